@@ -1,0 +1,50 @@
+#pragma once
+// What Kelvora needs of a printer: its capabilities, a document of pages, and a canvas in device
+// pixels whose origin is the top-left corner of the printable area (so the sheet's corner lies at
+// (-PhysicalOffsetX, -PhysicalOffsetY)). The windows use a Qt printer behind this interface; the
+// tests use a recording device with settable capabilities.
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+enum class DeviceCap {
+    HorzSize,        // printable width, whole mm
+    VertSize,        // printable height, whole mm
+    PhysicalWidth,   // sheet width, device pixels
+    PhysicalHeight,  // sheet height, device pixels
+    PhysicalOffsetX, // unprintable strip at the left edge, device pixels
+    PhysicalOffsetY, // unprintable strip at the top edge, device pixels
+    LogPixelsX,      // dots per inch
+    LogPixelsY,
+    PageWidth,       // printable width, device pixels
+    PageHeight,      // printable height, device pixels
+};
+
+class PrinterDevice {
+public:
+    virtual ~PrinterDevice() = default;
+
+    virtual int DeviceCaps(DeviceCap cap) const = 0;
+
+    // Opens the document and its first page; false (with a German reason) when it cannot.
+    virtual bool BeginDoc(QString* error) = 0;
+    virtual void NewPage() = 0;
+    // Ends and sends the document; a cancelled job ends here too, keeping the pages drawn.
+    virtual void EndDoc() = 0;
+
+    // Drawing, in device pixels relative to the printable area.
+    virtual void SetPen(const QColor& colour) = 0; // solid, width 1
+    virtual void SetBrush(const QColor& colour, bool solid) = 0;
+    virtual void SetFontHeight(int heightPx, const QColor& colour) = 0;
+    virtual void SetFontPointSize(int points) = 0;
+    virtual void MoveTo(int x, int y) = 0;
+    virtual void LineTo(int x, int y) = 0;
+    virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+    // (x, y) is the top-left corner of the text cell; an opaque background in the brush colour.
+    virtual void TextOut(int x, int y, const QString& text) = 0;
+    virtual QSize TextExtent(const QString& text) = 0;
+    // Hands a 24-bit bitmap to the device, which scales the whole bitmap into Dest.
+    virtual void StretchDIBits(const QRect& dest, const QImage& bitmap) = 0;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// A fresh temporary folder per test, removed with everything in it afterwards.
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class TempDirTest : public ::testing::Test {
+protected:
+    // Full path of Name inside the test's folder.
+    QString PathOf(const QString& name) const;
+    // Writes Bytes to Name inside the folder and returns the full path.
+    QString WriteFile(const QString& name, const QByteArray& bytes) const;
+
+    QTemporaryDir dir;
+};
