@@ -1,0 +1,563 @@
+#include "catalogue/tform1.h"
+
+#include "app/splash.h"
+#include "controls/realedit.h"
+#include "platform/graphiccontrols.h"
+#include "platform/helpviewer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+bool SplashPending = true;
+
+quint16 VirtualKeyOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    default: break;
+    }
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return quint16(qtKey); // digits and letters keep their ASCII code, as virtual keys do
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return quint16(112 + (qtKey - Qt::Key_F1));
+    return quint16(qtKey & 0xffff);
+}
+
+namespace {
+// The thin bar between preview and list; dragging it asks the window whether the preview may
+// take the new width.
+class TSplitter : public QWidget {
+public:
+    static constexpr int Width = 3;
+    TSplitter(TForm1* form, QWidget* parent)
+        : QWidget(parent)
+        , m_form(form)
+    {
+        setCursor(Qt::SplitHCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { m_grab = e->position().x(); }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!(e->buttons() & Qt::LeftButton))
+            return;
+        int newSize = m_form->ViewPanel->width() + int(e->position().x() - m_grab);
+        m_form->Splitter1CanResize(newSize);
+    }
+
+private:
+    TForm1* m_form;
+    double m_grab = 0;
+};
+
+// The legend under the buttons: the three outlines the preview draws.
+class TLegend : public QWidget {
+public:
+    explicit TLegend(QWidget* parent)
+        : QWidget(parent)
+    {
+        setMinimumHeight(3 * LineHeight + 4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        struct Line { QColor colour; Qt::PenStyle style; const char* text; };
+        const Line lines[] = {{Qt::red, Qt::DotLine, "Druckerbereich"},
+                              {QColor(192, 192, 192), Qt::DashLine, "Seitenränder"},
+                              {Qt::black, Qt::SolidLine, "Bildformat"}};
+        QPainter p(this);
+        int y = 2;
+        for (const Line& l : lines) {
+            p.setPen(QPen(l.colour, 1, l.style));
+            p.drawLine(4, y + LineHeight / 2, 40, y + LineHeight / 2);
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(QRect(48, y, width() - 48, LineHeight), Qt::AlignVCenter,
+                       QString::fromUtf8(l.text));
+            y += LineHeight;
+        }
+    }
+
+private:
+    static constexpr int LineHeight = 16;
+};
+
+// Two links of a chain: the proportion lock's picture.
+QIcon ChainIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.6));
+    p.drawRoundedRect(QRectF(1.5, 5.5, 8, 5), 2.5, 2.5);
+    p.drawRoundedRect(QRectF(6.5, 5.5, 8, 5), 2.5, 2.5);
+    return QIcon(pm);
+}
+
+TRealSpinEdit* NewSpinEdit(QWidget* parent, double value)
+{
+    auto* e = new TRealSpinEdit(parent);
+    e->SetKomma(1);
+    e->SetIncrement(1);
+    e->SetSpinWidth(11);
+    e->SetWert(value);
+    return e;
+}
+} // namespace
+
+TForm1::TForm1(PrinterDevice* printer, QWidget* parent)
+    : QMainWindow(parent)
+    , m_printer(printer)
+{
+    setWindowTitle(QStringLiteral("Kelvora V1.01"));
+    setMinimumSize(MinWidth, MinHeight);
+    FThumbs = std::make_unique<PicSaveObj>(MaxPictures);
+    FThumbsRotated = std::make_unique<PicSaveObj>(MaxPictures);
+
+    m_client = new QWidget(this);
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+
+    ViewPanel = new TGraphicPanel(m_client);
+    ViewPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ViewPanel->setLineWidth(2);
+    ViewPanel->setMinimumSize(MinViewPanelWidth, MinViewPanelWidth);
+    ViewPanel->setAutoFillBackground(true);
+    // The page shapes lie below all slot controls.
+    ViewShape = ViewPanel->Create<TShape>();
+    PrintShape = ViewPanel->Create<TShape>();
+    PrintShape->SetPen(Qt::red, Qt::DotLine);
+    PrintShape->SetBrush(Qt::white, true);
+    PageFrameShape = ViewPanel->Create<TShape>();
+    PageFrameShape->SetPen(QColor(192, 192, 192), Qt::DashLine);
+    PageFrameShape->SetBrush(Qt::white, true);
+    for (TShape* s : {ViewShape, PrintShape, PageFrameShape})
+        s->SetVisible(true);
+
+    Splitter1 = new TSplitter(this, m_client);
+
+    ListView = new QTreeWidget(m_client);
+    ListView->setRootIsDecorated(false);
+    ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView->setUniformRowHeights(true);
+    ListView->setFrameShape(QFrame::NoFrame);
+    ListView->setToolTip(QStringLiteral("Doppelclick -> Dateiauswahl"));
+    ListView->setHeaderLabels({QStringLiteral("Nr."), QStringLiteral("Bild"),
+                               QStringLiteral("Breite"), QStringLiteral("Höhe"),
+                               QStringLiteral("Dateiname")});
+    ListView->headerItem()->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    ListView->setColumnWidth(0, 30);
+    ListView->setColumnWidth(1, 111);
+    ListView->setColumnWidth(4, 500);
+    ListView->installEventFilter(this);
+
+    Panel1 = CreatePanel1();
+    Tabs = new QTabBar(m_client);
+    Tabs->setShape(QTabBar::RoundedSouth);
+    Tabs->setExpanding(false);
+    Tabs->addTab(QStringLiteral("1"));
+
+    CreateMenus();
+    CreateSlots();
+    ConnectInputs();
+
+    qApp->installEventFilter(this); // key preview: every key of this window is seen first here
+    if (m_printer)
+        ReadPrinterGeometry(*m_printer, FGeometry);
+    resize(MinWidth, MinHeight);
+    move(255, 166);
+}
+
+TForm1::~TForm1()
+{
+    FClosing = true;
+    qApp->removeEventFilter(this);
+}
+
+void TForm1::CreateMenus()
+{
+    auto add = [](QMenu* menu, const QString& text, bool enabled, auto handler, QObject* owner) {
+        QAction* a = menu->addAction(text);
+        a->setEnabled(enabled);
+        if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
+            QObject::connect(a, &QAction::triggered, owner, handler);
+        return a;
+    };
+    MenuDatei = menuBar()->addMenu(QStringLiteral("Datei"));
+    add(MenuDatei, QStringLiteral("Bild zufügen"), false, nullptr, this);
+    add(MenuDatei, QStringLiteral("Bilder löschen"), false, nullptr, this);
+    MenuDatei->addSeparator();
+    add(MenuDatei, QStringLiteral("Farbkorrektur"), false, nullptr, this);
+    add(MenuDatei, QStringLiteral("Druckeauflösung ..."), false, nullptr, this);
+    add(MenuDatei, QStringLiteral("Drucker einrichten"), false, nullptr, this);
+    add(MenuDatei, QStringLiteral("Drucken"), false, nullptr, this);
+    MenuDatei->addSeparator();
+    add(MenuDatei, QStringLiteral("Ende"), true, [this] { Ende1Click(); }, this);
+
+    MenuBildformat = menuBar()->addMenu(QStringLiteral("Bildformat"));
+    add(MenuBildformat, QStringLiteral("Rahmen Auto-Format"), false, nullptr, this);
+    MenuBildformat->addSeparator();
+    add(MenuBildformat, QStringLiteral("Quer <-> Hoch"), false, nullptr, this);
+    add(MenuBildformat, QStringLiteral("Speichern"), false, nullptr, this);
+    add(MenuBildformat, QStringLiteral("Format Laden"), false, nullptr, this);
+    MenuBildformat->addSeparator();
+    const char* groups[3][5] = {
+        {"Randlos", "8x (10 x 7)", "4x (10 x 14)", "2x (20 x 14)", "1x (20 x 28)"},
+        {"Mit Rand", "8x (9,4 x 6,3)", "4x (9,4 x 13,5)", "2x (19,8 x 13,5)", "1x (19,8 x 28,5)"},
+        {"Standard", "9 x 13", "10 x 15", "13 x 18", "18 x 24"}};
+    for (int g = 0; g < 3; ++g) {
+        if (g > 0)
+            MenuBildformat->addSeparator();
+        add(MenuBildformat, QString::fromUtf8(groups[g][0]), false, nullptr, this);
+        for (int k = 1; k < 5; ++k)
+            add(MenuBildformat, QString::fromUtf8(groups[g][k]), false, nullptr, this);
+    }
+
+    MenuDruckseite = menuBar()->addMenu(QStringLiteral("Druckseite"));
+    add(MenuDruckseite, QStringLiteral("Seitenrand Auto-Format"), false, nullptr, this);
+    MenuDruckseite->addSeparator();
+    add(MenuDruckseite, QStringLiteral("Seitenrand 0mm"), false, nullptr, this);
+    add(MenuDruckseite, QStringLiteral("Seitenrand 5mm"), false, nullptr, this);
+    add(MenuDruckseite, QStringLiteral("Seitenrand 10 mm"), false, nullptr, this);
+
+    MenuHilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    add(MenuHilfe, QStringLiteral("Kelvora Hilfe"), true, [this] { HilfeClick(); }, this);
+    add(MenuHilfe, QStringLiteral("Info"), true, [this] { Info1Click(); }, this);
+}
+
+QWidget* TForm1::CreatePanel1()
+{
+    auto* panel = new QWidget(m_client);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(4, 2, 4, 2);
+    column->setSpacing(3);
+
+    auto* format = new QGroupBox(QStringLiteral("Bildformat [mm]"), panel);
+    auto* fg = new QGridLayout(format);
+    fg->setContentsMargins(4, 2, 4, 2);
+    fg->setVerticalSpacing(2);
+    EDBreite = NewSpinEdit(format, 70.0);
+    EDHoehe = NewSpinEdit(format, 90.0);
+    BTHBConst = new QToolButton(format);
+    BTHBConst->setCheckable(true);
+    BTHBConst->setIcon(ChainIcon());
+    BTHBConst->setAutoRaise(false);
+    BTHBConst->setToolTip(QStringLiteral("Seitenverhältnis konstant"));
+    CBFrame = new QCheckBox(QStringLiteral("Rand"), format);
+    EDFrame = NewSpinEdit(format, 5.0);
+    CBCenter = new QCheckBox(QStringLiteral("Zentriert (Rahmen)"), format);
+    fg->addWidget(new QLabel(QStringLiteral("Breite"), format), 0, 0);
+    fg->addWidget(EDBreite, 0, 1);
+    fg->addWidget(BTHBConst, 0, 2, 2, 1);
+    fg->addWidget(new QLabel(QStringLiteral("Höhe"), format), 1, 0);
+    fg->addWidget(EDHoehe, 1, 1);
+    fg->addWidget(CBFrame, 2, 0);
+    fg->addWidget(EDFrame, 2, 1);
+    fg->addWidget(CBCenter, 3, 0, 1, 3);
+    column->addWidget(format);
+
+    BTAutoFormat = new QPushButton(QStringLiteral("Bild Auto-Format"), panel);
+    BTAutoFormat->setEnabled(false);
+    column->addWidget(BTAutoFormat);
+
+    auto* options = new QGroupBox(QStringLiteral("Optionen"), panel);
+    auto* og = new QGridLayout(options);
+    og->setContentsMargins(4, 2, 4, 2);
+    og->setVerticalSpacing(2);
+    CBColourCorrect = new QCheckBox(QStringLiteral("Farbkorrektur aktiv"), options);
+    CBColourCorrect->setEnabled(false);
+    CBPrintCutMarks = new QCheckBox(QStringLiteral("Schnittmarken"), options);
+    CBPrintCutMarks->setToolTip(QStringLiteral("Bildnamen drucken"));
+    CBPrintNames = new QCheckBox(QStringLiteral("Text (mm)"), options);
+    CBPrintNames->setToolTip(QStringLiteral("Bildnamen drucken"));
+    NameSize = NewSpinEdit(options, 4.0);
+    og->addWidget(CBColourCorrect, 0, 0, 1, 2);
+    og->addWidget(CBPrintCutMarks, 1, 0, 1, 2);
+    og->addWidget(CBPrintNames, 2, 0);
+    og->addWidget(NameSize, 2, 1);
+    column->addWidget(options);
+
+    auto* margins = new QGroupBox(QStringLiteral("Seitenränder [mm]"), panel);
+    auto* mg = new QGridLayout(margins);
+    mg->setContentsMargins(4, 2, 4, 2);
+    mg->setVerticalSpacing(2);
+    PFtop = NewSpinEdit(margins, 0.0);
+    PFleft = NewSpinEdit(margins, 0.0);
+    PFright = NewSpinEdit(margins, 0.0);
+    PFbottom = NewSpinEdit(margins, 0.0);
+    mg->addWidget(new QLabel(QStringLiteral("oben"), margins), 0, 0);
+    mg->addWidget(PFtop, 0, 1);
+    mg->addWidget(new QLabel(QStringLiteral("links"), margins), 0, 2);
+    mg->addWidget(PFleft, 0, 3);
+    mg->addWidget(new QLabel(QStringLiteral("unten"), margins), 1, 0);
+    mg->addWidget(PFbottom, 1, 1);
+    mg->addWidget(new QLabel(QStringLiteral("rechts"), margins), 1, 2);
+    mg->addWidget(PFright, 1, 3);
+    column->addWidget(margins);
+
+    BtAutoFrame = new QPushButton(QStringLiteral("Ränder Auto-Format"), panel);
+    BtAutoFrame->setEnabled(false);
+    BTColour = new QPushButton(QStringLiteral("Farbkorrektur"), panel);
+    BTColour->setEnabled(false);
+    BTPrinterSetup = new QPushButton(QStringLiteral("Drucker einrichten"), panel);
+    BTPrinterSetup->setEnabled(false);
+    BTPrint = new QPushButton(QStringLiteral("Drucken"), panel);
+    QFont bold = BTPrint->font();
+    bold.setBold(true);
+    BTPrint->setFont(bold);
+    BTPrint->setEnabled(false);
+    for (QPushButton* b : {BtAutoFrame, BTColour, BTPrinterSetup, BTPrint})
+        column->addWidget(b);
+    column->addWidget(new TLegend(panel));
+    column->addStretch(1);
+    panel->installEventFilter(this); // double click shows the splash
+    return panel;
+}
+
+void TForm1::CreateSlots()
+{
+    for (ImageDescriptor& slot : FSlots) {
+        slot.CellShape = ViewPanel->Create<TShape>();
+        slot.CellShape->SetPen(QColor(128, 128, 128));
+        slot.CellShape->SetBrush(Qt::white, true);
+        slot.FrameShape = ViewPanel->Create<TShape>();
+        slot.FrameShape->SetPen(Qt::black);
+        slot.FrameShape->SetBrush(Qt::white, true);
+        slot.Preview = ViewPanel->Create<TImage>();
+        slot.NameLabel = ViewPanel->Create<TLabel>();
+    }
+}
+
+void TForm1::ConnectInputs()
+{
+    for (TRealSpinEdit* e : {EDBreite}) {
+        connect(e, &TRealEdit::OnExit, this, &TForm1::EDBreiteChange);
+        connect(e, &TRealSpinEdit::OnSpinClick, this, &TForm1::EDBreiteChange);
+    }
+    connect(EDHoehe, &TRealEdit::OnExit, this, &TForm1::EDHoeheChange);
+    connect(EDHoehe, &TRealSpinEdit::OnSpinClick, this, &TForm1::EDHoeheChange);
+    // Typing in the frame width refreshes at every change of its text.
+    connect(EDFrame, &TRealEdit::OnChange, this, &TForm1::FormResize);
+    connect(EDFrame, &TRealEdit::OnExit, this, &TForm1::EDFrameExit);
+    connect(EDFrame, &TRealSpinEdit::OnSpinClick, this, [this] { SpinPositiv(EDFrame); });
+    for (TRealSpinEdit* e : {PFtop, PFleft, PFright, PFbottom}) {
+        connect(e, &TRealEdit::OnExit, this, &TForm1::FormResize);
+        connect(e, &TRealSpinEdit::OnSpinClick, this, &TForm1::FormResize);
+    }
+    connect(NameSize, &TRealEdit::OnExit, this, [this] { SpinPositiv(NameSize); });
+    connect(NameSize, &TRealSpinEdit::OnSpinClick, this, [this] { SpinPositiv(NameSize); });
+    for (QCheckBox* box : {CBCenter, CBFrame, CBPrintCutMarks, CBPrintNames})
+        connect(box, &QCheckBox::clicked, this, &TForm1::CBCenterClick);
+    connect(ViewPanel, &TGraphicPanel::DoubleClicked, this, [] {});
+}
+
+void TForm1::EDBreiteChange()
+{
+    const double w = EDBreite->Wert();
+    if (w <= 1) {
+        EDBreite->SetWert(1);
+        return;
+    }
+    if (BTHBConst->isChecked())
+        EDHoehe->SetWert(w * FRatio);
+    else
+        FRatio = EDHoehe->Wert() / w;
+    RefreshLayout();
+}
+
+void TForm1::EDHoeheChange()
+{
+    if (EDBreite->Wert() <= 1)
+        EDBreite->SetWert(1);
+    const double h = EDHoehe->Wert();
+    if (h <= 1) {
+        EDHoehe->SetWert(1);
+        return;
+    }
+    if (BTHBConst->isChecked() && FRatio > 0.001)
+        EDBreite->SetWert(h / FRatio);
+    else
+        FRatio = h / EDBreite->Wert();
+    RefreshLayout();
+}
+
+void TForm1::EDFrameExit()
+{
+    EDFrame->SetWert(MaxOf(EDFrame->Wert(), 0));
+    RefreshLayout();
+}
+
+void TForm1::SpinPositiv(TRealSpinEdit* sender)
+{
+    if (sender->Wert() < 0)
+        sender->SetWert(0);
+}
+
+void TForm1::CBCenterClick()
+{
+    RefreshLayout();
+}
+
+void TForm1::LayoutClient()
+{
+    const int w = m_client->width();
+    const int h = m_client->height();
+    const int tabsHeight = Tabs->sizeHint().height();
+    const int panel1Width = 160;
+    const int top = h - tabsHeight;
+    ViewPanel->setGeometry(0, 0, m_viewPanelWidth, top);
+    Splitter1->setGeometry(m_viewPanelWidth, 0, TSplitter::Width, top);
+    const int listLeft = m_viewPanelWidth + TSplitter::Width;
+    ListView->setGeometry(listLeft, 0, std::max(0, w - panel1Width - listLeft), top);
+    Panel1->setGeometry(w - panel1Width, 0, panel1Width, top);
+    Tabs->setGeometry(0, top, w, tabsHeight);
+}
+
+quint16 TForm1::TakeLastKey()
+{
+    quint16 key = FLastKey;
+    FLastKey = 0;
+    return key;
+}
+
+void TForm1::FormKeyDown(quint16 key)
+{
+    FLastKey = key;
+}
+
+void TForm1::FormActivate()
+{
+    if (!SplashPending)
+        return;
+    SplashPending = false;
+    if (m_splash)
+        m_splash->exec();
+    double w = EDBreite->Wert();
+    FRatio = w != 0 ? EDHoehe->Wert() / w : 1.0;
+}
+
+int TForm1::FormCanResize(int newWidth, int oldWidth)
+{
+    newWidth = std::max(newWidth, int(MinWidth));
+    // Width changes of the window go to the preview; the list keeps its width.
+    return std::max(m_viewPanelWidth + newWidth - oldWidth, int(MinViewPanelWidth));
+}
+
+void TForm1::FormResize()
+{
+    if (!FClosing)
+        RefreshLayout();
+}
+
+bool TForm1::Splitter1CanResize(int newSize)
+{
+    int delta = newSize - m_viewPanelWidth;
+    const int limit = ListView->width() - MinListWidth - TSplitter::Width;
+    delta = std::min(delta, limit);
+    delta = std::max(delta, MinViewPanelWidth - m_viewPanelWidth);
+    if (delta == 0)
+        return false;
+    m_viewPanelWidth += delta;
+    LayoutClient();
+    RefreshLayout();
+    return true;
+}
+
+void TForm1::RefreshLayout()
+{
+    // The layout of the pictures on the sheets arrives with the page layout.
+}
+
+void TForm1::Info1Click()
+{
+    if (m_splash)
+        m_splash->show();
+}
+
+void TForm1::Panel1DblClick()
+{
+    Info1Click();
+}
+
+void TForm1::Ende1Click()
+{
+    close();
+}
+
+void TForm1::HilfeClick()
+{
+    ShowHelpContents();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Key preview: record each key of this window once, before its control sees it.
+        if (widget && widget->window() == this && widget == QApplication::focusWidget()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            FormKeyDown(VirtualKeyOf(key->key()));
+        }
+    } else if (watched == m_client && event->type() == QEvent::Resize) {
+        LayoutClient();
+    } else if (watched == Panel1 && event->type() == QEvent::MouseButtonDblClick) {
+        Panel1DblClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (event->oldSize().isValid())
+        m_viewPanelWidth = FormCanResize(event->size().width(), event->oldSize().width());
+    LayoutClient();
+    FormResize();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+}

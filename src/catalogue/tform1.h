@@ -1,0 +1,158 @@
+#pragma once
+// The main window: the catalogue of up to 500 pictures (list, slots, thumbnail stores), the
+// preview of the selected sheet, and the picture-format, option and margin inputs. Lengths are mm
+// on the paper; preview positions are pixels of the preview panel.
+#include "catalogue/picsaveobj.h"
+#include "layout/pagegeometry.h"
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+class PrinterDevice;
+class QAction;
+class QCheckBox;
+class QMenu;
+class QPushButton;
+class QTabBar;
+class QToolButton;
+class QTreeWidget;
+class TGraphicPanel;
+class TImage;
+class TLabel;
+class TRealSpinEdit;
+class TShape;
+class TSplashScreen;
+
+// Key code of Escape as the long operations poll it.
+constexpr quint16 VK_ESCAPE = 27;
+constexpr quint16 VK_DELETE = 46;
+// Maps a Qt key to the 16-bit key code kept in FLastKey.
+quint16 VirtualKeyOf(int qtKey);
+
+// The splash has not been shown yet (shown once, at the main window's first activation).
+extern bool SplashPending;
+
+// One catalogue slot: slot i is list row i.
+struct ImageDescriptor {
+    QString FileName;
+    TImage* Preview = nullptr;     // the thumbnail, stretched to the picture's rectangle
+    TLabel* NameLabel = nullptr;   // file name inside the picture's lower-left corner
+    TShape* CellShape = nullptr;   // grey outline of the cell (picture plus frame band)
+    TShape* FrameShape = nullptr;  // black outline of the picture plus its frame
+    bool ShownRotated = false;     // orientation of the thumbnail Preview holds
+    bool Rotated = false;          // turned by 90 degrees to match the format's orientation
+    int PixelWidth = 0;
+    int PixelHeight = 0;
+    double Ratio = 0;              // oriented ratio of the picture
+    double PicLeft = 0;            // place on the paper, mm from its top-left corner
+    double PicTop = 0;
+    double PicWidth = 0;
+    double PicHeight = 0;
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int MaxPictures = 500;
+    static constexpr int MinWidth = 520;
+    static constexpr int MinHeight = 474;
+    static constexpr int MinViewPanelWidth = 209;
+    static constexpr int MinListWidth = 135;
+
+    // Printer may be null (no printer at all): the geometry then stays empty.
+    explicit TForm1(PrinterDevice* printer, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void SetSplash(TSplashScreen* splash) { m_splash = splash; }
+
+    // Returns the last key code pressed and clears it (Escape polls of long operations).
+    quint16 TakeLastKey();
+    quint16* LastKeyField() { return &FLastKey; }
+
+    // Window rules, public for the tests.
+    void FormActivate();
+    void FormKeyDown(quint16 key);
+    int FormCanResize(int newWidth, int oldWidth); // returns the preview panel's new width
+    void FormResize();
+    bool Splitter1CanResize(int newSize);
+    void RefreshLayout();
+
+    // Picture-format rules on the inputs (run on leaving a field and on each spin step).
+    void EDBreiteChange();
+    void EDHoeheChange();
+    void EDFrameExit();
+    void SpinPositiv(TRealSpinEdit* sender);
+    void CBCenterClick();
+
+    void Info1Click();
+    void Panel1DblClick();
+    void Ende1Click();
+    void HilfeClick();
+
+    // State, read by the layout, the print and the tests.
+    std::array<ImageDescriptor, MaxPictures> FSlots;
+    std::unique_ptr<PicSaveObj> FThumbs;
+    std::unique_ptr<PicSaveObj> FThumbsRotated;
+    bool FClosing = false;
+    double FRatio = 1.0;
+    PageGeometry FGeometry;
+    double FScaleX = 0, FScaleY = 0;
+    int FPreviewLeft = 0, FPreviewTop = 0, FPreviewWidth = 0, FPreviewHeight = 0;
+    int FPerPage = 0;
+    int FPageCount = 1;
+    quint16 FLastKey = 0;
+
+    // Controls, named as the window shows them.
+    TGraphicPanel* ViewPanel;
+    QWidget* Splitter1;
+    QTreeWidget* ListView;
+    QWidget* Panel1;
+    QTabBar* Tabs;
+    TShape* ViewShape;
+    TShape* PrintShape;
+    TShape* PageFrameShape;
+    TRealSpinEdit* EDBreite;
+    TRealSpinEdit* EDHoehe;
+    QToolButton* BTHBConst;
+    QCheckBox* CBFrame;
+    TRealSpinEdit* EDFrame;
+    QCheckBox* CBCenter;
+    TRealSpinEdit* PFtop;
+    TRealSpinEdit* PFleft;
+    TRealSpinEdit* PFright;
+    TRealSpinEdit* PFbottom;
+    QCheckBox* CBColourCorrect;
+    QCheckBox* CBPrintCutMarks;
+    QCheckBox* CBPrintNames;
+    TRealSpinEdit* NameSize;
+    QPushButton* BTAutoFormat;
+    QPushButton* BtAutoFrame;
+    QPushButton* BTColour;
+    QPushButton* BTPrinterSetup;
+    QPushButton* BTPrint;
+
+    // Menu entries, by the menu's texts.
+    QMenu* MenuDatei;
+    QMenu* MenuBildformat;
+    QMenu* MenuDruckseite;
+    QMenu* MenuHilfe;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenus();
+    QWidget* CreatePanel1();
+    void CreateSlots();
+    void ConnectInputs();
+    void LayoutClient();
+
+    PrinterDevice* m_printer;
+    TSplashScreen* m_splash = nullptr;
+    QWidget* m_client;
+    int m_viewPanelWidth = MinViewPanelWidth;
+};
