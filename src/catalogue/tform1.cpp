@@ -148,7 +148,6 @@ TForm1::TForm1(PrinterDevice* printer, QWidget* parent)
 
     m_client = new QWidget(this);
     setCentralWidget(m_client);
-    m_client->installEventFilter(this);
 
     ViewPanel = new TGraphicPanel(m_client);
     ViewPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -183,7 +182,6 @@ TForm1::TForm1(PrinterDevice* printer, QWidget* parent)
     ListView->setColumnWidth(0, 30);
     ListView->setColumnWidth(1, 111);
     ListView->setColumnWidth(4, 500);
-    ListView->installEventFilter(this);
 
     Panel1 = CreatePanel1();
     Tabs = new QTabBar(m_client);
@@ -195,6 +193,7 @@ TForm1::TForm1(PrinterDevice* printer, QWidget* parent)
     CreateSlots();
     ConnectInputs();
 
+    setAcceptDrops(true);
     qApp->installEventFilter(this); // key preview: every key of this window is seen first here
     if (m_printer)
         ReadPrinterGeometry(*m_printer, FGeometry);
@@ -218,8 +217,8 @@ void TForm1::CreateMenus()
         return a;
     };
     MenuDatei = menuBar()->addMenu(QStringLiteral("Datei"));
-    add(MenuDatei, QStringLiteral("Bild zufügen"), false, nullptr, this);
-    add(MenuDatei, QStringLiteral("Bilder löschen"), false, nullptr, this);
+    add(MenuDatei, QStringLiteral("Bild zufügen"), true, [this] { BildZufuegenClick(); }, this);
+    add(MenuDatei, QStringLiteral("Bilder löschen"), true, [this] { Bilderlschen1Click(); }, this);
     MenuDatei->addSeparator();
     add(MenuDatei, QStringLiteral("Farbkorrektur"), false, nullptr, this);
     add(MenuDatei, QStringLiteral("Druckeauflösung ..."), false, nullptr, this);
@@ -344,7 +343,6 @@ QWidget* TForm1::CreatePanel1()
         column->addWidget(b);
     column->addWidget(new TLegend(panel));
     column->addStretch(1);
-    panel->installEventFilter(this); // double click shows the splash
     return panel;
 }
 
@@ -532,6 +530,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             FormKeyDown(VirtualKeyOf(key->key()));
         }
+        if (watched == ListView && event->type() == QEvent::KeyPress)
+            ListViewKeyDown(VirtualKeyOf(static_cast<QKeyEvent*>(event)->key()));
+    } else if (watched == ListView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        BildZufuegenClick();
+        return true;
     } else if (watched == m_client && event->type() == QEvent::Resize) {
         LayoutClient();
     } else if (watched == Panel1 && event->type() == QEvent::MouseButtonDblClick) {

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 
 class PrinterDevice;
@@ -85,6 +86,16 @@ public:
     void SpinPositiv(TRealSpinEdit* sender);
     void CBCenterClick();
 
+    // Adding and removing pictures.
+    void BildZufuegenClick();
+    void DropTargetDrop(const QStringList& files);
+    void LoadImages(int first, int last);
+    void Bilderlschen1Click();
+    void ListViewKeyDown(quint16 key);
+    // Runs the picture-open dialog and returns the chosen files (tests replace it).
+    std::function<QStringList()> OpenPicturesDialog;
+    int PictureCount() const;
+
     void Info1Click();
     void Panel1DblClick();
     void Ende1Click();
@@ -143,6 +154,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
@@ -150,9 +163,15 @@ private:
     void CreateSlots();
     void ConnectInputs();
     void LayoutClient();
+    QStringList RunOpenDialog();
+    bool AppendItem(const QString& path);
+    void RemoveItemsFrom(int index);
+    void RemoveItem(int index);
+    void RenumberFrom(int index);
 
     PrinterDevice* m_printer;
     TSplashScreen* m_splash = nullptr;
     QWidget* m_client;
     int m_viewPanelWidth = MinViewPanelWidth;
+    bool m_loading = false; // a batch is loading: adding and removing wait until it ends
 };

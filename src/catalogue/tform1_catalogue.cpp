@@ -1,0 +1,238 @@
+// The main window's catalogue commands: adding pictures by dialog or drop, loading them into
+// their slots and thumbnail stores, and removing them. List row i, slot i and record i of both
+// stores always describe the same picture.
+#include "catalogue/imgtools.h"
+#include "catalogue/loaderstub.h"
+#include "catalogue/tform1.h"
+#include "platform/graphiccontrols.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+// Restores the default cursor on every way out of a long operation.
+struct HourGlass {
+    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourGlass() { QApplication::restoreOverrideCursor(); }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+};
+} // namespace
+
+int TForm1::PictureCount() const
+{
+    return ListView->topLevelItemCount();
+}
+
+QStringList TForm1::RunOpenDialog()
+{
+    QFileDialog dialog(this, QStringLiteral("Bilddateien auswählen"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(PictureOpenFilter());
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+bool TForm1::AppendItem(const QString& path)
+{
+    const int n = PictureCount();
+    auto* item = new QTreeWidgetItem({QString::number(n + 1), QFileInfo(path).fileName(),
+                                      QString(), QString(), path});
+    item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    ListView->addTopLevelItem(item);
+    return true;
+}
+
+void TForm1::BildZufuegenClick()
+{
+    if (m_loading)
+        return;
+    const QStringList files = OpenPicturesDialog ? OpenPicturesDialog() : RunOpenDialog();
+    if (files.isEmpty())
+        return;
+    const int first = PictureCount();
+    for (const QString& file : files) {
+        // Beyond the limit, files chosen in the dialog are left out without a message.
+        if (!IsImageFile(file) || !QFileInfo::exists(file) || PictureCount() >= MaxPictures)
+            continue;
+        AppendItem(file);
+    }
+    LoadImages(first, PictureCount() - 1);
+}
+
+void TForm1::DropTargetDrop(const QStringList& files)
+{
+    if (m_loading)
+        return;
+    const int first = PictureCount();
+    for (const QString& file : files) {
+        if (!IsImageFile(file) || !QFileInfo::exists(file))
+            continue;
+        if (PictureCount() >= MaxPictures) {
+            ShowInfo(QStringLiteral("Anzahl der Bilder ist auf 500 begrenzt"));
+            break;
+        }
+        AppendItem(file);
+    }
+    LoadImages(first, PictureCount() - 1);
+}
+
+void TForm1::RenumberFrom(int index)
+{
+    for (int p = index; p < PictureCount(); ++p)
+        ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
+}
+
+// Removes list rows Index..end that were listed but not loaded yet (no slot or thumbnail).
+void TForm1::RemoveItemsFrom(int index)
+{
+    while (PictureCount() > index)
+        delete ListView->takeTopLevelItem(index);
+}
+
+void TForm1::LoadImages(int first, int last)
+{
+    if (last < first)
+        return;
+    m_loading = true;
+    QStringList problems;
+    {
+        HourGlass hourGlass;
+        for (int i = first; i <= last && i < PictureCount(); ++i) {
+            QTreeWidgetItem* item = ListView->topLevelItem(i);
+            ImageDescriptor& slot = FSlots[i];
+            slot.FileName = item->text(4);
+            item->setSelected(true);
+            ListView->scrollToItem(item);
+
+            QApplication::processEvents();
+            if (TakeLastKey() == VK_ESCAPE
+                && AskYesNo(QStringLiteral("Ladevorgang abbrechen?"))) {
+                RemoveItemsFrom(i);
+                break;
+            }
+
+            CatalogueEntry entry;
+            try {
+                entry = LoadCatalogueEntry(slot.FileName);
+            } catch (const std::exception& e) {
+                // The batch goes on; the file leaves the list and is named at the end.
+                problems << QString::fromUtf8(e.what());
+                delete ListView->takeTopLevelItem(i);
+                RenumberFrom(i);
+                slot.FileName.clear();
+                --i;
+                --last;
+                continue;
+            }
+            if (!entry.Warning.isEmpty())
+                problems << entry.Warning;
+
+            slot.PixelWidth = entry.PixelWidth;
+            slot.PixelHeight = entry.PixelHeight;
+            slot.Ratio = OrientedRatio(slot.PixelHeight, slot.PixelWidth);
+            item->setText(2, QString::number(slot.PixelWidth));
+            item->setText(3, QString::number(slot.PixelHeight));
+            slot.Rotated = false;
+            if (FThumbs->Add(entry.Thumb) == -1 || FThumbsRotated->Add(entry.ThumbRotated) == -1) {
+                ShowInfo(QStringLiteral("Bild wurde nicht zugefügt"));
+                RemoveItemsFrom(i);
+                break;
+            }
+            slot.NameLabel->SetCaption(QFileInfo(slot.FileName).fileName());
+            slot.NameLabel->SetFontSize(8);
+        }
+    }
+    m_loading = false;
+    if (!problems.isEmpty())
+        ShowInfo(QStringLiteral("Nicht alle Bilder konnten geladen werden:\n") + problems.join('\n'));
+    RefreshLayout();
+}
+
+void TForm1::RemoveItem(int i)
+{
+    delete ListView->takeTopLevelItem(i);
+    const int n = PictureCount();
+    if (i < FThumbs->Count())
+        FThumbs->Delete(i);
+    if (i < FThumbsRotated->Count())
+        FThumbsRotated->Delete(i);
+    for (int p = i; p < n; ++p) {
+        ImageDescriptor& to = FSlots[p];
+        const ImageDescriptor& from = FSlots[p + 1];
+        to.FileName = from.FileName;
+        to.Preview->Picture() = from.Preview->Picture();
+        to.Preview->SetVisible(from.Preview->Visible());
+        to.ShownRotated = from.ShownRotated;
+        to.Rotated = from.Rotated;
+        to.PixelWidth = from.PixelWidth;
+        to.PixelHeight = from.PixelHeight;
+        to.Ratio = from.Ratio;
+        to.NameLabel->SetCaption(from.NameLabel->Caption());
+        to.FrameShape->SetVisible(from.FrameShape->Visible());
+        to.CellShape->SetVisible(from.CellShape->Visible());
+        ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
+    }
+    ImageDescriptor& freed = FSlots[n];
+    freed.FileName.clear();
+    freed.Preview->ReleasePicture();
+    freed.Preview->SetVisible(false);
+    freed.NameLabel->SetCaption(QString());
+    freed.NameLabel->SetVisible(false);
+    freed.FrameShape->SetVisible(false);
+    freed.CellShape->SetVisible(false);
+}
+
+void TForm1::Bilderlschen1Click()
+{
+    if (m_loading)
+        return;
+    if (!AskYesNo(QStringLiteral("Ausgewählte Bilder aus Liste entfernen?")))
+        return;
+    int i = 0;
+    while (i < PictureCount()) {
+        if (!ListView->topLevelItem(i)->isSelected())
+            ++i;
+        else
+            RemoveItem(i); // the row that moved up into position i is looked at next
+    }
+    RefreshLayout();
+}
+
+void TForm1::ListViewKeyDown(quint16 key)
+{
+    if (key == VK_DELETE && !ListView->selectedItems().isEmpty())
+        Bilderlschen1Click();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Copy drops of local files only; nothing is read while a drag passes over the window.
+    if (event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return;
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    DropTargetDrop(files);
+}
