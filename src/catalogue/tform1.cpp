@@ -205,6 +205,10 @@ TForm1::~TForm1()
 {
     FClosing = true;
     qApp->removeEventFilter(this);
+    // Children still emit while they are torn down (an edit losing focus reports its exit);
+    // none of that may reach the handlers of a window that is already gone.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 void TForm1::CreateMenus()
