@@ -85,3 +85,24 @@ LayoutResult LayoutPictures(const LayoutInput& input)
     }
     return out;
 }
+
+PageTabs PageTabsFor(int pageCount, int tabCount, int selected)
+{
+    if (pageCount <= 1)
+        return { 1, 0 };
+    if (pageCount == tabCount)
+        return { tabCount, selected };
+    return { pageCount, selected > pageCount - 1 ? pageCount - 1 : selected };
+}
+
+SlotRange PageSlots(const LayoutResult& layout, int selectedTab)
+{
+    const long long n = static_cast<long long>(layout.Pictures.size());
+    if (!layout.Fits() || selectedTab < 0)
+        return {};
+    const long long first = static_cast<long long>(selectedTab) * layout.PerPage;
+    if (first >= n)
+        return {};
+    const long long last = first + layout.PerPage < n ? first + layout.PerPage : n;
+    return { static_cast<int>(first), static_cast<int>(last) };
+}

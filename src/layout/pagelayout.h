@@ -56,6 +56,25 @@ struct LayoutResult {
 // height, fit nothing (never a division by zero, never a grid of two negative counts).
 LayoutResult LayoutPictures(const LayoutInput& input);
 
+// The page tabs after a layout with PageCount pages, from TabCount tabs with tab Selected
+// chosen (indices from 0). At least one tab ("1") always remains; when the pages shrink below
+// the chosen tab, the last page is chosen. Not to be applied when the layout does not fit: the
+// tabs then keep their last state.
+struct PageTabs {
+    int TabCount = 1; // captions "1" .. TabCount
+    int Selected = 0;
+};
+PageTabs PageTabsFor(int pageCount, int tabCount, int selected);
+
+// Catalogue indices First .. Last-1 shown on the tab with index SelectedTab; empty when
+// nothing fits or the tab holds no picture. All other slots are hidden and deselected.
+struct SlotRange {
+    int First = 0;
+    int Last = 0;
+    bool Contains(int index) const { return index >= First && index < Last; }
+};
+SlotRange PageSlots(const LayoutResult& layout, int selectedTab);
+
 // Whether a picture of oriented ratio PictureRatio is turned in a format of FormatRatio: exactly
 // one of them is landscape. Squares count as portrait; a ratio of 0 is never turned.
 bool PictureIsRotated(double pictureRatio, double formatRatio);

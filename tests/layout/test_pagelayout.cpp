@@ -190,3 +190,67 @@ TEST(LayoutPictures, PicturesStayInsideCellsAndMargins)
         }
     }
 }
+
+TEST(PageTabsFor, FollowsThePageCount)
+{
+    struct Case {
+        const char* what;
+        int pages, tabs, selected;
+        PageTabs expected;
+    };
+    const Case cases[] = {
+        { "empty catalogue keeps one tab", 0, 3, 2, { 1, 0 } },
+        { "one page", 1, 1, 0, { 1, 0 } },
+        { "growing keeps the chosen tab", 3, 2, 1, { 3, 1 } },
+        { "17 -> 16 pictures: tab 3 chosen moves to tab 2", 2, 3, 2, { 2, 1 } },
+        { "shrinking below an earlier tab keeps it", 2, 3, 0, { 2, 0 } },
+        { "same count changes nothing", 3, 3, 2, { 3, 2 } },
+    };
+    for (const Case& c : cases) {
+        PageTabs t = PageTabsFor(c.pages, c.tabs, c.selected);
+        EXPECT_EQ(t.TabCount, c.expected.TabCount) << c.what;
+        EXPECT_EQ(t.Selected, c.expected.Selected) << c.what;
+    }
+}
+
+TEST(PageSlots, PicturesOfTheChosenPage)
+{
+    const LayoutResult nine = Layout(Format(100, 70), std::vector(9, kLandscape));
+    const LayoutResult none = Layout(Format(0, 0), std::vector(9, kLandscape));
+    struct Case {
+        const char* what;
+        const LayoutResult& layout;
+        int tab, first, last;
+    };
+    const Case cases[] = {
+        { "first page", nine, 0, 0, 8 },
+        { "last page, partly filled", nine, 1, 8, 9 },
+        { "beyond the pages", nine, 2, 0, 0 },
+        { "no tab chosen", nine, -1, 0, 0 },
+        { "nothing fits", none, 0, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SlotRange r = PageSlots(c.layout, c.tab);
+        EXPECT_EQ(r.First, c.first) << c.what;
+        EXPECT_EQ(r.Last, c.last) << c.what;
+    }
+}
+
+// Removing the 17th picture at 8 per page drops the third sheet, and the chosen third tab
+// gives way to the second.
+TEST(LayoutPictures, SeventeenThenSixteenPictures)
+{
+    LayoutResult r17 = Layout(Format(100, 70), std::vector(17, kLandscape));
+    PageTabs tabs = PageTabsFor(r17.PageCount, 1, 0);
+    ASSERT_EQ(tabs.TabCount, 3);
+    tabs.Selected = 2;
+    EXPECT_EQ(PageSlots(r17, tabs.Selected).First, 16);
+
+    LayoutResult r16 = Layout(Format(100, 70), std::vector(16, kLandscape));
+    tabs = PageTabsFor(r16.PageCount, tabs.TabCount, tabs.Selected);
+    EXPECT_EQ(tabs.TabCount, 2);
+    EXPECT_EQ(tabs.Selected, 1);
+    SlotRange shown = PageSlots(r16, tabs.Selected);
+    EXPECT_EQ(shown.First, 8);
+    EXPECT_EQ(shown.Last, 16);
+}
