@@ -103,6 +103,11 @@ FormatSettings SwapFormatOrientation(FormatSettings f)
     return f;
 }
 
+double InitialKeptRatio(double widthMM, double heightMM)
+{
+    return widthMM != 0 ? heightMM / widthMM : 1.0;
+}
+
 FormatChange ApplyWidthRule(FormatSettings f)
 {
     if (f.WidthMM <= 1) {

@@ -62,6 +62,9 @@ FormatSettings ApplyFormatPreset(
 // the next width or height change applies the ratio kept from before the swap.
 FormatSettings SwapFormatOrientation(FormatSettings f);
 
+// The kept ratio at the main window's first activation: H / W, or 1 for a width of 0.
+double InitialKeptRatio(double widthMM, double heightMM);
+
 // Result of a width or height change: whether the layout must be refreshed.
 struct FormatChange {
     FormatSettings Format;

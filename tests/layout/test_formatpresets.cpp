@@ -210,6 +210,12 @@ TEST(WidthAndHeightRules, LockAndLowerLimit)
     }
 }
 
+TEST(InitialKeptRatio, ZeroWidthGivesOne)
+{
+    EXPECT_DOUBLE_EQ(InitialKeptRatio(70, 90), 90.0 / 70);
+    EXPECT_EQ(InitialKeptRatio(0, 90), 1.0);
+}
+
 TEST(AutoFormatFromPicture, FitsFirstPictureIntoFormat)
 {
     struct Case {
