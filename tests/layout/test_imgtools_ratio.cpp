@@ -5,9 +5,15 @@
 
 TEST(OrientedRatio, SignCarriesOrientation)
 {
-    struct Case { double h, w, expected; };
+    struct Case {
+        double h, w, expected;
+    };
     const Case cases[] = {
-        {90, 70, 70.0 / 90}, {70, 90, -70.0 / 90}, {100, 100, 1}, {0, 0, 0}, {0, 50, -0.0},
+        { 90, 70, 70.0 / 90 },
+        { 70, 90, -70.0 / 90 },
+        { 100, 100, 1 },
+        { 0, 0, 0 },
+        { 0, 50, -0.0 },
     };
     for (const Case& c : cases) {
         double r = OrientedRatio(c.h, c.w);
