@@ -188,6 +188,7 @@ TForm1::TForm1(PrinterDevice* printer, QWidget* parent)
     Tabs->setShape(QTabBar::RoundedSouth);
     Tabs->setExpanding(false);
     Tabs->addTab(QStringLiteral("1"));
+    connect(Tabs, &QTabBar::currentChanged, this, &TForm1::TabsChange);
 
     CreateMenus();
     CreateSlots();
@@ -232,30 +233,33 @@ void TForm1::CreateMenus()
     add(MenuDatei, QStringLiteral("Ende"), true, [this] { Ende1Click(); }, this);
 
     MenuBildformat = menuBar()->addMenu(QStringLiteral("Bildformat"));
-    add(MenuBildformat, QStringLiteral("Rahmen Auto-Format"), false, nullptr, this);
+    add(MenuBildformat, QStringLiteral("Rahmen Auto-Format"), true,
+        [this] { BTAutoFormatClick(); }, this);
     MenuBildformat->addSeparator();
-    add(MenuBildformat, QStringLiteral("Quer <-> Hoch"), false, nullptr, this);
+    add(MenuBildformat, QStringLiteral("Quer <-> Hoch"), true, [this] { PGSwapClick(); }, this);
     add(MenuBildformat, QStringLiteral("Speichern"), false, nullptr, this);
     add(MenuBildformat, QStringLiteral("Format Laden"), false, nullptr, this);
     MenuBildformat->addSeparator();
-    const char* groups[3][5] = {
-        {"Randlos", "8x (10 x 7)", "4x (10 x 14)", "2x (20 x 14)", "1x (20 x 28)"},
-        {"Mit Rand", "8x (9,4 x 6,3)", "4x (9,4 x 13,5)", "2x (19,8 x 13,5)", "1x (19,8 x 28,5)"},
-        {"Standard", "9 x 13", "10 x 15", "13 x 18", "18 x 24"}};
-    for (int g = 0; g < 3; ++g) {
-        if (g > 0)
-            MenuBildformat->addSeparator();
-        add(MenuBildformat, QString::fromUtf8(groups[g][0]), false, nullptr, this);
-        for (int k = 1; k < 5; ++k)
-            add(MenuBildformat, QString::fromUtf8(groups[g][k]), false, nullptr, this);
+    const char* group = nullptr;
+    for (const FormatPreset& preset : FormatPresets()) {
+        if (!group || qstrcmp(group, preset.Group) != 0) {
+            if (group)
+                MenuBildformat->addSeparator();
+            group = preset.Group;
+            add(MenuBildformat, QString::fromUtf8(group), false, nullptr, this);
+        }
+        add(MenuBildformat, QString::fromUtf8(preset.MenuText), true,
+            [this, &preset] { ApplyPreset(preset); }, this);
     }
 
     MenuDruckseite = menuBar()->addMenu(QStringLiteral("Druckseite"));
-    add(MenuDruckseite, QStringLiteral("Seitenrand Auto-Format"), false, nullptr, this);
-    MenuDruckseite->addSeparator();
-    add(MenuDruckseite, QStringLiteral("Seitenrand 0mm"), false, nullptr, this);
-    add(MenuDruckseite, QStringLiteral("Seitenrand 5mm"), false, nullptr, this);
-    add(MenuDruckseite, QStringLiteral("Seitenrand 10 mm"), false, nullptr, this);
+    for (const MarginPreset& preset : MarginPresets()) {
+        const double value = preset.ValueMM;
+        add(MenuDruckseite, QString::fromUtf8(preset.MenuText), true,
+            [this, value] { MarginPresetClick(value); }, this);
+        if (value < 0)
+            MenuDruckseite->addSeparator(); // after "Seitenrand Auto-Format"
+    }
 
     MenuHilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
     add(MenuHilfe, QStringLiteral("Kelvora Hilfe"), true, [this] { HilfeClick(); }, this);
@@ -294,7 +298,7 @@ QWidget* TForm1::CreatePanel1()
     column->addWidget(format);
 
     BTAutoFormat = new QPushButton(QStringLiteral("Bild Auto-Format"), panel);
-    BTAutoFormat->setEnabled(false);
+    connect(BTAutoFormat, &QPushButton::clicked, this, &TForm1::BTAutoFormatClick);
     column->addWidget(BTAutoFormat);
 
     auto* options = new QGroupBox(QStringLiteral("Optionen"), panel);
@@ -333,7 +337,7 @@ QWidget* TForm1::CreatePanel1()
     column->addWidget(margins);
 
     BtAutoFrame = new QPushButton(QStringLiteral("Ränder Auto-Format"), panel);
-    BtAutoFrame->setEnabled(false);
+    connect(BtAutoFrame, &QPushButton::clicked, this, &TForm1::BtAutoFrameClick);
     BTColour = new QPushButton(QStringLiteral("Farbkorrektur"), panel);
     BTColour->setEnabled(false);
     BTPrinterSetup = new QPushButton(QStringLiteral("Drucker einrichten"), panel);
@@ -389,38 +393,25 @@ void TForm1::ConnectInputs()
 
 void TForm1::EDBreiteChange()
 {
-    const double w = EDBreite->Wert();
-    if (w <= 1) {
-        EDBreite->SetWert(1);
-        return;
-    }
-    if (BTHBConst->isChecked())
-        EDHoehe->SetWert(w * FRatio);
-    else
-        FRatio = EDHoehe->Wert() / w;
-    RefreshLayout();
+    const FormatChange change = ApplyWidthRule(ReadFormat());
+    WriteFormat(change.Format);
+    if (change.Refresh)
+        RefreshLayout();
 }
 
 void TForm1::EDHoeheChange()
 {
-    if (EDBreite->Wert() <= 1)
-        EDBreite->SetWert(1);
-    const double h = EDHoehe->Wert();
-    if (h <= 1) {
-        EDHoehe->SetWert(1);
-        return;
-    }
-    if (BTHBConst->isChecked() && FRatio > 0.001)
-        EDBreite->SetWert(h / FRatio);
-    else
-        FRatio = h / EDBreite->Wert();
-    RefreshLayout();
+    const FormatChange change = ApplyHeightRule(ReadFormat());
+    WriteFormat(change.Format);
+    if (change.Refresh)
+        RefreshLayout();
 }
 
 void TForm1::EDFrameExit()
 {
     EDFrame->SetWert(MaxOf(EDFrame->Wert(), 0));
     RefreshLayout();
+    ShowCurrentPage();
 }
 
 void TForm1::SpinPositiv(TRealSpinEdit* sender)
@@ -468,8 +459,7 @@ void TForm1::FormActivate()
     SplashPending = false;
     if (m_splash)
         m_splash->exec();
-    double w = EDBreite->Wert();
-    FRatio = w != 0 ? EDHoehe->Wert() / w : 1.0;
+    FRatio = InitialKeptRatio(EDBreite->Wert(), EDHoehe->Wert());
 }
 
 int TForm1::FormCanResize(int newWidth, int oldWidth)
@@ -497,11 +487,6 @@ bool TForm1::Splitter1CanResize(int newSize)
     LayoutClient();
     RefreshLayout();
     return true;
-}
-
-void TForm1::RefreshLayout()
-{
-    // The layout of the pictures on the sheets arrives with the page layout.
 }
 
 void TForm1::Info1Click()

@@ -3,7 +3,9 @@
 // preview of the selected sheet, and the picture-format, option and margin inputs. Lengths are mm
 // on the paper; preview positions are pixels of the preview panel.
 #include "catalogue/picsaveobj.h"
+#include "layout/formatpresets.h"
 #include "layout/pagegeometry.h"
+#include "layout/pagelayout.h"
 
 #include <QMainWindow>
 #include <array>
@@ -77,7 +79,25 @@ public:
     int FormCanResize(int newWidth, int oldWidth); // returns the preview panel's new width
     void FormResize();
     bool Splitter1CanResize(int newSize);
+    // The layout of the pictures on the sheets and the preview of the selected sheet.
     void RefreshLayout();
+    void SetPageCount(int pages);
+    void ShowCurrentPage();
+    void PlacePageShapes();
+    void TabsChange();
+    // The picture-format inputs as one value, and back (only changed fields are written).
+    FormatSettings ReadFormat() const;
+    void WriteFormat(const FormatSettings& format);
+
+    // Presets and automatic formatting.
+    void ApplyPreset(const FormatPreset& preset);
+    void SetPageMargins(double valueMM);
+    void MarginPresetClick(double valueMM);
+    void BtAutoFrameClick();
+    void PGSwapClick();
+    void BTAutoFormatClick();
+    // The result of the last refresh: the print places pictures by it.
+    const LayoutResult& Layout() const { return m_layout; }
 
     // Picture-format rules on the inputs (run on leaving a field and on each spin step).
     void EDBreiteChange();
@@ -173,5 +193,7 @@ private:
     TSplashScreen* m_splash = nullptr;
     QWidget* m_client;
     int m_viewPanelWidth = MinViewPanelWidth;
+    LayoutResult m_layout;
+    bool m_refreshing = false;
     bool m_loading = false; // a batch is loading: adding and removing wait until it ends
 };
