@@ -89,7 +89,6 @@ void TRealEdit::Normalise()
 
 TRealSpinEdit::TRealSpinEdit(QWidget* parent) : TRealEdit(parent)
 {
-    setMinimumHeight(5);
     auto* arrows = new SpinArrows(this);
     arrows->resize(15, 17);
     FPair = arrows;
@@ -124,6 +123,12 @@ void TRealSpinEdit::SpinClick(bool up)
 void TRealSpinEdit::resizeEvent(QResizeEvent* event)
 {
     TRealEdit::resizeEvent(event);
+    // The arrows need some height. An explicit minimum height would let layouts squeeze the edit
+    // below the height of its text, so a too low size is corrected here instead.
+    if (height() < 5) {
+        resize(width(), 5);
+        return;
+    }
     PlaceSpinPair();
 }
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <locale.h>
 #include <string>
@@ -20,12 +20,13 @@ struct Decimal {
 };
 
 // The exact expansion of a finite, non-negative double. Every double has one with at most 1074
-// digits after the point, and glibc prints it exactly, so nothing is rounded here.
+// digits after the point; to_chars writes it exactly and, unlike printf, ignores the locale.
 Decimal ExactDecimal(double magnitude)
 {
     std::string buf(330 + 1074 + 8, '\0');
-    int n = std::snprintf(buf.data(), buf.size(), "%.1074f", magnitude);
-    buf.resize(n > 0 ? size_t(n) : 0);
+    std::to_chars_result r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                           std::chars_format::fixed, 1074);
+    buf.resize(size_t(r.ptr - buf.data()));
     size_t point = buf.find('.');
     Decimal d{buf.substr(0, point), point == std::string::npos ? "" : buf.substr(point + 1)};
     while (!d.Frac.empty() && d.Frac.back() == '0')
