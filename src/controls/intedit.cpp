@@ -2,7 +2,10 @@
 
 #include "controls/numbertext.h"
 
-TIntEdit::TIntEdit(QWidget* parent) : TNormalisingEdit(parent) {}
+TIntEdit::TIntEdit(QWidget* parent)
+    : TNormalisingEdit(parent)
+{
+}
 
 int64_t TIntEdit::Wert() const
 {
@@ -16,7 +19,7 @@ void TIntEdit::SetWert(int64_t value)
 
 void TIntEdit::SetEinheit(const QString& einheit)
 {
-    const int64_t value = Wert();  // read with the old unit
+    const int64_t value = Wert(); // read with the old unit
     FEinheit = einheit;
     SetWert(value);
 }
@@ -26,7 +29,10 @@ void TIntEdit::Normalise()
     SetWert(Wert());
 }
 
-THexEdit::THexEdit(QWidget* parent) : TNormalisingEdit(parent) {}
+THexEdit::THexEdit(QWidget* parent)
+    : TNormalisingEdit(parent)
+{
+}
 
 uint32_t THexEdit::Wert() const
 {
@@ -43,7 +49,10 @@ void THexEdit::Normalise()
     SetWert(Wert());
 }
 
-TBinEdit::TBinEdit(QWidget* parent) : TNormalisingEdit(parent) {}
+TBinEdit::TBinEdit(QWidget* parent)
+    : TNormalisingEdit(parent)
+{
+}
 
 uint32_t TBinEdit::Wert() const
 {

@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-class TIntEdit : public TNormalisingEdit {
+class TIntEdit : public TNormalisingEdit
+{
     Q_OBJECT
     Q_PROPERTY(qint64 Wert READ Wert WRITE SetWert)
     Q_PROPERTY(QString Einheit READ Einheit WRITE SetEinheit)
@@ -32,7 +33,8 @@ private:
     QString FEinheit;
 };
 
-class THexEdit : public TNormalisingEdit {
+class THexEdit : public TNormalisingEdit
+{
     Q_OBJECT
     Q_PROPERTY(uint Wert READ Wert WRITE SetWert)
 public:
@@ -45,7 +47,8 @@ protected:
     void Normalise() override;
 };
 
-class TBinEdit : public TNormalisingEdit {
+class TBinEdit : public TNormalisingEdit
+{
     Q_OBJECT
     Q_PROPERTY(uint Wert READ Wert WRITE SetWert)
 public:

@@ -3,9 +3,11 @@
 #include "platform/messages.h"
 
 #include <QFocusEvent>
+
 #include <exception>
 
-TNormalisingEdit::TNormalisingEdit(QWidget* parent) : QLineEdit(parent)
+TNormalisingEdit::TNormalisingEdit(QWidget* parent)
+    : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, &TNormalisingEdit::OnChange);
 }
@@ -30,7 +32,8 @@ void TNormalisingEdit::focusOutEvent(QFocusEvent* event)
         // Events must not throw through Qt. The message box waits until this focus change has
         // finished, as an error report after the event would; the text stays for correcting.
         const QString message = QString::fromUtf8(error.what());
-        QMetaObject::invokeMethod(this, [message] { ShowInfo(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [message] { ShowInfo(message); }, Qt::QueuedConnection);
         return;
     }
     emit OnExit();

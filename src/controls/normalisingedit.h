@@ -4,7 +4,8 @@
 // text change, the control's own rewrites included; OnExit follows the rewrite on leaving.
 #include <QLineEdit>
 
-class TNormalisingEdit : public QLineEdit {
+class TNormalisingEdit : public QLineEdit
+{
     Q_OBJECT
 public:
     explicit TNormalisingEdit(QWidget* parent = nullptr);

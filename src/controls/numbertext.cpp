@@ -7,9 +7,13 @@
 #include <cmath>
 #include <string>
 
-EConvertError::EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
+EConvertError::EConvertError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
 
-namespace {
+namespace
+{
 
 // Trimming as the edits have always done it: blanks and control characters at both ends.
 QString TrimBlanks(const QString& s)
@@ -46,7 +50,7 @@ bool ReadDigits(const QString& text, qsizetype pos, int base, uint64_t limit, ui
             return false;
         value = value * uint64_t(base) + uint64_t(digit);
         if (value > limit)
-            return false;  // stops early, so a pasted wall of digits is not read to its end
+            return false; // stops early, so a pasted wall of digits is not read to its end
     }
     return true;
 }
@@ -68,7 +72,7 @@ int TimePart(const QString& part, const QString& whole)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 QString CutUnit(const QString& text, const QString& unit)
 {
@@ -125,7 +129,8 @@ bool ParseInt32Text(const QString& text, int32_t& value)
     if (i < text.size() && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
         hex = true;
         i += 1;
-    } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    } else if (i + 1 < text.size() && text[i] == u'0'
+        && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
         hex = true;
         i += 2;
     }
@@ -217,7 +222,8 @@ QString TimeEditText(double days, const QString& unit)
     }
     const int64_t hours = ms / 3600000;
     const int64_t minutes = ms / 60000 % 60;
-    return QStringLiteral("%1:%2").arg(hours, 2, 10, QChar(u'0')).arg(minutes, 2, 10, QChar(u'0')) + unit;
+    return QStringLiteral("%1:%2").arg(hours, 2, 10, QChar(u'0')).arg(minutes, 2, 10, QChar(u'0'))
+        + unit;
 }
 
 double TimeOfDayHours(double days)

@@ -4,11 +4,13 @@
 // and times of day. Decimal points are always '.', whatever the locale. Times are in days
 // (TDateTime style: the whole part counts days, the fraction is the time of day).
 #include <QString>
+
 #include <cstdint>
 #include <stdexcept>
 
 // A text that should name an integer does not. what() is a German message for the user (UTF-8).
-class EConvertError : public std::runtime_error {
+class EConvertError : public std::runtime_error
+{
 public:
     explicit EConvertError(const QString& message);
 };

@@ -7,17 +7,21 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
+
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // The up-down arrow pair: two arrow buttons sharing its height, the upper one a pixel smaller
 // when the height is odd. They never take the focus; holding one repeats its step.
-class SpinArrows : public QWidget {
+class SpinArrows : public QWidget
+{
 public:
-    explicit SpinArrows(QWidget* parent) : QWidget(parent)
+    explicit SpinArrows(QWidget* parent)
+        : QWidget(parent)
     {
-        setCursor(Qt::ArrowCursor);  // the edit's text cursor would hide that these are buttons
+        setCursor(Qt::ArrowCursor); // the edit's text cursor would hide that these are buttons
         Up = MakeButton(Qt::UpArrow);
         Down = MakeButton(Qt::DownArrow);
     }
@@ -50,13 +54,16 @@ QRect SpinPairRect(QSize edit, int pairWidth, bool framed, int frameWidth)
 {
     if (framed)
         return QRect(edit.width() - pairWidth - 5 + frameWidth, frameWidth, pairWidth,
-                     std::max(0, edit.height() - 5));
+            std::max(0, edit.height() - 5));
     return QRect(edit.width() - pairWidth, 1, pairWidth, std::max(0, edit.height() - 3));
 }
 
-}  // namespace
+} // namespace
 
-TRealEdit::TRealEdit(QWidget* parent) : TNormalisingEdit(parent) {}
+TRealEdit::TRealEdit(QWidget* parent)
+    : TNormalisingEdit(parent)
+{
+}
 
 double TRealEdit::Wert() const
 {
@@ -77,7 +84,7 @@ void TRealEdit::SetKomma(int komma)
 
 void TRealEdit::SetEinheit(const QString& einheit)
 {
-    const double value = Wert();  // read with the old unit
+    const double value = Wert(); // read with the old unit
     FEinheit = einheit;
     SetWert(value);
 }
@@ -87,7 +94,8 @@ void TRealEdit::Normalise()
     SetWert(Wert());
 }
 
-TRealSpinEdit::TRealSpinEdit(QWidget* parent) : TRealEdit(parent)
+TRealSpinEdit::TRealSpinEdit(QWidget* parent)
+    : TRealEdit(parent)
 {
     auto* arrows = new SpinArrows(this);
     arrows->resize(15, 17);

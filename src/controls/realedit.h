@@ -7,7 +7,8 @@
 
 class QAbstractButton;
 
-class TRealEdit : public TNormalisingEdit {
+class TRealEdit : public TNormalisingEdit
+{
     Q_OBJECT
     Q_PROPERTY(double Wert READ Wert WRITE SetWert)
     Q_PROPERTY(int Komma READ Komma WRITE SetKomma)
@@ -38,7 +39,8 @@ private:
 // A real-number edit with an up-down arrow pair inside its right edge. A click on an arrow snaps
 // the value to the nearest multiple of increment and steps one increment up or down, then raises
 // OnSpinClick and takes the focus (leaving OnExit to the real focus loss). Sizes in pixels.
-class TRealSpinEdit : public TRealEdit {
+class TRealSpinEdit : public TRealEdit
+{
     Q_OBJECT
     Q_PROPERTY(double increment READ Increment WRITE SetIncrement)
     Q_PROPERTY(int spinwidth READ SpinWidth WRITE SetSpinWidth)

@@ -2,7 +2,10 @@
 
 #include "controls/numbertext.h"
 
-TTimeEdit::TTimeEdit(QWidget* parent) : TNormalisingEdit(parent) {}
+TTimeEdit::TTimeEdit(QWidget* parent)
+    : TNormalisingEdit(parent)
+{
+}
 
 double TTimeEdit::Wert() const
 {
@@ -26,7 +29,7 @@ void TTimeEdit::SetHWert(double hours)
 
 void TTimeEdit::SetEinheit(const QString& einheit)
 {
-    const double value = Wert();  // read with the old unit
+    const double value = Wert(); // read with the old unit
     FEinheit = einheit;
     SetWert(value);
 }

@@ -6,7 +6,8 @@
 // value throws EConvertError, and leaving the edit shows its message and keeps the text.
 #include "controls/normalisingedit.h"
 
-class TTimeEdit : public TNormalisingEdit {
+class TTimeEdit : public TNormalisingEdit
+{
     Q_OBJECT
     Q_PROPERTY(double Wert READ Wert WRITE SetWert)
     Q_PROPERTY(double HWert READ HWert WRITE SetHWert)

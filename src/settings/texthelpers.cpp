@@ -2,15 +2,20 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <cmath>
+
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 #include <string>
 
-ERangeError::ERangeError() : std::runtime_error("Fehler bei Bereichsprüfung") {}
+ERangeError::ERangeError()
+    : std::runtime_error("Fehler bei Bereichsprüfung")
+{
+}
 
-namespace {
+namespace
+{
 
 // A non-negative number as decimal digits: Int without leading zeros ("0" for none), Frac the
 // digits after the point (implied zeros beyond its end).
@@ -24,11 +29,11 @@ struct Decimal {
 Decimal ExactDecimal(double magnitude)
 {
     std::string buf(330 + 1074 + 8, '\0');
-    std::to_chars_result r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
-                                           std::chars_format::fixed, 1074);
+    std::to_chars_result r = std::to_chars(
+        buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, 1074);
     buf.resize(size_t(r.ptr - buf.data()));
     size_t point = buf.find('.');
-    Decimal d{buf.substr(0, point), point == std::string::npos ? "" : buf.substr(point + 1)};
+    Decimal d { buf.substr(0, point), point == std::string::npos ? "" : buf.substr(point + 1) };
     while (!d.Frac.empty() && d.Frac.back() == '0')
         d.Frac.pop_back();
     return d;
@@ -89,8 +94,8 @@ QString PadLeft(const QString& text, int width, QChar fill)
 struct NumberParts {
     bool Valid = false;
     bool Negative = false;
-    bool HasDigits = false;  // a mantissa digit exists; without one the value is zero
-    qsizetype Begin = 0;     // first character after blanks and sign
+    bool HasDigits = false; // a mantissa digit exists; without one the value is zero
+    qsizetype Begin = 0; // first character after blanks and sign
 };
 
 NumberParts ScanNumber(const QString& s)
@@ -107,7 +112,7 @@ NumberParts ScanNumber(const QString& s)
     }
     p.Begin = i;
     if (i == n)
-        return p;  // empty, blanks only or a sign alone
+        return p; // empty, blanks only or a sign alone
     for (; isDigit(i); ++i)
         p.HasDigits = true;
     if (i < n && s[i] == u'.')
@@ -137,7 +142,7 @@ bool ConvertNumber(const QString& s, const NumberParts& p, double& value)
 {
     const double zero = p.Negative ? -0.0 : 0.0;
     if (!p.HasDigits) {
-        value = zero;  // ".", "-." or ".e5": digits may be missing on both sides of the point
+        value = zero; // ".", "-." or ".e5": digits may be missing on both sides of the point
         return true;
     }
     // The grammar admits ASCII only, and the C locale makes '.' the point whatever the
@@ -151,7 +156,7 @@ bool ConvertNumber(const QString& s, const NumberParts& p, double& value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString FloatToFixed(double value, int width, int decimals)
 {
@@ -235,7 +240,8 @@ int IntMax(int a, int b)
 
 QString ProgramDir()
 {
-    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    QString dir = QCoreApplication::instance()
+        ? QCoreApplication::applicationDirPath()
+        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     return dir.endsWith(u'/') ? dir : dir + u'/';
 }

@@ -3,11 +3,13 @@
 // '.' as the decimal point whatever the locale, so settings files and typed values mean the same
 // on every machine. Positions in PosFrom are 1-based, as the callers count characters.
 #include <QString>
+
 #include <stdexcept>
 
 // Raised when a number does not fit the integer it is converted to. what() is the German text
 // the user sees: "Fehler bei Bereichsprüfung" (UTF-8).
-class ERangeError : public std::runtime_error {
+class ERangeError : public std::runtime_error
+{
 public:
     ERangeError();
 };

@@ -1,20 +1,21 @@
 #include "controls/intedit.h"
-
 #include "edittesting.h"
 
 #include <QSignalSpy>
 
-namespace {
+namespace
+{
 
-class IntEditTest : public EditWindowTest {};
+class IntEditTest : public EditWindowTest
+{
+};
 
 struct LeaveCase {
     const char* typed;
     const char* shown;
 };
 
-template <class Edit>
-void ExpectLeavingShows(Edit* edit, std::initializer_list<LeaveCase> cases)
+template <class Edit> void ExpectLeavingShows(Edit* edit, std::initializer_list<LeaveCase> cases)
 {
     QSignalSpy exits(edit, &TNormalisingEdit::OnExit);
     for (const LeaveCase& c : cases) {
@@ -26,14 +27,15 @@ void ExpectLeavingShows(Edit* edit, std::initializer_list<LeaveCase> cases)
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(IntEditTest, IntEditReadsDecimalAndHexadecimal)
 {
     auto* edit = Add<TIntEdit>();
-    ExpectLeavingShows(edit, {{"$1F", "31"}, {"0x1F", "31"}, {"2147483647", "2147483647"},
-                              {"2147483648", "0"}, {"$FFFFFFFF", "-1"}, {"1.5", "0"},
-                              {"", "0"}, {"-", "0"}, {" 42", "42"}, {"42 ", "0"}});
+    ExpectLeavingShows(edit,
+        { { "$1F", "31" }, { "0x1F", "31" }, { "2147483647", "2147483647" }, { "2147483648", "0" },
+            { "$FFFFFFFF", "-1" }, { "1.5", "0" }, { "", "0" }, { "-", "0" }, { " 42", "42" },
+            { "42 ", "0" } });
 }
 
 TEST_F(IntEditTest, IntEditShowsSixtyFourBitsButReadsThirtyTwo)
@@ -52,7 +54,8 @@ TEST_F(IntEditTest, IntEditEinheit)
 {
     auto* edit = Add<TIntEdit>();
     edit->SetEinheit(QStringLiteral("dpi"));
-    ExpectLeavingShows(edit, {{"300 dpi", "300dpi"}, {" 300dpi ", "300dpi"}, {"$12C", "300dpi"}});
+    ExpectLeavingShows(
+        edit, { { "300 dpi", "300dpi" }, { " 300dpi ", "300dpi" }, { "$12C", "300dpi" } });
     edit->SetEinheit(QStringLiteral(" dots"));
     EXPECT_EQ(edit->text(), QStringLiteral("300 dots"));
     EXPECT_EQ(edit->Wert(), 300);
@@ -61,8 +64,9 @@ TEST_F(IntEditTest, IntEditEinheit)
 TEST_F(IntEditTest, HexEditReadsTheTrailingDigits)
 {
     auto* edit = Add<THexEdit>();
-    ExpectLeavingShows(edit, {{"0x1F", "1F"}, {"12 ", "0"}, {"ff", "FF"}, {"123456789", "23456789"},
-                              {"", "0"}});
+    ExpectLeavingShows(edit,
+        { { "0x1F", "1F" }, { "12 ", "0" }, { "ff", "FF" }, { "123456789", "23456789" },
+            { "", "0" } });
     edit->SetWert(255);
     EXPECT_EQ(edit->text(), QStringLiteral("FF"));
     EXPECT_EQ(edit->Wert(), 255u);
@@ -71,7 +75,7 @@ TEST_F(IntEditTest, HexEditReadsTheTrailingDigits)
 TEST_F(IntEditTest, BinEditReadsTheTrailingDigits)
 {
     auto* edit = Add<TBinEdit>();
-    ExpectLeavingShows(edit, {{"b101", "101"}, {"0011", "11"}, {"2", "0"}, {"", "0"}});
+    ExpectLeavingShows(edit, { { "b101", "101" }, { "0011", "11" }, { "2", "0" }, { "", "0" } });
     edit->SetWert(0);
     EXPECT_EQ(edit->text(), QStringLiteral("0"));
     edit->SetWert(0x80000001u);

@@ -1,5 +1,4 @@
 #include "controls/realedit.h"
-
 #include "edittesting.h"
 
 #include <QAbstractButton>
@@ -8,34 +7,47 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-namespace {
+namespace
+{
 
-class RealEditTest : public EditWindowTest {};
+class RealEditTest : public EditWindowTest
+{
+};
 
 // The texts OnExit saw, so a test can tell that the rewrite came first.
 QStringList* RecordExits(TNormalisingEdit* edit)
 {
     auto* exits = new QStringList;
-    QObject::connect(edit, &TNormalisingEdit::OnExit, edit, [edit, exits] { *exits << edit->text(); });
+    QObject::connect(
+        edit, &TNormalisingEdit::OnExit, edit, [edit, exits] { *exits << edit->text(); });
     QObject::connect(edit, &QObject::destroyed, [exits] { delete exits; });
     return exits;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(RealEditTest, LeavingShowsTheNormalForm)
 {
     struct Case {
         const char* typed;
         const char* shown;
-        double value;  // what Wert read before leaving
+        double value; // what Wert read before leaving
     };
     const Case cases[] = {
-        {"5", "5.0", 5},         {"5,5", "0.0", 0},       {"5.55", "5.5", 5.55},
-        {"-0.04", "-0.0", -0.04}, {" 70", "70.0", 70},    {"70 ", "0.0", 0},
-        {"", "0.0", 0},          {"-", "0.0", 0},         {".", "0.0", 0},
-        {"abc", "0.0", 0},       {"1e400", "0.0", 0},     {"1e300", "1.0E+300", 1e300},
-        {"0.05", "0.1", 0.05},   {"1.25", "1.3", 1.25},
+        { "5", "5.0", 5 },
+        { "5,5", "0.0", 0 },
+        { "5.55", "5.5", 5.55 },
+        { "-0.04", "-0.0", -0.04 },
+        { " 70", "70.0", 70 },
+        { "70 ", "0.0", 0 },
+        { "", "0.0", 0 },
+        { "-", "0.0", 0 },
+        { ".", "0.0", 0 },
+        { "abc", "0.0", 0 },
+        { "1e400", "0.0", 0 },
+        { "1e300", "1.0E+300", 1e300 },
+        { "0.05", "0.1", 0.05 },
+        { "1.25", "1.3", 1.25 },
     };
     auto* edit = Add<TRealEdit>();
     QStringList* exits = RecordExits(edit);
@@ -46,7 +58,7 @@ TEST_F(RealEditTest, LeavingShowsTheNormalForm)
         exits->clear();
         Leave(edit);
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << c.typed;
-        EXPECT_EQ(*exits, QStringList{QString::fromLatin1(c.shown)}) << c.typed;
+        EXPECT_EQ(*exits, QStringList { QString::fromLatin1(c.shown) }) << c.typed;
     }
 }
 
@@ -57,9 +69,9 @@ TEST_F(RealEditTest, OnChangeFollowsEveryTextChangeAndTheRewrite)
     QTest::keyClicks(edit, QStringLiteral("12"));
     EXPECT_EQ(changes.count(), 2);
     Leave(edit);
-    EXPECT_EQ(changes.count(), 3);  // "12" became "12.0"
+    EXPECT_EQ(changes.count(), 3); // "12" became "12.0"
     Leave(edit);
-    EXPECT_EQ(changes.count(), 3);  // already in normal form: the text does not change
+    EXPECT_EQ(changes.count(), 3); // already in normal form: the text does not change
     edit->SetWert(3);
     EXPECT_EQ(changes.count(), 4);
 }
@@ -74,7 +86,7 @@ TEST_F(RealEditTest, RealFocusMoveNormalisesAndRaisesOnExit)
     QTest::keyClick(&m_window, Qt::Key_Tab);
     EXPECT_FALSE(edit->hasFocus());
     EXPECT_EQ(edit->text(), QStringLiteral("5.0"));
-    EXPECT_EQ(*exits, QStringList{QStringLiteral("5.0")});
+    EXPECT_EQ(*exits, QStringList { QStringLiteral("5.0") });
 }
 
 TEST_F(RealEditTest, MenusAndOtherWindowsDoNotCountAsLeaving)
@@ -97,7 +109,7 @@ TEST_F(RealEditTest, UpdateNormalisesAndRaisesOnExit)
     EXPECT_EQ(edit->text(), QStringLiteral("2.67"));
     edit->setText(QStringLiteral("7"));
     edit->Update();
-    EXPECT_EQ(*exits, QStringList{QStringLiteral("7.00")});
+    EXPECT_EQ(*exits, QStringList { QStringLiteral("7.00") });
 }
 
 TEST_F(RealEditTest, KommaRewritesWithItsDigits)
@@ -119,7 +131,7 @@ TEST_F(RealEditTest, EinheitIsCutOffAndWrittenBack)
 {
     auto* edit = Add<TRealEdit>();
     edit->SetEinheit(QStringLiteral("mm"));
-    for (const char* typed : {"70mm", "70 mm", " 70 mm ", "70"}) {
+    for (const char* typed : { "70mm", "70 mm", " 70 mm ", "70" }) {
         TypeOver(edit, QString::fromLatin1(typed));
         EXPECT_EQ(edit->Wert(), 70) << typed;
         Leave(edit);
@@ -162,11 +174,11 @@ TEST_F(RealEditTest, SpinArrowsSnapAndStep)
         const char* down;
     };
     const Case cases[] = {
-        {1, "70.3", "71.0", "69.0"},
-        {1, "70.5", "71.0", "69.0"},
-        {1, "71.5", "73.0", "71.0"},
-        {0.5, "1.2", "1.5", "0.5"},
-        {0.5, "abc", "0.5", "-0.5"},
+        { 1, "70.3", "71.0", "69.0" },
+        { 1, "70.5", "71.0", "69.0" },
+        { 1, "71.5", "73.0", "71.0" },
+        { 0.5, "1.2", "1.5", "0.5" },
+        { 0.5, "abc", "0.5", "-0.5" },
     };
     auto* edit = Add<TRealSpinEdit>();
     for (const Case& c : cases) {
@@ -192,10 +204,10 @@ TEST_F(RealEditTest, SpinClickTakesTheFocusWithoutOnExit)
     QTest::keyClicks(before, QStringLiteral("4"));
     edit->SetWert(2);
     QTest::mouseClick(edit->UpButton(), Qt::LeftButton);
-    EXPECT_EQ(spinTexts, QStringList{QStringLiteral("3.0")});  // raised after the step
+    EXPECT_EQ(spinTexts, QStringList { QStringLiteral("3.0") }); // raised after the step
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(exits.count(), 0);
-    EXPECT_EQ(beforeExits.count(), 1);  // the edit the user was in has been left
+    EXPECT_EQ(beforeExits.count(), 1); // the edit the user was in has been left
     EXPECT_EQ(before->text(), QStringLiteral("4.0"));
 }
 
@@ -203,7 +215,7 @@ TEST_F(RealEditTest, IncrementBelowTheLimitBecomesOne)
 {
     auto* edit = Add<TRealSpinEdit>();
     EXPECT_EQ(edit->Increment(), 1);
-    for (double bad : {0.0, -2.0, 1e-21}) {
+    for (double bad : { 0.0, -2.0, 1e-21 }) {
         edit->SetIncrement(0.25);
         edit->SetIncrement(bad);
         EXPECT_EQ(edit->Increment(), 1) << bad;
@@ -213,7 +225,8 @@ TEST_F(RealEditTest, IncrementBelowTheLimitBecomesOne)
 }
 
 // A shown parent without a layout, so that the edit takes exactly the sizes a test gives it.
-class RealSpinEditGeometry : public ::testing::Test {
+class RealSpinEditGeometry : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -277,7 +290,8 @@ TEST_F(RealSpinEditGeometry, TextStopsLeftOfTheArrowsAndTheSizeHintHasRoomForThe
     option.initFrom(edit);
     option.lineWidth = FrameWidth();
     option.rect = edit->rect();
-    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QRect contents
+        = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
     EXPECT_EQ(contents.right() + 1 - edit->textMargins().right(), edit->SpinPair()->x() - 2);
 }
 

@@ -1,16 +1,18 @@
-#include "controls/timeedit.h"
-
 #include "controls/numbertext.h"
+#include "controls/timeedit.h"
 #include "edittesting.h"
 #include "support/scriptedmessages.h"
 
 #include <QSignalSpy>
 
-namespace {
+namespace
+{
 
-class TimeEditTest : public EditWindowTest {};
+class TimeEditTest : public EditWindowTest
+{
+};
 
-}  // namespace
+} // namespace
 
 TEST_F(TimeEditTest, LeavingShowsHoursAndMinutes)
 {
@@ -19,8 +21,13 @@ TEST_F(TimeEditTest, LeavingShowsHoursAndMinutes)
         const char* shown;
     };
     const Case cases[] = {
-        {"7.30", "07:30"}, {"7:30", "07:30"}, {"25:70", "00:59"}, {"7", "07:00"},
-        {"24", "00:00"},   {"", "00:00"},     {"0:5", "00:05"},
+        { "7.30", "07:30" },
+        { "7:30", "07:30" },
+        { "25:70", "00:59" },
+        { "7", "07:00" },
+        { "24", "00:00" },
+        { "", "00:00" },
+        { "0:5", "00:05" },
     };
     auto* edit = Add<TTimeEdit>();
     QSignalSpy exits(edit, &TTimeEdit::OnExit);
@@ -56,12 +63,12 @@ TEST_F(TimeEditTest, BadTextIsReportedAndKept)
     TypeOver(edit, QStringLiteral("7:3x"));
     EXPECT_THROW(edit->Wert(), EConvertError);
     Leave(edit);
-    EXPECT_TRUE(messages.infos.isEmpty());  // shown once the focus change is over
+    EXPECT_TRUE(messages.infos.isEmpty()); // shown once the focus change is over
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.infos.size(), 1);
     EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("'7:3x' ist keine gültige Uhrzeit")))
         << messages.infos[0].toStdString();
     EXPECT_EQ(edit->text(), QStringLiteral("7:3x"));
     EXPECT_EQ(exits.count(), 0);
-    EXPECT_THROW(edit->Update(), EConvertError);  // code that asks gets the error itself
+    EXPECT_THROW(edit->Update(), EConvertError); // code that asks gets the error itself
 }
