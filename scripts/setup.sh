@@ -13,6 +13,7 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
+  locales  # German locale sources, built by the number-text locale test
   cups-daemon cups-client cups-filters
   # the program on a desktop: fonts and the platform plugins Qt needs
   fonts-dejavu-core libqt6svg6 qt6-qpa-plugins
