@@ -1,0 +1,81 @@
+// The main window's layout refresh with a full catalogue of 500 pictures: (a) a keystroke in the
+// frame width, which moves every slot of the sheet, and (b) switching the page tab, which fetches
+// the sheet's thumbnails from the stores. Run: build/release/bench/bench_refresh
+#include "catalogue/tform1.h"
+#include "controls/realedit.h"
+#include "print/recordingdevice.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+struct Catalogue {
+    Catalogue()
+    {
+        device.SetA4At600Dpi();
+        SplashPending = false;
+        form.resize(1000, 800);
+        form.show();
+        QStringList files;
+        for (int k = 0; k < TForm1::MaxPictures; ++k) {
+            QImage img(k % 2 ? 40 : 30, k % 2 ? 30 : 40, QImage::Format_RGB32);
+            img.fill(QColor(k % 256, 90, 160));
+            files << dir.filePath(QStringLiteral("p%1.png").arg(k));
+            img.save(files.back());
+        }
+        form.DropTargetDrop(files);
+        form.CBFrame->setChecked(true);
+        form.EDBreite->SetWert(60);
+        form.EDHoehe->SetWert(40);
+        form.RefreshLayout();
+    }
+    QTemporaryDir dir;
+    RecordingDevice device;
+    TForm1 form{&device};
+};
+
+Catalogue& Shared()
+{
+    static Catalogue catalogue;
+    return catalogue;
+}
+
+void BM_FrameKeystroke(benchmark::State& state)
+{
+    Catalogue& c = Shared();
+    int k = 0;
+    for (auto _ : state) {
+        // Typing in the frame width refreshes at every change of its text.
+        c.form.EDFrame->setText(++k % 2 ? QStringLiteral("5.5") : QStringLiteral("5.0"));
+        QApplication::processEvents();
+    }
+    state.counters["per_page"] = c.form.FPerPage;
+}
+BENCHMARK(BM_FrameKeystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_SwitchTab(benchmark::State& state)
+{
+    Catalogue& c = Shared();
+    int k = 0;
+    for (auto _ : state) {
+        c.form.Tabs->setCurrentIndex(++k % c.form.Tabs->count());
+        QApplication::processEvents();
+    }
+    state.counters["pages"] = c.form.Tabs->count();
+}
+BENCHMARK(BM_SwitchTab)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
