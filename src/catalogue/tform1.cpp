@@ -110,7 +110,7 @@ protected:
     }
 
 private:
-    static constexpr int LineHeight = 16;
+    static constexpr int LineHeight = 14;
 };
 
 // Two links of a chain: the proportion lock's picture.
@@ -126,9 +126,10 @@ QIcon ChainIcon()
     return QIcon(pm);
 }
 
-TRealSpinEdit* NewSpinEdit(QWidget* parent, double value)
+TRealSpinEdit* NewSpinEdit(QWidget* parent, double value, int widthPx = 42)
 {
     auto* e = new TRealSpinEdit(parent);
+    e->setFixedSize(widthPx, 20);
     e->SetKomma(1);
     e->SetIncrement(1);
     e->SetSpinWidth(11);
@@ -269,23 +270,27 @@ void TForm1::CreateMenus()
 QWidget* TForm1::CreatePanel1()
 {
     auto* panel = new QWidget(m_client);
+    // The control panel is dense: a small font keeps all its groups visible at the minimum size.
+    QFont small = panel->font();
+    small.setPointSize(8);
+    panel->setFont(small);
     auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(4, 2, 4, 2);
-    column->setSpacing(3);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(2);
 
     auto* format = new QGroupBox(QStringLiteral("Bildformat [mm]"), panel);
     auto* fg = new QGridLayout(format);
     fg->setContentsMargins(4, 2, 4, 2);
     fg->setVerticalSpacing(2);
-    EDBreite = NewSpinEdit(format, 70.0);
-    EDHoehe = NewSpinEdit(format, 90.0);
+    EDBreite = NewSpinEdit(format, 70.0, 58);
+    EDHoehe = NewSpinEdit(format, 90.0, 58);
     BTHBConst = new QToolButton(format);
     BTHBConst->setCheckable(true);
     BTHBConst->setIcon(ChainIcon());
     BTHBConst->setAutoRaise(false);
     BTHBConst->setToolTip(QStringLiteral("Seitenverhältnis konstant"));
     CBFrame = new QCheckBox(QStringLiteral("Rand"), format);
-    EDFrame = NewSpinEdit(format, 5.0);
+    EDFrame = NewSpinEdit(format, 5.0, 58);
     CBCenter = new QCheckBox(QStringLiteral("Zentriert (Rahmen)"), format);
     fg->addWidget(new QLabel(QStringLiteral("Breite"), format), 0, 0);
     fg->addWidget(EDBreite, 0, 1);
@@ -320,7 +325,8 @@ QWidget* TForm1::CreatePanel1()
 
     auto* margins = new QGroupBox(QStringLiteral("Seitenränder [mm]"), panel);
     auto* mg = new QGridLayout(margins);
-    mg->setContentsMargins(4, 2, 4, 2);
+    mg->setContentsMargins(2, 2, 2, 2);
+    mg->setHorizontalSpacing(2);
     mg->setVerticalSpacing(2);
     PFtop = NewSpinEdit(margins, 0.0);
     PFleft = NewSpinEdit(margins, 0.0);
@@ -349,6 +355,8 @@ QWidget* TForm1::CreatePanel1()
     BTPrint->setEnabled(false);
     for (QPushButton* b : {BtAutoFrame, BTColour, BTPrinterSetup, BTPrint})
         column->addWidget(b);
+    for (QPushButton* b : {BTAutoFormat, BtAutoFrame, BTColour, BTPrinterSetup, BTPrint})
+        b->setFixedHeight(21);
     column->addWidget(new TLegend(panel));
     column->addStretch(1);
     return panel;
@@ -430,7 +438,7 @@ void TForm1::LayoutClient()
     const int w = m_client->width();
     const int h = m_client->height();
     const int tabsHeight = Tabs->sizeHint().height();
-    const int panel1Width = 160;
+    const int panel1Width = Panel1Width;
     const int top = h - tabsHeight;
     ViewPanel->setGeometry(0, 0, m_viewPanelWidth, top);
     Splitter1->setGeometry(m_viewPanelWidth, 0, TSplitter::Width, top);

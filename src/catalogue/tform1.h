@@ -62,6 +62,7 @@ public:
     static constexpr int MinHeight = 474;
     static constexpr int MinViewPanelWidth = 209;
     static constexpr int MinListWidth = 135;
+    static constexpr int Panel1Width = 166;
 
     // Printer may be null (no printer at all): the geometry then stays empty.
     explicit TForm1(PrinterDevice* printer, QWidget* parent = nullptr);
