@@ -1,0 +1,189 @@
+#include "app/commandline.h"
+
+#include "layout/formatpresets.h"
+#include "settings/texthelpers.h"
+
+#include <QPageSize>
+#include <QRegularExpression>
+
+namespace {
+bool ParseLength(const QString& text, double& value)
+{
+    if (!IsNumber(text))
+        return false;
+    value = StrToFloatOrZero(text);
+    return value >= 0;
+}
+
+bool IsPresetText(const QString& text)
+{
+    for (const FormatPreset& p : FormatPresets())
+        if (text == QString::fromUtf8(p.MenuText))
+            return true;
+    return false;
+}
+
+// Options that take a value, as "--name VALUE" or "--name=VALUE".
+const QStringList ValueOptions = {"--format", "--frame",  "--margins", "--dpi",
+                                  "--paper",  "--printer", "--output"};
+} // namespace
+
+int PaperSizeId(const QString& name)
+{
+    for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+        const auto pid = QPageSize::PageSizeId(id);
+        if (pid != QPageSize::Custom && QPageSize::key(pid).compare(name, Qt::CaseInsensitive) == 0)
+            return id;
+    }
+    return -1;
+}
+
+CommandLine ParseCommandLine(const QStringList& args)
+{
+    CommandLine cl;
+    BatchOptions& o = cl.Options;
+    auto fail = [&cl](const QString& message) {
+        cl.Error = message;
+        return cl;
+    };
+    bool filesOnly = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (filesOnly || !arg.startsWith(QLatin1String("--")) || arg == QLatin1String("-")) {
+            o.Files << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            filesOnly = true;
+            continue;
+        }
+        QString name = arg, value;
+        bool hasValue = false;
+        const int eq = arg.indexOf('=');
+        if (eq > 0) {
+            name = arg.left(eq);
+            value = arg.mid(eq + 1);
+            hasValue = true;
+        }
+        if (ValueOptions.contains(name) && !hasValue) {
+            if (i + 1 >= args.size())
+                return fail(QStringLiteral("Option %1 braucht einen Wert").arg(name));
+            value = args[++i];
+            hasValue = true;
+        }
+        double mm = 0;
+        if (name == QLatin1String("--print") && !hasValue) {
+            o.Print = true;
+        } else if (name == QLatin1String("--help") && !hasValue) {
+            o.Help = true;
+        } else if (name == QLatin1String("--format")) {
+            static const QRegularExpression size(
+                QStringLiteral("^\\s*([0-9.]+)\\s*[xX]\\s*([0-9.]+)\\s*$"));
+            const auto m = size.match(value);
+            double w = 0, h = 0;
+            if (IsPresetText(value)) {
+                o.PresetText = value;
+            } else if (m.hasMatch() && ParseLength(m.captured(1), w) && ParseLength(m.captured(2), h)
+                       && w > 0 && h > 0) {
+                o.WidthMM = w;
+                o.HeightMM = h;
+            } else {
+                return fail(QStringLiteral("Unbekanntes Bildformat \"%1\" (Breite x Höhe in mm, "
+                                           "z. B. 100x150, oder eine Vorgabe wie \"10 x 15\")")
+                                .arg(value));
+            }
+        } else if (name == QLatin1String("--frame")) {
+            if (!ParseLength(value, mm))
+                return fail(QStringLiteral("Ungültige Randbreite \"%1\"").arg(value));
+            o.FrameMM = mm;
+        } else if (name == QLatin1String("--center") && !hasValue) {
+            o.Center = true;
+        } else if (name == QLatin1String("--margins")) {
+            if (value == QLatin1String("auto"))
+                o.AutoMargins = true;
+            else if (ParseLength(value, mm))
+                o.MarginsMM = mm;
+            else
+                return fail(QStringLiteral("Ungültige Seitenränder \"%1\" (mm oder auto)").arg(value));
+        } else if (name == QLatin1String("--cut-marks") && !hasValue) {
+            o.CutMarks = true;
+        } else if (name == QLatin1String("--names")) {
+            o.Names = true;
+            if (hasValue) {
+                if (!ParseLength(value, mm) || mm <= 0)
+                    return fail(QStringLiteral("Ungültige Texthöhe \"%1\"").arg(value));
+                o.NameSizeMM = mm;
+            }
+        } else if (name == QLatin1String("--dpi")) {
+            bool ok = false;
+            const int dpi = value.toInt(&ok);
+            if (!ok || dpi < 10 || dpi > 9600)
+                return fail(QStringLiteral("Ungültige Auflösung \"%1\" (10 bis 9600 dpi)").arg(value));
+            o.Dpi = dpi;
+        } else if (name == QLatin1String("--colour-correction") && !hasValue) {
+            o.ColourCorrection = true;
+        } else if (name == QLatin1String("--paper")) {
+            if (PaperSizeId(value) < 0)
+                return fail(QStringLiteral("Unbekanntes Papierformat \"%1\"").arg(value));
+            o.Paper = value;
+        } else if (name == QLatin1String("--landscape") && !hasValue) {
+            o.Landscape = true;
+        } else if (name == QLatin1String("--printer")) {
+            o.Printer = value;
+        } else if (name == QLatin1String("--output")) {
+            if (value.isEmpty())
+                return fail(QStringLiteral("--output braucht einen Dateinamen"));
+            o.Output = value;
+        } else {
+            return fail(QStringLiteral("Unbekannte Option \"%1\" (kelvora --help zeigt alle)").arg(arg));
+        }
+    }
+    if (o.Help)
+        return cl;
+    const bool batchOnly = o.WidthMM || !o.PresetText.isEmpty() || o.FrameMM || o.Center
+        || o.MarginsMM || o.AutoMargins || o.CutMarks || o.Names || o.Dpi || o.ColourCorrection
+        || !o.Paper.isEmpty() || o.Landscape || !o.Printer.isEmpty() || !o.Output.isEmpty();
+    if (batchOnly && !o.Print)
+        return fail(QStringLiteral("Druckoptionen gelten nur mit --print"));
+    if (!o.Printer.isEmpty() && !o.Output.isEmpty())
+        return fail(QStringLiteral("--printer und --output schließen einander aus"));
+    if (o.Print && o.Files.isEmpty())
+        return fail(QStringLiteral("Keine Bilder zum Drucken angegeben"));
+    return cl;
+}
+
+QString CommandLineHelp()
+{
+    return QStringLiteral(
+        "Aufruf: kelvora [BILD...]\n"
+        "        kelvora --print [OPTIONEN] [--] BILD...\n"
+        "\n"
+        "Ohne --print öffnet Kelvora sein Fenster mit den angegebenen Bildern.\n"
+        "Mit --print ordnet es die Bilder ohne Fenster auf Blättern an und druckt sie.\n"
+        "\n"
+        "Bildformat und Seite:\n"
+        "  --format BxH          Bildformat in mm, z. B. 100x150 oder 76.9x76.9\n"
+        "  --format \"10 x 15\"    eine Vorgabe aus dem Menü Bildformat, mit ihren Rändern\n"
+        "  --frame MM            weißer Rand um jedes Bild (setzt \"Rand\")\n"
+        "  --center              Bilder in ihrer Zelle zentrieren\n"
+        "  --margins MM|auto     Seitenränder in mm, oder passend zum Drucker\n"
+        "  --paper NAME          Papierformat, z. B. A4, A5, Letter\n"
+        "  --landscape           Querformat\n"
+        "\n"
+        "Druck:\n"
+        "  --cut-marks           Schnittmarken drucken\n"
+        "  --names[=MM]          Dateinamen drucken (Texthöhe in mm, sonst 4)\n"
+        "  --dpi N               Ausgabeauflösung in dpi\n"
+        "  --colour-correction   durch die gespeicherte Farbkorrektur drucken\n"
+        "  --printer NAME        auf diese Druckerwarteschlange drucken\n"
+        "  --output DATEI.pdf    in eine PDF-Datei drucken\n"
+        "                        (ohne beides: der Standarddrucker)\n"
+        "\n"
+        "  --                    alles Weitere sind Dateinamen (auch wenn sie mit - beginnen)\n"
+        "  --help                diese Hilfe\n"
+        "\n"
+        "Liegen Bilder im nicht bedruckbaren Rand, bricht der Druck ab, außer mit --margins auto.\n"
+        "Meldungen und der Fortschritt gehen auf die Standardfehlerausgabe.\n"
+        "Rückgabewert: 0 alles gedruckt, 1 Druck fehlgeschlagen oder ein Bild nicht gedruckt,\n"
+        "2 falscher Aufruf.\n");
+}

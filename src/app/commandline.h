@@ -1,0 +1,44 @@
+#pragma once
+// The command line: "kelvora FILE..." opens pictures as if dropped on the window;
+// "kelvora --print [options] FILE..." lays them out and prints them without a window.
+// Lengths in mm, resolution in dots per inch.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct BatchOptions {
+    bool Print = false;               // --print: batch mode
+    bool Help = false;                // --help
+    QStringList Files;                // pictures, in the order given
+
+    QString PresetText;               // --format "10 x 15": a preset by its menu text
+    std::optional<double> WidthMM;    // --format WxH
+    std::optional<double> HeightMM;
+    std::optional<double> FrameMM;    // --frame MM ticks "Rand"
+    bool Center = false;              // --center
+    std::optional<double> MarginsMM;  // --margins MM
+    bool AutoMargins = false;         // --margins auto
+    bool CutMarks = false;            // --cut-marks
+    bool Names = false;               // --names, --names=MM
+    std::optional<double> NameSizeMM;
+    std::optional<int> Dpi;           // --dpi N
+    bool ColourCorrection = false;    // --colour-correction
+    QString Paper;                    // --paper A4|A5|Letter|... (a page size key)
+    bool Landscape = false;           // --landscape
+    QString Printer;                  // --printer NAME (a print queue)
+    QString Output;                   // --output FILE.pdf
+};
+
+struct CommandLine {
+    BatchOptions Options;
+    QString Error; // German; not empty when the words are wrong (exit status 2)
+};
+
+// Args without the program name.
+CommandLine ParseCommandLine(const QStringList& args);
+
+// The text of --help.
+QString CommandLineHelp();
+
+// The page size id for a --paper value such as "A4" or "letter" (case ignored); -1 if unknown.
+int PaperSizeId(const QString& name);

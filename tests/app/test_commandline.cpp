@@ -1,0 +1,63 @@
+#include "app/commandline.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, OptionsAreRead)
+{
+    const CommandLine cl = ParseCommandLine(
+        {"--print", "--format", "76.9x76.9", "--frame=3", "--center", "--margins", "auto",
+         "--cut-marks", "--names=4.5", "--dpi", "300", "--colour-correction", "--paper", "letter",
+         "--landscape", "--output", "out.pdf", "a.jpg", "--", "--odd.jpg"});
+    ASSERT_TRUE(cl.Error.isEmpty()) << cl.Error.toStdString();
+    const BatchOptions& o = cl.Options;
+    EXPECT_TRUE(o.Print);
+    EXPECT_EQ(*o.WidthMM, 76.9);
+    EXPECT_EQ(*o.HeightMM, 76.9);
+    EXPECT_EQ(*o.FrameMM, 3.0);
+    EXPECT_TRUE(o.Center && o.AutoMargins && o.CutMarks && o.Names && o.ColourCorrection);
+    EXPECT_EQ(*o.NameSizeMM, 4.5);
+    EXPECT_EQ(*o.Dpi, 300);
+    EXPECT_EQ(o.Paper, QStringLiteral("letter"));
+    EXPECT_TRUE(o.Landscape);
+    EXPECT_EQ(o.Output, QStringLiteral("out.pdf"));
+    EXPECT_EQ(o.Files, QStringList({"a.jpg", "--odd.jpg"}));
+}
+
+TEST(CommandLine, PresetByMenuTextWinsOverSize)
+{
+    const CommandLine cl = ParseCommandLine({"--print", "--format", "10 x 15", "a.jpg"});
+    ASSERT_TRUE(cl.Error.isEmpty());
+    EXPECT_EQ(cl.Options.PresetText, QStringLiteral("10 x 15"));
+    EXPECT_FALSE(cl.Options.WidthMM.has_value());
+}
+
+TEST(CommandLine, WrongWordsAreUsageErrors)
+{
+    const QStringList bad[] = {
+        {"--print", "--frobnicate", "a.jpg"},   {"--print", "--format", "10x", "a.jpg"},
+        {"--print", "--format", "0x10", "a.jpg"}, {"--print", "--format", "10,5x10", "a.jpg"},
+        {"--print", "--dpi", "abc", "a.jpg"},   {"--print", "--dpi", "0", "a.jpg"},
+        {"--print", "--margins", "-1", "a.jpg"}, {"--print", "--paper", "B99", "a.jpg"},
+        {"--print", "--output"},                 {"--print"},
+        {"--format", "100x150", "a.jpg"},        {"--print", "--printer", "p", "--output", "o.pdf", "a"},
+        {"--print", "--names=0", "a.jpg"},       {"--center=1", "--print", "a.jpg"},
+    };
+    for (const QStringList& args : bad)
+        EXPECT_FALSE(ParseCommandLine(args).Error.isEmpty()) << args.join(' ').toStdString();
+}
+
+TEST(CommandLine, PlainFilesOpenTheWindow)
+{
+    const CommandLine cl = ParseCommandLine({"a.jpg", "b c.png", "-"});
+    ASSERT_TRUE(cl.Error.isEmpty());
+    EXPECT_FALSE(cl.Options.Print);
+    EXPECT_EQ(cl.Options.Files, QStringList({"a.jpg", "b c.png", "-"}));
+}
+
+TEST(CommandLine, PaperNames)
+{
+    EXPECT_GE(PaperSizeId(QStringLiteral("A4")), 0);
+    EXPECT_GE(PaperSizeId(QStringLiteral("a5")), 0);
+    EXPECT_GE(PaperSizeId(QStringLiteral("Letter")), 0);
+    EXPECT_EQ(PaperSizeId(QStringLiteral("Serviette")), -1);
+}
