@@ -5,6 +5,7 @@
 #include "colour/colorkernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -35,6 +36,8 @@ struct TLevelTable {
     }
 };
 const TLevelTable kLevels;
+
+std::atomic<bool> gVectorKernels { true };
 
 inline std::uint8_t ByteOf(double x)
 {
@@ -183,7 +186,7 @@ bool HasAvx512Kernel()
 {
     static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
         && __builtin_cpu_supports("avx512vbmi");
-    return has;
+    return has && gVectorKernels;
 }
 #endif
 
@@ -236,6 +239,11 @@ void RunBand(const TRowJob& job, int firstRow, int endRow)
 }
 
 } // namespace
+
+void SetColorVectorKernels(bool enabled)
+{
+    gVectorKernels = enabled;
+}
 
 void RunRowJob(const TRowJob& job, int height, int threads)
 {

@@ -46,3 +46,7 @@ struct TRowJob {
 // Runs the job on rows 0..height-1, split into bands over up to Threads threads (0 = one per
 // core). Every pixel's result depends on that pixel alone, so the split never changes a byte.
 void RunRowJob(const TRowJob& job, int height, int threads);
+
+// Whether the vector form of the tone-curve loop may be used where the processor has it (the
+// default). Off forces the portable loop, so tests cover it on every machine.
+void SetColorVectorKernels(bool enabled);

@@ -1,6 +1,7 @@
 // ApplyColorCorrection on whole bitmaps: identities and invariants, formats it must leave alone,
 // and the optimised row loops against the plain per-pixel reference, on any thread count.
 #include "colour/colorengine.h"
+#include "colour/colorkernels.h"
 #include "support/testpictures.h"
 
 #include <QImage>
@@ -53,9 +54,13 @@ TColorCorrection RandomParams(std::uint32_t seed)
     return params;
 }
 
-struct ThreadCountGuard {
+struct KernelGuard {
     int saved = ColorCorrectionThreads();
-    ~ThreadCountGuard() { SetColorCorrectionThreads(saved); }
+    ~KernelGuard()
+    {
+        SetColorCorrectionThreads(saved);
+        SetColorVectorKernels(true);
+    }
 };
 
 } // namespace
@@ -182,7 +187,7 @@ TEST(ApplyColorCorrection, EmptySourceGivesEmptyDest)
 // exactly the bytes of the plain per-pixel form, for any content, size and thread count.
 TEST(ApplyColorCorrection, OptimisedMatchesReferenceByteForByte)
 {
-    ThreadCountGuard guard;
+    KernelGuard guard;
     struct Case {
         QImage source;
         const char* what;
@@ -209,14 +214,17 @@ TEST(ApplyColorCorrection, OptimisedMatchesReferenceByteForByte)
                     continue;
                 QImage expected;
                 ApplyColorCorrectionReference(c.source, expected, *params);
-                for (int threads : { 1, 2, 3 }) {
-                    SetColorCorrectionThreads(threads);
-                    QImage dest;
-                    ApplyColorCorrection(c.source, dest, *params);
-                    EXPECT_TRUE(SameBytes(dest, expected))
-                        << c.what << ", seed " << seed << ", threads " << threads
-                        << (params == &full ? ", full" : ", curves only");
-                }
+                for (int threads : { 1, 2, 3 })
+                    for (bool vector : { true, false }) {
+                        SetColorCorrectionThreads(threads);
+                        SetColorVectorKernels(vector);
+                        QImage dest;
+                        ApplyColorCorrection(c.source, dest, *params);
+                        EXPECT_TRUE(SameBytes(dest, expected))
+                            << c.what << ", seed " << seed << ", threads " << threads
+                            << (params == &full ? ", full" : ", curves only")
+                            << (vector ? ", vector" : ", portable");
+                    }
             }
         }
     }
