@@ -12,10 +12,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define KELVORA_HAVE_AVX512_KERNEL 1
-#endif
 
 namespace {
 
@@ -121,84 +117,34 @@ void CurveRowsScalar(const TRowJob& job, int firstRow, int endRow)
     }
 }
 
-#ifdef KELVORA_HAVE_AVX512_KERNEL
-#define KELVORA_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
-// 256-entry byte table held in four registers; two-source byte permutes read 128 entries each.
-struct TByteTable512 {
-    __m512i Quarter[4];
-};
-
-KELVORA_AVX512 inline TByteTable512 LoadTable(const std::uint8_t* table)
+bool UseVector()
 {
-    TByteTable512 t;
-    for (int i = 0; i < 4; ++i)
-        t.Quarter[i] = _mm512_loadu_si512(table + 64 * i);
-    return t;
+    return gVectorKernels && VectorKernelsAvailable();
 }
-
-KELVORA_AVX512 inline __m512i Lookup(const TByteTable512& t, __m512i index, __mmask64 high)
-{
-    const __m512i low = _mm512_permutex2var_epi8(t.Quarter[0], index, t.Quarter[1]);
-    const __m512i upper = _mm512_permutex2var_epi8(t.Quarter[2], index, t.Quarter[3]);
-    return _mm512_mask_blend_epi8(high, low, upper);
-}
-
-// 64 bytes at a time. Byte i of a block starting at row byte o belongs to channel (o + i) % 3
-// (0 blue, 1 green, 2 red); each block is looked up in all three tables and the bytes merged by
-// channel. Row ends are handled with masked loads and stores, so nothing is read or written
-// beyond the row.
-KELVORA_AVX512 void CurveRowsAvx512(const TRowJob& job, int firstRow, int endRow)
-{
-    const TByteTable512 blue = LoadTable(job.Tables->Blue);
-    const TByteTable512 green = LoadTable(job.Tables->Green);
-    const TByteTable512 red = LoadTable(job.Tables->Red);
-    __mmask64 greenMask[3] = {};
-    __mmask64 redMask[3] = {};
-    for (int phase = 0; phase < 3; ++phase)
-        for (int i = 0; i < 64; ++i) {
-            const int channel = (phase + i) % 3;
-            if (channel == 1)
-                greenMask[phase] |= __mmask64(1) << i;
-            else if (channel == 2)
-                redMask[phase] |= __mmask64(1) << i;
-        }
-    const std::ptrdiff_t rowBytes = std::ptrdiff_t(job.Width) * 3;
-    for (int y = firstRow; y < endRow; ++y) {
-        const std::uint8_t* in = job.Source + y * job.SourceStride;
-        std::uint8_t* out = job.Dest + y * job.DestStride;
-        int phase = 0;
-        for (std::ptrdiff_t o = 0; o < rowBytes; o += 64) {
-            const std::ptrdiff_t left = rowBytes - o;
-            const __mmask64 keep = left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
-            const __m512i index = _mm512_maskz_loadu_epi8(keep, in + o);
-            const __mmask64 high = _mm512_movepi8_mask(index);
-            __m512i v = Lookup(blue, index, high);
-            v = _mm512_mask_blend_epi8(greenMask[phase], v, Lookup(green, index, high));
-            v = _mm512_mask_blend_epi8(redMask[phase], v, Lookup(red, index, high));
-            _mm512_mask_storeu_epi8(out + o, keep, v);
-            phase = phase == 2 ? 0 : phase + 1; // 64 = 1 (mod 3)
-        }
-    }
-}
-
-bool HasAvx512Kernel()
-{
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-        && __builtin_cpu_supports("avx512vbmi");
-    return has && gVectorKernels;
-}
-#endif
 
 void CurveRows(const TRowJob& job, int firstRow, int endRow)
 {
-#ifdef KELVORA_HAVE_AVX512_KERNEL
-    if (HasAvx512Kernel()) {
-        CurveRowsAvx512(job, firstRow, endRow);
+    if (!UseVector()) {
+        CurveRowsScalar(job, firstRow, endRow);
         return;
     }
-#endif
-    CurveRowsScalar(job, firstRow, endRow);
+    for (int y = firstRow; y < endRow; ++y)
+        CurveRowVector(*job.Tables, job.Source + y * job.SourceStride,
+                       job.Dest + y * job.DestStride, job.Width);
+}
+
+// Vector form: the saturation step of a whole row into Dest, then the tone curves over that row
+// in place while it is still in the cache.
+void FullRowsVector(const TRowJob& job, int firstRow, int endRow)
+{
+    TSatGrid grid;
+    PrepareSatGrid(*job.Params, grid);
+    for (int y = firstRow; y < endRow; ++y) {
+        std::uint8_t* out = job.Dest + y * job.DestStride;
+        SaturateRowVector(grid, job.Source + y * job.SourceStride, out, job.Width);
+        CurveRowVector(*job.Tables, out, out, job.Width);
+    }
 }
 
 void FullRows(const TRowJob& job, int firstRow, int endRow)
@@ -232,13 +178,28 @@ void FullRows(const TRowJob& job, int firstRow, int endRow)
 
 void RunBand(const TRowJob& job, int firstRow, int endRow)
 {
-    if (job.Params)
+    if (job.Params && UseVector())
+        FullRowsVector(job, firstRow, endRow);
+    else if (job.Params)
         FullRows(job, firstRow, endRow);
     else
         CurveRows(job, firstRow, endRow);
 }
 
 } // namespace
+
+void PrepareSatGrid(const TColorCorrection& params, TSatGrid& grid)
+{
+    // Rows 0..3 are the only ones a pixel's luminance (below 1) can start from; the step to the
+    // next row is taken here once, exactly as the per-pixel form subtracts it.
+    const auto& t = params.SatFactors;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 8; ++col) {
+            const int c = std::min(col, kSatColumns - 1);
+            grid.Base[row * 8 + col] = t[row][c];
+            grid.Step[row * 8 + col] = t[row + 1][c] - t[row][c];
+        }
+}
 
 void SetColorVectorKernels(bool enabled)
 {

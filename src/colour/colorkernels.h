@@ -50,3 +50,19 @@ void RunRowJob(const TRowJob& job, int height, int threads);
 // Whether the vector form of the tone-curve loop may be used where the processor has it (the
 // default). Off forces the portable loop, so tests cover it on every machine.
 void SetColorVectorKernels(bool enabled);
+
+// Saturation factors as the vector loop reads them: for luminance rows 0..3 and columns 0..7
+// (the eighth a copy of the seventh, as padding), the factor and the step to the next row.
+struct alignas(64) TSatGrid {
+    double Base[32];
+    double Step[32];
+};
+void PrepareSatGrid(const TColorCorrection& params, TSatGrid& grid);
+
+// Vector row loops (x86-64 processors with AVX-512 byte permutes); call them only when
+// VectorKernelsAvailable(). In and Out may be the same row.
+bool VectorKernelsAvailable();
+void CurveRowVector(const TChannelTables& tables, const std::uint8_t* in, std::uint8_t* out,
+                    int width);
+// Saturation step only, before the tone curves.
+void SaturateRowVector(const TSatGrid& grid, const std::uint8_t* in, std::uint8_t* out, int width);
