@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -46,14 +50,39 @@ void CopyMetadata(const QImage& source, QImage& dest)
     dest.setColorSpace(source.colorSpace());
 }
 
+void FreePixels(void* pixels)
+{
+    std::free(pixels);
+}
+
+// A new 24-bit bitmap. Large ones get memory in huge pages where the system offers them: the
+// first touch of fresh memory page by page costs more than the whole correction.
+QImage NewBitmap(QSize size)
+{
+#ifdef __linux__
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const qsizetype stride = (qsizetype(size.width()) * 3 + 3) & ~qsizetype(3); // as QImage pads
+    const std::size_t bytes = std::size_t(stride) * std::size_t(size.height());
+    if (bytes >= 2 * kHugePage && stride <= std::numeric_limits<int>::max()) {
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        if (void* pixels = std::aligned_alloc(kHugePage, rounded)) {
+            madvise(pixels, rounded, MADV_HUGEPAGE); // a hint only; failure is harmless
+            return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), stride,
+                          QImage::Format_BGR888, FreePixels, pixels);
+        }
+    }
+#endif
+    return QImage(size, QImage::Format_BGR888);
+}
+
 // Gives Dest Source's size and format with pixel memory of its own, reusing what Dest already
-// holds when it fits: touching fresh memory costs more than the whole correction.
+// holds when it fits.
 bool PrepareDest(const QImage& source, QImage& dest)
 {
     const bool reusable = dest.size() == source.size() && dest.format() == QImage::Format_BGR888
         && dest.isDetached() && dest.constBits() != source.constBits();
     if (!reusable)
-        dest = QImage(source.size(), QImage::Format_BGR888);
+        dest = NewBitmap(source.size());
     if (dest.isNull())
         return false;
     CopyMetadata(source, dest);
