@@ -4,13 +4,16 @@
 //   Curves     tone curves only (all saturation factors 1.0), Dest reused
 //   Full       saturation factors and curves, Dest reused
 //   *Fresh     the same into a new bitmap every time, so the first touch of its memory counts
-//   FullNoise  full path on uniformly random bytes, where no colour repeats (worst case)
+//   FullNoise  full path on uniformly random bytes, where colours hardly repeat (worst case)
+//   *Portable  the loops used on processors without AVX-512 byte permutes
 //   ImageMagick  convert -modulate 100,150 -level 5%,95% -gamma 1.2 -sigmoidal-contrast 3x50%
 //              from and to a PPM in /dev/shm, minus the time of a plain PPM read and write
 // The argument of each benchmark is the thread count. Run: bench/run-colour-bench.sh
 #include "colour/colorengine.h"
+#include "colour/colorkernels.h"
 
 #include <QImage>
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -21,7 +24,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
@@ -105,8 +109,8 @@ TColorCorrection Full()
 
 void SetRate(benchmark::State& state)
 {
-    state.counters["MP/s"] = benchmark::Counter(kMegapixels * double(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+    state.counters["MP/s"]
+        = benchmark::Counter(kMegapixels * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Copy(benchmark::State& state)
@@ -119,7 +123,7 @@ void BM_Copy(benchmark::State& state)
         for (int y = first; y < end; ++y)
             std::memcpy(dest.scanLine(y), src.constScanLine(y), rowBytes);
     };
-    dest.bits(); // detach once outside the loop
+    std::memset(dest.bits(), 0, std::size_t(dest.sizeInBytes())); // first touch outside the loop
     for (auto _ : state) {
         std::vector<std::thread> helpers;
         for (int i = 1; i < threads; ++i)
@@ -132,9 +136,11 @@ void BM_Copy(benchmark::State& state)
     SetRate(state);
 }
 
-void Run(benchmark::State& state, const QImage& src, const TColorCorrection& params, bool fresh)
+void Run(benchmark::State& state, const QImage& src, const TColorCorrection& params, bool fresh,
+    bool portable = false)
 {
     SetColorCorrectionThreads(int(state.range(0)));
+    SetColorVectorKernels(!portable);
     QImage dest;
     ApplyColorCorrection(src, dest, params); // warm: tables, pages of the reused bitmap
     for (auto _ : state) {
@@ -143,14 +149,43 @@ void Run(benchmark::State& state, const QImage& src, const TColorCorrection& par
         ApplyColorCorrection(src, dest, params);
         benchmark::DoNotOptimize(dest.constBits());
     }
+    SetColorVectorKernels(true);
     SetRate(state);
 }
 
-void BM_Curves(benchmark::State& state) { Run(state, Photo(), CurvesOnly(), false); }
-void BM_CurvesFresh(benchmark::State& state) { Run(state, Photo(), CurvesOnly(), true); }
-void BM_Full(benchmark::State& state) { Run(state, Photo(), Full(), false); }
-void BM_FullFresh(benchmark::State& state) { Run(state, Photo(), Full(), true); }
-void BM_FullNoise(benchmark::State& state) { Run(state, Noise(), Full(), false); }
+void BM_Curves(benchmark::State& state)
+{
+    Run(state, Photo(), CurvesOnly(), false);
+}
+void BM_CurvesFresh(benchmark::State& state)
+{
+    Run(state, Photo(), CurvesOnly(), true);
+}
+void BM_Full(benchmark::State& state)
+{
+    Run(state, Photo(), Full(), false);
+}
+void BM_FullFresh(benchmark::State& state)
+{
+    Run(state, Photo(), Full(), true);
+}
+void BM_FullNoise(benchmark::State& state)
+{
+    Run(state, Noise(), Full(), false);
+}
+// The loops used on processors without AVX-512 byte permutes.
+void BM_CurvesPortable(benchmark::State& state)
+{
+    Run(state, Photo(), CurvesOnly(), false, true);
+}
+void BM_FullPortable(benchmark::State& state)
+{
+    Run(state, Photo(), Full(), false, true);
+}
+void BM_FullNoisePortable(benchmark::State& state)
+{
+    Run(state, Noise(), Full(), false, true);
+}
 
 std::string ConvertProgram()
 {
@@ -208,6 +243,9 @@ BENCHMARK(BM_CurvesFresh)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_Full)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullFresh)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullNoise)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurvesPortable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPortable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullNoisePortable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageMagick)
     ->Arg(1)
     ->Arg(2)

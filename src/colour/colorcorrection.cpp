@@ -1,6 +1,7 @@
 #include "colour/colorcorrection.h"
 
-namespace {
+namespace
+{
 TColorCorrection MakeReset()
 {
     TColorCorrection params;

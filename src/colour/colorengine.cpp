@@ -3,6 +3,7 @@
 #include "colour/colorkernels.h"
 
 #include <QColorSpace>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -13,7 +14,8 @@
 #include <sys/mman.h>
 #endif
 
-namespace {
+namespace
+{
 
 std::atomic<int> gThreadCount { 0 };
 
@@ -68,7 +70,7 @@ QImage NewBitmap(QSize size)
         if (void* pixels = std::aligned_alloc(kHugePage, rounded)) {
             madvise(pixels, rounded, MADV_HUGEPAGE); // a hint only; failure is harmless
             return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), stride,
-                          QImage::Format_BGR888, FreePixels, pixels);
+                QImage::Format_BGR888, FreePixels, pixels);
         }
     }
 #endif
@@ -265,8 +267,8 @@ int ColorCorrectionThreads()
     return gThreadCount;
 }
 
-void ApplyColorCorrectionReference(const QImage& source, QImage& dest,
-                                   const TColorCorrection& params)
+void ApplyColorCorrectionReference(
+    const QImage& source, QImage& dest, const TColorCorrection& params)
 {
     const bool allOne = AllFactorsOne(params);
     if (source.isNull()) {
@@ -288,8 +290,8 @@ void ApplyColorCorrectionReference(const QImage& source, QImage& dest,
             TPixel24 p = in[x];
             if (!allOne) {
                 THsl hsl;
-                RgbToHsl((std::uint32_t(p.Red) << 16) | (std::uint32_t(p.Green) << 8) | p.Blue,
-                         hsl);
+                RgbToHsl(
+                    (std::uint32_t(p.Red) << 16) | (std::uint32_t(p.Green) << 8) | p.Blue, hsl);
                 const double lum = (0.299 * p.Red + 0.587 * p.Green + 0.114 * p.Blue) / 256;
                 const double f = LookupSatFactor(params, lum, hsl.H);
                 ScaleSaturation(in[x], p, f);

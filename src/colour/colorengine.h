@@ -8,6 +8,7 @@
 #include "colour/colorcorrection.h"
 
 #include <QImage>
+
 #include <cstdint>
 
 // One pixel of a 24-bit bitmap row, in memory order.
@@ -25,9 +26,10 @@ struct THsl {
 };
 
 // Dest := Source corrected by Params (saturation first, then the tone curves). Does nothing when
-// Source is not 24-bit; an empty (null) Source gives an empty Dest. Dest's pixel memory is reused when it already has Source's size and
-// format and is not shared; otherwise Dest gets a new bitmap. Source and Dest may be the same
-// object or share pixels: Source is then read before anything is written.
+// Source is not 24-bit; an empty (null) Source gives an empty Dest. Dest's pixel memory is reused
+// when it already has Source's size and format and is not shared; otherwise Dest gets a new bitmap.
+// Source and Dest may be the same object or share pixels: Source is then read before anything is
+// written.
 void ApplyColorCorrection(const QImage& source, QImage& dest, const TColorCorrection& params);
 
 // Threads ApplyColorCorrection splits a large bitmap over; 0 (the default) = one per core.
@@ -55,5 +57,5 @@ void MakePixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue, TPixel24
 
 // The unoptimised pixel-by-pixel form of ApplyColorCorrection, kept as the reference the fast
 // one is checked against.
-void ApplyColorCorrectionReference(const QImage& source, QImage& dest,
-                                   const TColorCorrection& params);
+void ApplyColorCorrectionReference(
+    const QImage& source, QImage& dest, const TColorCorrection& params);

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-
-namespace {
+namespace
+{
 
 // Below this many pixels per thread, starting a thread costs more than it saves.
 constexpr std::int64_t kMinPixelsPerThread = 1 << 18;
@@ -117,7 +117,6 @@ void CurveRowsScalar(const TRowJob& job, int firstRow, int endRow)
     }
 }
 
-
 bool UseVector()
 {
     return gVectorKernels && VectorKernelsAvailable();
@@ -131,7 +130,7 @@ void CurveRows(const TRowJob& job, int firstRow, int endRow)
     }
     for (int y = firstRow; y < endRow; ++y)
         CurveRowVector(*job.Tables, job.Source + y * job.SourceStride,
-                       job.Dest + y * job.DestStride, job.Width);
+            job.Dest + y * job.DestStride, job.Width);
 }
 
 // Vector form: the saturation step of a whole row into Dest, then the tone curves over that row

@@ -62,7 +62,7 @@ void PrepareSatGrid(const TColorCorrection& params, TSatGrid& grid);
 // Vector row loops (x86-64 processors with AVX-512 byte permutes); call them only when
 // VectorKernelsAvailable(). In and Out may be the same row.
 bool VectorKernelsAvailable();
-void CurveRowVector(const TChannelTables& tables, const std::uint8_t* in, std::uint8_t* out,
-                    int width);
+void CurveRowVector(
+    const TChannelTables& tables, const std::uint8_t* in, std::uint8_t* out, int width);
 // Saturation step only, before the tone curves.
 void SaturateRowVector(const TSatGrid& grid, const std::uint8_t* in, std::uint8_t* out, int width);

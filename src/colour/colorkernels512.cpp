@@ -11,9 +11,10 @@
 // then warn about it wherever they are inlined; the warning says nothing about this code.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#define KELVORA_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
+#define KELVORA_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,fma")))
 
-namespace {
+namespace
+{
 
 // 256-entry byte table in four registers; a two-source byte permute reads 128 entries.
 struct TByteTable512 {
@@ -61,8 +62,8 @@ KELVORA_AVX512 inline __m512d Smooth(__m512d x)
 {
     const __m512d zero = _mm512_setzero_pd();
     const __m512d one = _mm512_set1_pd(1.0);
-    const __m512d poly = _mm512_mul_pd(
-        _mm512_mul_pd(x, x), _mm512_sub_pd(_mm512_set1_pd(3.0), _mm512_mul_pd(_mm512_set1_pd(2.0), x)));
+    const __m512d poly = _mm512_mul_pd(_mm512_mul_pd(x, x),
+        _mm512_sub_pd(_mm512_set1_pd(3.0), _mm512_mul_pd(_mm512_set1_pd(2.0), x)));
     __m512d r = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(x, one, _CMP_GT_OQ), poly, one);
     return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(x, zero, _CMP_GE_OQ), zero, r);
 }
@@ -76,13 +77,39 @@ KELVORA_AVX512 inline __m256i ToBytes(__m512d x)
     return _mm512_cvttpd_epi32(x);
 }
 
+// Level / 255 for levels 0..255 without a division: the quotient from the reciprocal, corrected
+// once by its exact remainder. That gives the correctly rounded quotient, the same double the
+// division gives; Supported() checks it for all 256 levels before the loop may rely on it.
+KELVORA_AVX512 inline __m512d DivideBy255(__m512d level)
+{
+    const __m512d c255 = _mm512_set1_pd(255.0);
+    const __m512d inverse = _mm512_set1_pd(1.0 / 255);
+    const __m512d q = _mm512_mul_pd(level, inverse);
+    const __m512d remainder = _mm512_fnmadd_pd(q, c255, level);
+    return _mm512_fmadd_pd(remainder, inverse, q);
+}
+
+KELVORA_AVX512 bool DivideBy255IsExact()
+{
+    for (int j = 0; j < 256; j += 8) {
+        alignas(64) double got[8];
+        _mm512_store_pd(
+            got, DivideBy255(_mm512_set_pd(j + 7, j + 6, j + 5, j + 4, j + 3, j + 2, j + 1, j)));
+        for (int i = 0; i < 8; ++i)
+            if (got[i] != (j + i) / 255.0)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
-KELVORA_AVX512 static bool Supported()
+static bool Supported()
 {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
         && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl")
-        && __builtin_cpu_supports("avx512vbmi");
+        && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("fma")
+        && DivideBy255IsExact();
 }
 
 bool VectorKernelsAvailable()
@@ -94,8 +121,8 @@ bool VectorKernelsAvailable()
 // 64 bytes at a time. Byte i of a block starting at row byte o belongs to channel (o + i) % 3
 // (0 blue, 1 green, 2 red): each block is looked up in all three tables and merged by channel.
 // The row end is handled with masked loads and stores, so nothing beyond the row is touched.
-KELVORA_AVX512 void CurveRowVector(const TChannelTables& tables, const std::uint8_t* in,
-                                   std::uint8_t* out, int width)
+KELVORA_AVX512 void CurveRowVector(
+    const TChannelTables& tables, const std::uint8_t* in, std::uint8_t* out, int width)
 {
     const TByteTable512 blue = LoadTable(tables.Blue);
     const TByteTable512 green = LoadTable(tables.Green);
@@ -122,8 +149,8 @@ KELVORA_AVX512 void CurveRowVector(const TChannelTables& tables, const std::uint
 }
 
 // Eight pixels at a time; the comments name the step of the per-pixel form each line matches.
-KELVORA_AVX512 void SaturateRowVector(const TSatGrid& grid, const std::uint8_t* in,
-                                      std::uint8_t* out, int width)
+KELVORA_AVX512 void SaturateRowVector(
+    const TSatGrid& grid, const std::uint8_t* in, std::uint8_t* out, int width)
 {
     const TDoubleTable512 base = LoadDoubles(grid.Base);
     const TDoubleTable512 step = LoadDoubles(grid.Step);
@@ -149,12 +176,13 @@ KELVORA_AVX512 void SaturateRowVector(const TSatGrid& grid, const std::uint8_t* 
         const __m128i lo = _mm256_castsi256_si128(planes);
         const __m512d B = _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(lo));
         const __m512d G = _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_srli_si128(lo, 8)));
-        const __m512d R = _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm256_extracti128_si256(planes, 1)));
+        const __m512d R
+            = _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm256_extracti128_si256(planes, 1)));
 
         // Hue as the HSL conversion computes it, from the levels divided by 255.
-        const __m512d r = _mm512_div_pd(R, c255);
-        const __m512d g = _mm512_div_pd(G, c255);
-        const __m512d b = _mm512_div_pd(B, c255);
+        const __m512d r = DivideBy255(R);
+        const __m512d g = DivideBy255(G);
+        const __m512d b = DivideBy255(B);
         const __m512d max = _mm512_max_pd(_mm512_max_pd(b, g), r);
         const __m512d min = _mm512_min_pd(_mm512_min_pd(b, g), r);
         const __mmask8 coloured = _mm512_cmp_pd_mask(max, min, _CMP_NEQ_OQ);
@@ -169,21 +197,21 @@ KELVORA_AVX512 void SaturateRowVector(const TSatGrid& grid, const std::uint8_t* 
         hue = _mm512_mask_add_pd(hue, greenMax, hue, _mm512_set1_pd(2.0));
         hue = _mm512_mask_add_pd(hue, blueMax, hue, _mm512_set1_pd(4.0));
         hue = _mm512_div_pd(hue, _mm512_set1_pd(6.0));
-        hue = _mm512_mask_add_pd(hue, _mm512_cmp_pd_mask(hue, zero, _CMP_LT_OQ), hue,
-                                 _mm512_set1_pd(1.0));
+        hue = _mm512_mask_add_pd(
+            hue, _mm512_cmp_pd_mask(hue, zero, _CMP_LT_OQ), hue, _mm512_set1_pd(1.0));
         hue = _mm512_maskz_mov_pd(coloured, hue);
 
         // Grey level; the luminance row is (y / 256) * 4, where dividing by the power of two
         // is exact, so one multiplication by 1/64 gives the same double.
-        const __m512d y = _mm512_add_pd(
-            _mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(0.299), R), _mm512_mul_pd(_mm512_set1_pd(0.587), G)),
+        const __m512d y = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(0.299), R),
+                                            _mm512_mul_pd(_mm512_set1_pd(0.587), G)),
             _mm512_mul_pd(_mm512_set1_pd(0.114), B));
         const __m512d dl = _mm512_mul_pd(y, _mm512_set1_pd(1.0 / 64));
         const __m256i row = _mm512_cvttpd_epi32(dl);
         const __m512d wr = Smooth(_mm512_sub_pd(dl, _mm512_cvtepi32_pd(row)));
         __m512d h = _mm512_add_pd(_mm512_mul_pd(hue, _mm512_set1_pd(6.0)), _mm512_set1_pd(0.2));
-        h = _mm512_mask_sub_pd(h, _mm512_cmp_pd_mask(h, _mm512_set1_pd(6.0), _CMP_GT_OQ), h,
-                               _mm512_set1_pd(6.0));
+        h = _mm512_mask_sub_pd(
+            h, _mm512_cmp_pd_mask(h, _mm512_set1_pd(6.0), _CMP_GT_OQ), h, _mm512_set1_pd(6.0));
         const __m256i col = _mm256_min_epi32(_mm512_cvttpd_epi32(h), _mm256_set1_epi32(5));
         const __m512d wc = Smooth(_mm512_sub_pd(h, _mm512_cvtepi32_pd(col)));
 
@@ -198,14 +226,15 @@ KELVORA_AVX512 void SaturateRowVector(const TSatGrid& grid, const std::uint8_t* 
         const __m512d dr = _mm512_sub_pd(R, y);
         const __m512d dg = _mm512_sub_pd(G, y);
         const __m512d db = _mm512_sub_pd(B, y);
-        const __m512d lowest = _mm512_min_pd(_mm512_min_pd(_mm512_min_pd(dr, dg), db),
-                                             _mm512_set1_pd(-0.00001));
-        const __m512d highest = _mm512_max_pd(_mm512_max_pd(_mm512_max_pd(dr, dg), db),
-                                              _mm512_set1_pd(0.00001));
+        const __m512d lowest
+            = _mm512_min_pd(_mm512_min_pd(_mm512_min_pd(dr, dg), db), _mm512_set1_pd(-0.00001));
+        const __m512d highest
+            = _mm512_max_pd(_mm512_max_pd(_mm512_max_pd(dr, dg), db), _mm512_set1_pd(0.00001));
         const __m512d floor = _mm512_div_pd(y, lowest);
         factor = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(factor, floor, _CMP_GE_OQ), floor, factor);
         const __m512d ceiling = _mm512_div_pd(_mm512_sub_pd(c255, y), highest);
-        factor = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(factor, ceiling, _CMP_GT_OQ), factor, ceiling);
+        factor = _mm512_mask_blend_pd(
+            _mm512_cmp_pd_mask(factor, ceiling, _CMP_GT_OQ), factor, ceiling);
         const __m256i outB = ToBytes(_mm512_add_pd(_mm512_mul_pd(factor, db), y));
         const __m256i outG = ToBytes(_mm512_add_pd(_mm512_mul_pd(factor, dg), y));
         const __m256i outR = ToBytes(_mm512_add_pd(_mm512_mul_pd(factor, dr), y));
@@ -214,8 +243,8 @@ KELVORA_AVX512 void SaturateRowVector(const TSatGrid& grid, const std::uint8_t* 
         const __m128i b8 = _mm256_cvtepi32_epi8(outB);
         const __m128i g8 = _mm256_cvtepi32_epi8(outG);
         const __m128i r8 = _mm256_cvtepi32_epi8(outR);
-        const __m256i planesOut = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_unpacklo_epi64(b8, g8)), r8, 1);
+        const __m256i planesOut
+            = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(b8, g8)), r8, 1);
         _mm256_mask_storeu_epi8(out + 3 * x, keep, _mm256_permutexvar_epi8(toPixels, planesOut));
     }
 }

@@ -5,11 +5,13 @@
 #include "support/testpictures.h"
 
 #include <QImage>
-#include <gtest/gtest.h>
+
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 
-namespace {
+namespace
+{
 
 TColorCorrection Defaults()
 {
@@ -28,8 +30,8 @@ TColorCorrection Defaults()
         const uchar* rb = b.constScanLine(y);
         for (int i = 0; i < 3 * a.width(); ++i)
             if (ra[i] != rb[i])
-                return ::testing::AssertionFailure()
-                    << "byte " << i << " of row " << y << ": " << int(ra[i]) << " vs " << int(rb[i]);
+                return ::testing::AssertionFailure() << "byte " << i << " of row " << y << ": "
+                                                     << int(ra[i]) << " vs " << int(rb[i]);
     }
     return ::testing::AssertionSuccess();
 }
@@ -141,9 +143,9 @@ TEST(ApplyColorCorrection, OtherFormatsLeaveDestUntouched)
 {
     const TColorCorrection params = RandomParams(4);
     const QImage before = RandomPicture(8, 8, 5);
-    for (QImage::Format format : { QImage::Format_ARGB32, QImage::Format_RGB32,
-                                   QImage::Format_Grayscale8, QImage::Format_Indexed8,
-                                   QImage::Format_RGB888, QImage::Format_Mono }) {
+    for (QImage::Format format :
+        { QImage::Format_ARGB32, QImage::Format_RGB32, QImage::Format_Grayscale8,
+            QImage::Format_Indexed8, QImage::Format_RGB888, QImage::Format_Mono }) {
         const QImage source = RandomPicture(8, 8, 6).convertToFormat(format);
         QImage dest = before.copy();
         const uchar* bits = dest.constBits();

@@ -2,12 +2,13 @@
 // HSL conversions, against worked values.
 #include "colour/colorengine.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 
-namespace {
+namespace
+{
 
 TChannelCurve Curve(int black, int white, double gamma, double contrast)
 {
@@ -44,8 +45,8 @@ TEST(ColorEngine, ClampToByteRoundsHalfToEvenThenClamps)
         double in;
         int out;
     } cases[] = { { 2.5, 2 }, { 3.5, 4 }, { 0.5, 0 }, { 1.5, 2 }, { 2.4999, 2 }, { 2.5001, 3 },
-                  { 254.5, 254 }, { 255.4, 255 }, { 1e300, 255 }, { -0.4, 0 }, { -0.5, 0 },
-                  { -7, 0 }, { nan, 0 }, { 124.2, 124 } };
+        { 254.5, 254 }, { 255.4, 255 }, { 1e300, 255 }, { -0.4, 0 }, { -0.5, 0 }, { -7, 0 },
+        { nan, 0 }, { 124.2, 124 } };
     for (const auto& c : cases)
         EXPECT_EQ(ClampToByte(c.in), c.out) << c.in;
 }
@@ -172,11 +173,16 @@ TEST(ColorEngine, RgbToHslKnownColours)
         std::uint32_t color;
         double h, s, l;
     } cases[] = {
-        { 0xFF0000, 0, 1, 0.5 },           { 0x00FF00, 1.0 / 3, 1, 0.5 },
-        { 0x0000FF, 2.0 / 3, 1, 0.5 },     { 0xFF00FF, 5.0 / 6, 1, 0.5 },
-        { 0x808080, 0, 0, 128.0 / 255 },   { 0xFFFFFF, 0, 0, 1 },
-        { 0x000000, 0, 0, 0 },             { 0xFF8080, 0, 1, (255.0 + 128) / 510 },
-        { 0xFFFF00, 1.0 / 6, 1, 0.5 },     { 0xFF0001, 1 - 1.0 / 1530, 1, 0.5 },
+        { 0xFF0000, 0, 1, 0.5 },
+        { 0x00FF00, 1.0 / 3, 1, 0.5 },
+        { 0x0000FF, 2.0 / 3, 1, 0.5 },
+        { 0xFF00FF, 5.0 / 6, 1, 0.5 },
+        { 0x808080, 0, 0, 128.0 / 255 },
+        { 0xFFFFFF, 0, 0, 1 },
+        { 0x000000, 0, 0, 0 },
+        { 0xFF8080, 0, 1, (255.0 + 128) / 510 },
+        { 0xFFFF00, 1.0 / 6, 1, 0.5 },
+        { 0xFF0001, 1 - 1.0 / 1530, 1, 0.5 },
     };
     for (const auto& c : cases) {
         THsl hsl;
