@@ -230,8 +230,13 @@ KELVORA_AVX512 void SaturateRowVector(
             = _mm512_min_pd(_mm512_min_pd(_mm512_min_pd(dr, dg), db), _mm512_set1_pd(-0.00001));
         const __m512d highest
             = _mm512_max_pd(_mm512_max_pd(_mm512_max_pd(dr, dg), db), _mm512_set1_pd(0.00001));
-        const __m512d floor = _mm512_div_pd(y, lowest);
-        factor = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(factor, floor, _CMP_GE_OQ), floor, factor);
+        // The lower limit y / lowest is never above 0 (y >= 0, lowest < 0), so it can only bind
+        // a negative or unusable factor; the division is left out when no lane has one.
+        if (_mm512_cmp_pd_mask(factor, zero, _CMP_GE_OQ) != 0xFF) {
+            const __m512d floor = _mm512_div_pd(y, lowest);
+            factor = _mm512_mask_blend_pd(
+                _mm512_cmp_pd_mask(factor, floor, _CMP_GE_OQ), floor, factor);
+        }
         const __m512d ceiling = _mm512_div_pd(_mm512_sub_pd(c255, y), highest);
         factor = _mm512_mask_blend_pd(
             _mm512_cmp_pd_mask(factor, ceiling, _CMP_GT_OQ), factor, ceiling);

@@ -195,7 +195,7 @@ TEST(ApplyColorCorrection, OptimisedMatchesReferenceByteForByte)
         const char* what;
     };
     const Case cases[] = {
-        { RandomPicture(1280, 900, 10), "random 1280x900" },
+        { RandomPicture(1400, 1000, 10), "random 1400x1000" }, // above 4 MB: huge pages
         { PhotoLike(1100, 700, 11), "photo 1100x700" },
         { RandomPicture(1, 600, 12), "1 wide" },
         { RandomPicture(3, 5, 13), "3x5" },
