@@ -95,7 +95,8 @@ inline std::uint32_t SaturatePixel(const double (*t)[kSatColumns], int red, int 
     const double db = blue - y;
     const double lo = std::min(std::min(std::min(dr, dg), db), -0.00001);
     const double hi = std::max(std::max(std::max(dr, dg), db), 0.00001);
-    if (!(factor >= y / lo))
+    // y / lo is never above 0, so only a negative or unusable factor needs the division.
+    if (!(factor >= 0.0) && !(factor >= y / lo))
         factor = y / lo;
     if (factor > (255 - y) / hi)
         factor = (255 - y) / hi;
