@@ -5,7 +5,8 @@
 //   Full       saturation factors and curves, Dest reused
 //   *Fresh     the same into a new bitmap every time, so the first touch of its memory counts
 //   FullNoise  full path on uniformly random bytes, where colours hardly repeat (worst case)
-//   *Portable  the loops used on processors without AVX-512 byte permutes
+//   *Portable  the loops used on processors without AVX2 and AVX-512
+//   FullAvx2   the full path on processors with AVX2 but without AVX-512
 //   ImageMagick  convert -modulate 100,150 -level 5%,95% -gamma 1.2 -sigmoidal-contrast 3x50%
 //              from and to a PPM in /dev/shm, minus the time of a plain PPM read and write
 // The argument of each benchmark is the thread count. Run: bench/run-colour-bench.sh
@@ -137,10 +138,10 @@ void BM_Copy(benchmark::State& state)
 }
 
 void Run(benchmark::State& state, const QImage& src, const TColorCorrection& params, bool fresh,
-    bool portable = false)
+    TColorKernels kernels = TColorKernels::Avx512)
 {
     SetColorCorrectionThreads(int(state.range(0)));
-    SetColorVectorKernels(!portable);
+    LimitColorKernels(kernels);
     QImage dest;
     ApplyColorCorrection(src, dest, params); // warm: tables, pages of the reused bitmap
     for (auto _ : state) {
@@ -149,7 +150,7 @@ void Run(benchmark::State& state, const QImage& src, const TColorCorrection& par
         ApplyColorCorrection(src, dest, params);
         benchmark::DoNotOptimize(dest.constBits());
     }
-    SetColorVectorKernels(true);
+    LimitColorKernels(TColorKernels::Avx512);
     SetRate(state);
 }
 
@@ -176,15 +177,20 @@ void BM_FullNoise(benchmark::State& state)
 // The loops used on processors without AVX-512 byte permutes.
 void BM_CurvesPortable(benchmark::State& state)
 {
-    Run(state, Photo(), CurvesOnly(), false, true);
+    Run(state, Photo(), CurvesOnly(), false, TColorKernels::Portable);
 }
 void BM_FullPortable(benchmark::State& state)
 {
-    Run(state, Photo(), Full(), false, true);
+    Run(state, Photo(), Full(), false, TColorKernels::Portable);
 }
 void BM_FullNoisePortable(benchmark::State& state)
 {
-    Run(state, Noise(), Full(), false, true);
+    Run(state, Noise(), Full(), false, TColorKernels::Portable);
+}
+// Processors with AVX2 but without AVX-512 (the tone curves then use the portable loop).
+void BM_FullAvx2(benchmark::State& state)
+{
+    Run(state, Photo(), Full(), false, TColorKernels::Avx2);
 }
 
 std::string ConvertProgram()
@@ -246,6 +252,7 @@ BENCHMARK(BM_FullNoise)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillise
 BENCHMARK(BM_CurvesPortable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPortable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullNoisePortable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullAvx2)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageMagick)
     ->Arg(1)
     ->Arg(2)

@@ -33,7 +33,7 @@ struct TLevelTable {
 };
 const TLevelTable kLevels;
 
-std::atomic<bool> gVectorKernels { true };
+std::atomic<TColorKernels> gKernelLimit { TColorKernels::Avx512 };
 
 inline std::uint8_t ByteOf(double x)
 {
@@ -104,46 +104,55 @@ inline std::uint32_t SaturatePixel(const double (*t)[kSatColumns], int red, int 
         | (std::uint32_t(ByteOf(factor * dg + y)) << 8) | ByteOf(factor * db + y);
 }
 
-void CurveRowsScalar(const TRowJob& job, int firstRow, int endRow)
+void CurveRowScalar(const TChannelTables& tab, const std::uint8_t* in, std::uint8_t* out, int width)
 {
-    const TChannelTables& tab = *job.Tables;
+    for (int x = 0; x < width; ++x, in += 3, out += 3) {
+        out[0] = tab.Blue[in[0]];
+        out[1] = tab.Green[in[1]];
+        out[2] = tab.Red[in[2]];
+    }
+}
+
+TColorKernels KernelsInUse()
+{
+    const TColorKernels limit = gKernelLimit;
+    if (limit >= TColorKernels::Avx512 && VectorKernelsAvailable())
+        return TColorKernels::Avx512;
+    if (limit >= TColorKernels::Avx2 && Avx2KernelsAvailable())
+        return TColorKernels::Avx2;
+    return TColorKernels::Portable;
+}
+
+// Tone curves only. AVX2 has no byte permute wide enough for a 256-entry table, so below
+// AVX-512 the plain table loop is the fastest.
+void CurveRows(const TRowJob& job, int firstRow, int endRow, TColorKernels kernels)
+{
     for (int y = firstRow; y < endRow; ++y) {
         const std::uint8_t* in = job.Source + y * job.SourceStride;
         std::uint8_t* out = job.Dest + y * job.DestStride;
-        for (int x = 0; x < job.Width; ++x, in += 3, out += 3) {
-            out[0] = tab.Blue[in[0]];
-            out[1] = tab.Green[in[1]];
-            out[2] = tab.Red[in[2]];
-        }
+        if (kernels == TColorKernels::Avx512)
+            CurveRowVector(*job.Tables, in, out, job.Width);
+        else
+            CurveRowScalar(*job.Tables, in, out, job.Width);
     }
 }
 
-bool UseVector()
-{
-    return gVectorKernels && VectorKernelsAvailable();
-}
-
-void CurveRows(const TRowJob& job, int firstRow, int endRow)
-{
-    if (!UseVector()) {
-        CurveRowsScalar(job, firstRow, endRow);
-        return;
-    }
-    for (int y = firstRow; y < endRow; ++y)
-        CurveRowVector(*job.Tables, job.Source + y * job.SourceStride,
-            job.Dest + y * job.DestStride, job.Width);
-}
-
-// Vector form: the saturation step of a whole row into Dest, then the tone curves over that row
-// in place while it is still in the cache.
-void FullRowsVector(const TRowJob& job, int firstRow, int endRow)
+// Vector forms: the saturation step of a whole row into Dest, then the tone curves over that
+// row in place while it is still in the cache.
+void FullRowsVector(const TRowJob& job, int firstRow, int endRow, TColorKernels kernels)
 {
     TSatGrid grid;
     PrepareSatGrid(*job.Params, grid);
     for (int y = firstRow; y < endRow; ++y) {
+        const std::uint8_t* in = job.Source + y * job.SourceStride;
         std::uint8_t* out = job.Dest + y * job.DestStride;
-        SaturateRowVector(grid, job.Source + y * job.SourceStride, out, job.Width);
-        CurveRowVector(*job.Tables, out, out, job.Width);
+        if (kernels == TColorKernels::Avx512) {
+            SaturateRowVector(grid, in, out, job.Width);
+            CurveRowVector(*job.Tables, out, out, job.Width);
+        } else {
+            SaturateRowAvx2(grid, in, out, job.Width);
+            CurveRowScalar(*job.Tables, out, out, job.Width);
+        }
     }
 }
 
@@ -178,12 +187,13 @@ void FullRows(const TRowJob& job, int firstRow, int endRow)
 
 void RunBand(const TRowJob& job, int firstRow, int endRow)
 {
-    if (job.Params && UseVector())
-        FullRowsVector(job, firstRow, endRow);
-    else if (job.Params)
+    const TColorKernels kernels = KernelsInUse();
+    if (!job.Params)
+        CurveRows(job, firstRow, endRow, kernels);
+    else if (kernels == TColorKernels::Portable)
         FullRows(job, firstRow, endRow);
     else
-        CurveRows(job, firstRow, endRow);
+        FullRowsVector(job, firstRow, endRow, kernels);
 }
 
 } // namespace
@@ -201,9 +211,9 @@ void PrepareSatGrid(const TColorCorrection& params, TSatGrid& grid)
         }
 }
 
-void SetColorVectorKernels(bool enabled)
+void LimitColorKernels(TColorKernels best)
 {
-    gVectorKernels = enabled;
+    gKernelLimit = best;
 }
 
 void RunRowJob(const TRowJob& job, int height, int threads)

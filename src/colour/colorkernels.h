@@ -47,9 +47,10 @@ struct TRowJob {
 // core). Every pixel's result depends on that pixel alone, so the split never changes a byte.
 void RunRowJob(const TRowJob& job, int height, int threads);
 
-// Whether the vector form of the tone-curve loop may be used where the processor has it (the
-// default). Off forces the portable loop, so tests cover it on every machine.
-void SetColorVectorKernels(bool enabled);
+// The row loops, from the portable one up: each processor gets the best it has, up to the limit
+// set here (the best by default). Lower limits let tests cover every loop on one machine.
+enum class TColorKernels { Portable, Avx2, Avx512 };
+void LimitColorKernels(TColorKernels best);
 
 // Saturation factors as the vector loop reads them: for luminance rows 0..3 and columns 0..7
 // (the eighth a copy of the seventh, as padding), the factor and the step to the next row.
@@ -59,10 +60,14 @@ struct alignas(64) TSatGrid {
 };
 void PrepareSatGrid(const TColorCorrection& params, TSatGrid& grid);
 
-// Vector row loops (x86-64 processors with AVX-512 byte permutes); call them only when
+// AVX-512 row loops (x86-64 processors with byte permutes); call them only when
 // VectorKernelsAvailable(). In and Out may be the same row.
 bool VectorKernelsAvailable();
 void CurveRowVector(
     const TChannelTables& tables, const std::uint8_t* in, std::uint8_t* out, int width);
 // Saturation step only, before the tone curves.
 void SaturateRowVector(const TSatGrid& grid, const std::uint8_t* in, std::uint8_t* out, int width);
+
+// Saturation step for processors with AVX2 and FMA; call only when Avx2KernelsAvailable().
+bool Avx2KernelsAvailable();
+void SaturateRowAvx2(const TSatGrid& grid, const std::uint8_t* in, std::uint8_t* out, int width);

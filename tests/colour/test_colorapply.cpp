@@ -61,7 +61,7 @@ struct KernelGuard {
     ~KernelGuard()
     {
         SetColorCorrectionThreads(saved);
-        SetColorVectorKernels(true);
+        LimitColorKernels(TColorKernels::Avx512);
     }
 };
 
@@ -217,15 +217,16 @@ TEST(ApplyColorCorrection, OptimisedMatchesReferenceByteForByte)
                 QImage expected;
                 ApplyColorCorrectionReference(c.source, expected, *params);
                 for (int threads : { 1, 2, 3 })
-                    for (bool vector : { true, false }) {
+                    for (TColorKernels kernels :
+                        { TColorKernels::Avx512, TColorKernels::Avx2, TColorKernels::Portable }) {
                         SetColorCorrectionThreads(threads);
-                        SetColorVectorKernels(vector);
+                        LimitColorKernels(kernels);
                         QImage dest;
                         ApplyColorCorrection(c.source, dest, *params);
                         EXPECT_TRUE(SameBytes(dest, expected))
                             << c.what << ", seed " << seed << ", threads " << threads
-                            << (params == &full ? ", full" : ", curves only")
-                            << (vector ? ", vector" : ", portable");
+                            << (params == &full ? ", full" : ", curves only") << ", kernels "
+                            << int(kernels);
                     }
             }
         }
