@@ -116,7 +116,7 @@ void CurveRowScalar(const TChannelTables& tab, const std::uint8_t* in, std::uint
 TColorKernels KernelsInUse()
 {
     const TColorKernels limit = gKernelLimit;
-    if (limit >= TColorKernels::Avx512 && VectorKernelsAvailable())
+    if (limit >= TColorKernels::Avx512 && Avx512KernelsAvailable())
         return TColorKernels::Avx512;
     if (limit >= TColorKernels::Avx2 && Avx2KernelsAvailable())
         return TColorKernels::Avx2;
@@ -131,7 +131,7 @@ void CurveRows(const TRowJob& job, int firstRow, int endRow, TColorKernels kerne
         const std::uint8_t* in = job.Source + y * job.SourceStride;
         std::uint8_t* out = job.Dest + y * job.DestStride;
         if (kernels == TColorKernels::Avx512)
-            CurveRowVector(*job.Tables, in, out, job.Width);
+            CurveRowAvx512(*job.Tables, in, out, job.Width);
         else
             CurveRowScalar(*job.Tables, in, out, job.Width);
     }
@@ -147,8 +147,8 @@ void FullRowsVector(const TRowJob& job, int firstRow, int endRow, TColorKernels 
         const std::uint8_t* in = job.Source + y * job.SourceStride;
         std::uint8_t* out = job.Dest + y * job.DestStride;
         if (kernels == TColorKernels::Avx512) {
-            SaturateRowVector(grid, in, out, job.Width);
-            CurveRowVector(*job.Tables, out, out, job.Width);
+            SaturateRowAvx512(grid, in, out, job.Width);
+            CurveRowAvx512(*job.Tables, out, out, job.Width);
         } else {
             SaturateRowAvx2(grid, in, out, job.Width);
             CurveRowScalar(*job.Tables, out, out, job.Width);

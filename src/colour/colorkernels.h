@@ -61,12 +61,12 @@ struct alignas(64) TSatGrid {
 void PrepareSatGrid(const TColorCorrection& params, TSatGrid& grid);
 
 // AVX-512 row loops (x86-64 processors with byte permutes); call them only when
-// VectorKernelsAvailable(). In and Out may be the same row.
-bool VectorKernelsAvailable();
-void CurveRowVector(
+// Avx512KernelsAvailable(). In and Out may be the same row.
+bool Avx512KernelsAvailable();
+void CurveRowAvx512(
     const TChannelTables& tables, const std::uint8_t* in, std::uint8_t* out, int width);
 // Saturation step only, before the tone curves.
-void SaturateRowVector(const TSatGrid& grid, const std::uint8_t* in, std::uint8_t* out, int width);
+void SaturateRowAvx512(const TSatGrid& grid, const std::uint8_t* in, std::uint8_t* out, int width);
 
 // Saturation step for processors with AVX2 and FMA; call only when Avx2KernelsAvailable().
 bool Avx2KernelsAvailable();

@@ -112,7 +112,7 @@ static bool Supported()
         && DivideBy255IsExact();
 }
 
-bool VectorKernelsAvailable()
+bool Avx512KernelsAvailable()
 {
     static const bool available = Supported();
     return available;
@@ -121,7 +121,7 @@ bool VectorKernelsAvailable()
 // 64 bytes at a time. Byte i of a block starting at row byte o belongs to channel (o + i) % 3
 // (0 blue, 1 green, 2 red): each block is looked up in all three tables and merged by channel.
 // The row end is handled with masked loads and stores, so nothing beyond the row is touched.
-KELVORA_AVX512 void CurveRowVector(
+KELVORA_AVX512 void CurveRowAvx512(
     const TChannelTables& tables, const std::uint8_t* in, std::uint8_t* out, int width)
 {
     const TByteTable512 blue = LoadTable(tables.Blue);
@@ -149,7 +149,7 @@ KELVORA_AVX512 void CurveRowVector(
 }
 
 // Eight pixels at a time; the comments name the step of the per-pixel form each line matches.
-KELVORA_AVX512 void SaturateRowVector(
+KELVORA_AVX512 void SaturateRowAvx512(
     const TSatGrid& grid, const std::uint8_t* in, std::uint8_t* out, int width)
 {
     const TDoubleTable512 base = LoadDoubles(grid.Base);
@@ -256,11 +256,11 @@ KELVORA_AVX512 void SaturateRowVector(
 
 #else
 
-bool VectorKernelsAvailable()
+bool Avx512KernelsAvailable()
 {
     return false;
 }
-void CurveRowVector(const TChannelTables&, const std::uint8_t*, std::uint8_t*, int) { }
-void SaturateRowVector(const TSatGrid&, const std::uint8_t*, std::uint8_t*, int) { }
+void CurveRowAvx512(const TChannelTables&, const std::uint8_t*, std::uint8_t*, int) { }
+void SaturateRowAvx512(const TSatGrid&, const std::uint8_t*, std::uint8_t*, int) { }
 
 #endif
