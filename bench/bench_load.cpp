@@ -18,13 +18,24 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace
 {
 
 constexpr int kPictures = 50;
 QStringList g_files;
-double g_oursMs = 0, g_vipsMs = 0; // best batch, per picture
+// Per picture: wall time of the best batch, and processor time (user + system) of that batch.
+// Other builds share the machine's two cores; processor time is less disturbed by them.
+double g_oursMs = 0, g_vipsMs = 0, g_oursCpuMs = 0, g_vipsCpuMs = 0;
+
+double CpuMs(int who)
+{
+    rusage u {};
+    getrusage(who, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3
+        + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 // Photo-like content: smooth light and colour with grain, so that the entropy-coded data is
 // about as dense as a camera's (a few MB per file at quality 90).
@@ -72,17 +83,22 @@ double Milliseconds(std::chrono::steady_clock::duration d)
 
 void BM_LoadCatalogueEntry(benchmark::State& state)
 {
-    double best = 1e300;
+    double best = 1e300, bestCpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu = CpuMs(RUSAGE_SELF);
         for (const QString& f : g_files) {
             CatalogueEntry e = LoadCatalogueEntry(f);
             benchmark::DoNotOptimize(e.thumbRotated.constBits());
         }
-        best = std::min(best, Milliseconds(std::chrono::steady_clock::now() - start));
+        const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+        if (ms < best)
+            best = ms, bestCpu = CpuMs(RUSAGE_SELF) - cpu;
     }
     g_oursMs = best / kPictures;
+    g_oursCpuMs = bestCpu / kPictures;
     state.counters["per_picture_ms"] = g_oursMs;
+    state.counters["cpu_per_picture_ms"] = g_oursCpuMs;
 }
 
 void BM_Vipsthumbnail(benchmark::State& state)
@@ -96,19 +112,24 @@ void BM_Vipsthumbnail(benchmark::State& state)
     QStringList args { QStringLiteral("-s"), QStringLiteral("150x150!"), QStringLiteral("-o"),
         out.filePath(QStringLiteral("%s.jpg")) };
     args += g_files;
-    double best = 1e300;
+    double best = 1e300, bestCpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu = CpuMs(RUSAGE_CHILDREN);
         QProcess p;
         p.start(vips, args);
         if (!p.waitForFinished(-1) || p.exitCode() != 0) {
             state.SkipWithError("vipsthumbnail failed");
             return;
         }
-        best = std::min(best, Milliseconds(std::chrono::steady_clock::now() - start));
+        const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+        if (ms < best)
+            best = ms, bestCpu = CpuMs(RUSAGE_CHILDREN) - cpu;
     }
     g_vipsMs = best / kPictures;
+    g_vipsCpuMs = bestCpu / kPictures;
     state.counters["per_picture_ms"] = g_vipsMs;
+    state.counters["cpu_per_picture_ms"] = g_vipsCpuMs;
 }
 
 BENCHMARK(BM_LoadCatalogueEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -132,9 +153,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_oursMs > 0 && g_vipsMs > 0)
-        std::printf("per picture (best of 3 batches): LoadCatalogueEntry %.1f ms, vipsthumbnail "
-                    "%.1f ms, ratio %.2f\n",
+    if (g_oursMs > 0 && g_vipsMs > 0) {
+        std::printf("per picture, wall time (best of 3 batches): LoadCatalogueEntry %.1f ms, "
+                    "vipsthumbnail %.1f ms, ratio %.2f\n",
             g_oursMs, g_vipsMs, g_oursMs / g_vipsMs);
+        std::printf("per picture, processor time of those batches: LoadCatalogueEntry %.1f ms, "
+                    "vipsthumbnail %.1f ms, ratio %.2f\n",
+            g_oursCpuMs, g_vipsCpuMs, g_oursCpuMs / g_vipsCpuMs);
+    }
     return 0;
 }
