@@ -251,7 +251,7 @@ QImage ToBgr888OnWhite(const QImage& image)
     return canvas.convertToFormat(QImage::Format_BGR888);
 }
 
-DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path)
+DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path, QSize minSize)
 {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -273,6 +273,10 @@ DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path)
         ThrowTooLarge(path, image.size());
     DecodedPicture result;
     result.fullSize = image.size();
+    // Reduced before the conversion, so that a large picture is not copied at full size again.
+    if (minSize.isValid() && image.width() > minSize.width() && image.height() > minSize.height())
+        image = image.scaled(image.size().scaled(minSize, Qt::KeepAspectRatioByExpanding),
+            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     result.image = ToBgr888OnWhite(image);
     if (result.image.isNull())
         ThrowOutOfMemory(path, result.fullSize);
@@ -359,5 +363,5 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
         return ReadWithLibJpeg(fd.release(), path, minSize);
     if (reader->qtFormat == "png")
         CheckPngChunks(fd.get(), size, path);
-    return ReadWithQt(fd.release(), reader->qtFormat, path);
+    return ReadWithQt(fd.release(), reader->qtFormat, path, minSize);
 }

@@ -40,7 +40,8 @@ struct DecodedPicture {
     QString warning; // German; not empty when the file decoded only with warnings
 };
 
-// Reads the picture file Path. With MinSize valid a reader may decode at a reduced size that is
-// still at least MinSize on both sides (libjpeg's DCT scaling), which is much faster than a full
-// decode when only a small picture is wanted. Throws EPictureError.
+// Reads the picture file Path. With MinSize valid the picture may come back reduced, keeping its
+// proportions and still at least MinSize on both sides: JPEG through libjpeg's DCT scaling,
+// which is much faster than a full decode when only a small picture is wanted. Throws
+// EPictureError.
 DecodedPicture ReadPicture(const QString& path, QSize minSize = QSize());

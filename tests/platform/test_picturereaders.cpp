@@ -144,13 +144,16 @@ TEST_F(PictureReadersTest, ExifOrientationTurnsThePictureUpright)
     }
 }
 
-TEST_F(PictureReadersTest, ReducedJpegDecodeKeepsAtLeastTheWantedSize)
+TEST_F(PictureReadersTest, ReducedReadKeepsAtLeastTheWantedSize)
 {
     const QString path = WriteFile("big.jpg", JpegBytes(PhotoLike(1200, 900, 7)));
     const DecodedPicture p = ReadPicture(path, QSize(150, 150));
     EXPECT_EQ(p.fullSize, QSize(1200, 900));
     EXPECT_EQ(p.image.size(), QSize(300, 225)); // 2/8: 1/8 would give 113 rows
     EXPECT_EQ(ReadPicture(path).image.size(), QSize(1200, 900));
+    const QString png = WriteFile("big.png", EncodePicture(PhotoLike(1200, 900, 7), "png"));
+    EXPECT_EQ(ReadPicture(png, QSize(150, 150)).image.size(), QSize(200, 150));
+    EXPECT_EQ(ReadPicture(png, QSize(150, 150)).fullSize, QSize(1200, 900));
     // Smaller than the wanted size: decoded at full size, never enlarged.
     const QString small = WriteFile("small.jpg", JpegBytes(PhotoLike(100, 60, 7)));
     EXPECT_EQ(ReadPicture(small, QSize(150, 150)).image.size(), QSize(100, 60));
