@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csetjmp>
 #include <cstring>
+#include <jerror.h>
 #include <jpeglib.h>
 #include <memory>
 #include <vector>
@@ -35,6 +36,10 @@ extern "C" void OnJpegMessage(j_common_ptr cinfo, int level)
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (level >= 0)
         return; // trace messages
+    // Unknown header details that leave the picture itself intact.
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC)
+        return;
     if (err->warnings++ == 0)
         (*cinfo->err->format_message)(cinfo, err->firstWarning);
 }
@@ -45,6 +50,7 @@ struct DecodeState {
     QSize minSize;
     qint64 maxPixels;
     int maxScans;
+    bool rowsDone;
     JpegDecodeResult* result;
     std::vector<JSAMPLE> cmykRow;
 };
@@ -138,7 +144,14 @@ void RunDecode(DecodeState& s)
     jpeg_decompress_struct& cinfo = s.cinfo;
     JpegDecodeResult& r = *s.result;
     if (setjmp(s.err.jump)) {
-        r.status = JpegDecodeResult::Status::Failed;
+        // An error after the last row (in the markers behind the picture) spoils nothing shown.
+        if (s.rowsDone) {
+            if (s.err.warnings++ == 0)
+                std::memcpy(s.err.firstWarning, s.err.error, sizeof s.err.error);
+            r.status = JpegDecodeResult::Status::Ok;
+        } else {
+            r.status = JpegDecodeResult::Status::Failed;
+        }
         return;
     }
     jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xffff);
@@ -165,11 +178,13 @@ void RunDecode(DecodeState& s)
     }
     if (!cinfo.buffered_image) {
         ReadRows(s);
+        s.rowsDone = true;
         jpeg_finish_decompress(&cinfo);
     } else {
         const int lastScan = r.lastScan = ConsumeScans(s);
         jpeg_start_output(&cinfo, lastScan);
         ReadRows(s);
+        s.rowsDone = true;
         jpeg_finish_output(&cinfo);
         if (r.scansSkipped)
             jpeg_abort_decompress(&cinfo);

@@ -192,6 +192,38 @@ TEST_F(PictureReadersTest, DamagedJpegLoadsWithAWarning)
     }
 }
 
+TEST_F(PictureReadersTest, AdmitsLargePhotosAndPanoramas)
+{
+    // A panorama of 250 megapixels (only its header: the rest reads as missing data).
+    const QByteArray jpeg = JpegBytes(PhotoLike(64, 48, 5));
+    const DecodedPicture pano
+        = ReadPicture(WriteFile("pano.jpg", WithJpegSize(jpeg, 25000, 10000)), QSize(150, 150));
+    EXPECT_EQ(pano.fullSize, QSize(25000, 10000));
+    EXPECT_FALSE(pano.warning.isEmpty());
+    // 36 megapixels in 32 bits per pixel exceed the 128 MB Qt admits by default.
+    const int side = 6000;
+    QByteArray rows;
+    for (int y = 0; y < side; ++y)
+        rows += '\0' + QByteArray(3 * side, y < side / 2 ? '\x7f' : '\0'); // filter, pixels
+    const QByteArray png
+        = PngHeader(side, side) + PngChunk("IDAT", qCompress(rows).mid(4)) + PngChunk("IEND", {});
+    const DecodedPicture big = ReadPicture(WriteFile("gross.png", png), QSize(150, 150));
+    EXPECT_EQ(big.fullSize, QSize(side, side));
+    EXPECT_EQ(big.image.pixelColor(10, 10), QColor(127, 127, 127));
+}
+
+TEST_F(PictureReadersTest, DamageBehindTheLastRowIsOnlyAWarning)
+{
+    const QByteArray jpeg = JpegBytes(Quarters(40, 20));
+    const qsizetype sof = jpeg.indexOf("\xff\xc0");
+    ASSERT_GT(sof, 0);
+    const QByteArray frame = jpeg.mid(sof, 2 + (uchar(jpeg[sof + 2]) << 8 | uchar(jpeg[sof + 3])));
+    const QByteArray twoFrames = jpeg.left(jpeg.size() - 2) + frame + QByteArray("\xff\xd9", 2);
+    const DecodedPicture p = ReadPicture(WriteFile("zwei.jpg", twoFrames));
+    EXPECT_EQ(p.fullSize, QSize(40, 20));
+    EXPECT_TRUE(p.warning.contains(QStringLiteral("beschädigt"))) << p.warning.toStdString();
+}
+
 TEST_F(PictureReadersTest, RefusesBrokenAndHostileFilesQuicklyAndSaysWhy)
 {
     const QByteArray jpeg = JpegBytes(PhotoLike(64, 48, 5));
