@@ -49,7 +49,7 @@ QImage Photo(int width, int height, quint32 seed)
         for (int x = 0; x < width; ++x) {
             const double fx = double(x) / width;
             state = state * 1664525u + 1013904223u;
-            const int grain = int(state >> 28) - 8;
+            const int grain = int(state >> 27) - 16;
             const double wave = std::sin(12 * fx + 7 * fy + seed) * 40;
             row[3 * x] = uchar(std::clamp(int(70 + 120 * (1 - fy) * fx + wave) + grain, 0, 255));
             row[3 * x + 1] = uchar(std::clamp(int(100 + 80 * fy - wave / 2) + grain, 0, 255));
