@@ -2,7 +2,7 @@
 // their slots and thumbnail stores, and removing them. List row i, slot i and record i of both
 // stores always describe the same picture.
 #include "catalogue/imgtools.h"
-#include "catalogue/loaderstub.h"
+#include "catalogue/catalogueentry.h"
 #include "catalogue/tform1.h"
 #include "platform/graphiccontrols.h"
 #include "platform/messages.h"
@@ -36,7 +36,7 @@ QStringList TForm1::RunOpenDialog()
 {
     QFileDialog dialog(this, QStringLiteral("Bilddateien auswählen"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter(PictureOpenFilter());
+    dialog.setNameFilters(PictureOpenFilters());
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted)
         return {};
@@ -135,16 +135,16 @@ void TForm1::LoadImages(int first, int last)
                 --last;
                 continue;
             }
-            if (!entry.Warning.isEmpty())
-                problems << entry.Warning;
+            if (!entry.warning.isEmpty())
+                problems << entry.warning;
 
-            slot.PixelWidth = entry.PixelWidth;
-            slot.PixelHeight = entry.PixelHeight;
+            slot.PixelWidth = entry.pixelSize.width();
+            slot.PixelHeight = entry.pixelSize.height();
             slot.Ratio = OrientedRatio(slot.PixelHeight, slot.PixelWidth);
             item->setText(2, QString::number(slot.PixelWidth));
             item->setText(3, QString::number(slot.PixelHeight));
             slot.Rotated = false;
-            if (FThumbs->Add(entry.Thumb) == -1 || FThumbsRotated->Add(entry.ThumbRotated) == -1) {
+            if (FThumbs->Add(entry.thumb) == -1 || FThumbsRotated->Add(entry.thumbRotated) == -1) {
                 ShowInfo(QStringLiteral("Bild wurde nicht zugefügt"));
                 RemoveItemsFrom(i);
                 break;

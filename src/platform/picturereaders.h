@@ -1,0 +1,47 @@
+#pragma once
+// The picture readers: which picture files Kelvora can read, and reading one file into a 24-bit
+// bitmap (QImage::Format_BGR888) as the camera meant it (EXIF orientation applied). JPEG is read
+// by libjpeg, every other format by Qt's image readers. A file is read by the reader that
+// recognises its content; the extension decides only for formats without a signature (TGA, ICO).
+// Sizes are in pixels.
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <vector>
+
+// A picture file that cannot be read; the German message names the file and the reason.
+class EPictureError : public std::runtime_error
+{
+public:
+    explicit EPictureError(const QString& message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+struct PictureReaderInfo {
+    QString description; // the reader's entry in the open dialog's filter
+    QStringList extensions; // lower case, without the dot
+};
+
+// The raster readers available on this system, in registration order.
+const std::vector<PictureReaderInfo>& PictureReaders();
+
+// The largest picture admitted: real photos and panoramas, but no file that merely claims
+// absurd dimensions to exhaust the memory (a decompression bomb).
+constexpr qint64 kMaxPicturePixels = 300'000'000;
+// Real progressive JPEG files have about ten scans; reading stops after this many.
+constexpr int kMaxJpegScans = 64;
+
+struct DecodedPicture {
+    QImage image; // Format_BGR888, upright; smaller than FullSize after a reduced decode
+    QSize fullSize; // the picture's full size, upright
+    QString warning; // German; not empty when the file decoded only with warnings
+};
+
+// Reads the picture file Path. With MinSize valid the picture may come back reduced, keeping its
+// proportions and still at least MinSize on both sides: JPEG through libjpeg's DCT scaling,
+// which is much faster than a full decode when only a small picture is wanted. Throws
+// EPictureError.
+DecodedPicture ReadPicture(const QString& path, QSize minSize = QSize());
