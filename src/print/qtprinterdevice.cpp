@@ -28,6 +28,12 @@ qreal PointsPerUnit(QPageLayout::Unit unit)
     }
     return 1.0;
 }
+// Printable length in whole millimetres, cut down: the right and bottom strips are computed from
+// it, and rounding up would let them claim paper the printer cannot reach.
+int WholeMM(int pixels, int dpi)
+{
+    return static_cast<int>(std::floor(pixels * 25.4 / dpi + 1e-9));
+}
 } // namespace
 
 QString DefaultPdfPrinterFile()
@@ -132,8 +138,8 @@ int QtPrinterDevice::DeviceCaps(DeviceCap cap) const
     const int pageW = s.paper.width() - s.margins.left() - s.margins.right();
     const int pageH = s.paper.height() - s.margins.top() - s.margins.bottom();
     switch (cap) {
-    case DeviceCap::HorzSize: return static_cast<int>(std::lround(pageW * 25.4 / s.dpi));
-    case DeviceCap::VertSize: return static_cast<int>(std::lround(pageH * 25.4 / s.dpi));
+    case DeviceCap::HorzSize: return WholeMM(pageW, s.dpi);
+    case DeviceCap::VertSize: return WholeMM(pageH, s.dpi);
     case DeviceCap::PhysicalWidth: return s.paper.width();
     case DeviceCap::PhysicalHeight: return s.paper.height();
     case DeviceCap::PhysicalOffsetX: return s.margins.left();

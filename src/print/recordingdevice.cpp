@@ -25,7 +25,8 @@ RecordingDevice::RecordingDevice()
 
 void RecordingDevice::SetA4At600Dpi()
 {
-    // 4 mm at 600 dpi are 94.49 px; a driver reports whole pixels and whole printable mm.
+    // 4 mm at 600 dpi are 94.49 px; a driver reports whole pixels and
+    // whole printable mm, cut down so that the right and bottom strips are not too small.
     const int dpi = 600, paperW = 4961, paperH = 7016, offset = 95;
     const int pageW = paperW - 2 * offset, pageH = paperH - 2 * offset;
     m_caps[DeviceCap::LogPixelsX] = dpi;
@@ -36,8 +37,8 @@ void RecordingDevice::SetA4At600Dpi()
     m_caps[DeviceCap::PhysicalOffsetY] = offset;
     m_caps[DeviceCap::PageWidth] = pageW;
     m_caps[DeviceCap::PageHeight] = pageH;
-    m_caps[DeviceCap::HorzSize] = static_cast<int>(std::lround(pageW * 25.4 / dpi));
-    m_caps[DeviceCap::VertSize] = static_cast<int>(std::lround(pageH * 25.4 / dpi));
+    m_caps[DeviceCap::HorzSize] = static_cast<int>(std::floor(pageW * 25.4 / dpi));
+    m_caps[DeviceCap::VertSize] = static_cast<int>(std::floor(pageH * 25.4 / dpi));
 }
 
 QStringList RecordingDevice::CallTexts() const

@@ -1,6 +1,7 @@
 #include "pdftools.h"
 
 #include <QColor>
+#include <QDebug>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,9 +10,13 @@ QString RunTool(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning().noquote() << program << args.join(QLatin1Char(' ')) << "failed:"
+                             << p.errorString() << p.readAllStandardError();
         return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    return out.isNull() ? QStringLiteral("") : out; // success, even when it printed nothing
 }
 
 int PdfPageCount(const QString& pdf)

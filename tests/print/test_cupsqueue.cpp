@@ -50,11 +50,15 @@ TEST_F(CupsQueueTest, DefaultPrinterIsTheQueueAtItsOwnResolution)
     EXPECT_EQ(g.PaperWidthPx, 2479);  // 595 pt
     EXPECT_EQ(g.PaperHeightPx, 3508); // 842 pt
     // The queue cannot print the outer 4 mm; the device must not claim any of them.
-    for (double m : {g.MarginLeftMM, g.MarginTopMM, g.MarginRightMM, g.MarginBottomMM}) {
+    // Right and bottom also take the printable size's cut to whole millimetres.
+    const double pixel = 25.4 / 300;
+    for (double m : {g.MarginLeftMM, g.MarginTopMM, g.MarginRightMM, g.MarginBottomMM})
         EXPECT_GE(m, 4.0 - 1e-9);
-        EXPECT_LT(m, 4.0 + 2 * 25.4 / 300);
-    }
-    EXPECT_EQ(g.PrintWidthMM, 202);
+    EXPECT_LT(g.MarginLeftMM, 4.0 + 2 * pixel);
+    EXPECT_LT(g.MarginTopMM, 4.0 + 2 * pixel);
+    EXPECT_LT(g.MarginRightMM, 5.0 + 2 * pixel);
+    EXPECT_LT(g.MarginBottomMM, 5.0 + 2 * pixel);
+    EXPECT_EQ(g.PrintWidthMM, 201); // 2383 px are 201.8 mm
 }
 
 TEST_F(CupsQueueTest, PaperOfTheQueueChangesTheGeometry)
