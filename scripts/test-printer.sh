@@ -135,8 +135,12 @@ case "${1:-}" in
     if [ "$1" = --stop ]; then stop "$d"; exit 0; fi
     running "$d" || die "no test printer running in $d"
     for _ in $(seq 600); do
-      jobs=$(CUPS_SERVER=$d/cups.sock lpstat -o "$QUEUE") || die "the scheduler in $d does not answer"
-      [ -z "$jobs" ] && exit 0
+      # A busy scheduler may fail to answer once; only its silence for the whole time counts.
+      if jobs=$(CUPS_SERVER=$d/cups.sock lpstat -o "$QUEUE" 2>&1); then
+        [ -z "$jobs" ] && exit 0
+      else
+        running "$d" || die "the test printer in $d has stopped"
+      fi
       sleep 0.1
     done
     die "jobs still waiting after 60 s (logs in $d/log)" ;;

@@ -5,7 +5,8 @@
 #include <QPrintDialog>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 QtPrinterDevice* g_printer = nullptr;
 DialogRunner g_runner;
 

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+
 #include <algorithm>
 
 TForm2::TForm2(QWidget* parent)

@@ -8,7 +8,8 @@
 class QLabel;
 class QProgressBar;
 
-class TForm2 : public QWidget {
+class TForm2 : public QWidget
+{
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);

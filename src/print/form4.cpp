@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+
 #include <cmath>
 
 qint64 OutputResPreset(double dotsPerMMX, int divisor)
@@ -20,8 +21,8 @@ qint64 OutputResPreset(double dotsPerMMX, int divisor)
 
 TForm4::TForm4(QWidget* parent)
     : QWidget(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Druck-Optionen"));
@@ -43,9 +44,8 @@ TForm4::TForm4(QWidget* parent)
         const char* name;
         const char* caption;
         int top;
-    } radios[] = {{&RBExtrem, "RBExtrem", "Extrem", 24},
-                  {&RBHoch, "RBHoch", "Hoch", 50},
-                  {&RBNiedrig, "RBNiedrig", "Niedrig", 76}};
+    } radios[] = { { &RBExtrem, "RBExtrem", "Extrem", 24 }, { &RBHoch, "RBHoch", "Hoch", 50 },
+        { &RBNiedrig, "RBNiedrig", "Niedrig", 76 } };
     for (const auto& r : radios) {
         *r.button = new QRadioButton(QString::fromLatin1(r.caption), GroupBox1);
         (*r.button)->setObjectName(QString::fromLatin1(r.name));
@@ -104,7 +104,7 @@ bool TForm4::SetTicked(QRadioButton* button, bool ticked)
     if (button->isChecked() == ticked)
         return false;
     if (ticked) {
-        for (QRadioButton* other : {RBExtrem, RBHoch, RBNiedrig})
+        for (QRadioButton* other : { RBExtrem, RBHoch, RBNiedrig })
             if (other != button)
                 other->setChecked(false);
     }

@@ -16,7 +16,8 @@ struct PageGeometry;
 // dots per inch divided by Divisor, rounded to the nearest integer with halves to even.
 qint64 OutputResPreset(double dotsPerMMX, int divisor);
 
-class TForm4 : public QWidget {
+class TForm4 : public QWidget
+{
     Q_OBJECT
 public:
     explicit TForm4(QWidget* parent = nullptr);

@@ -3,7 +3,8 @@
 // in the text, unreadable text reads as 0, and a value is written as plain decimal text.
 #include <QLineEdit>
 
-class TIntEdit : public QLineEdit {
+class TIntEdit : public QLineEdit
+{
 public:
     explicit TIntEdit(QWidget* parent = nullptr)
         : QLineEdit(parent)

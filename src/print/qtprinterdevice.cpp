@@ -8,9 +8,11 @@
 #include <QPageLayout>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+
 #include <cmath>
 
-namespace {
+namespace
+{
 // The PDF file printer prints like a 600 dpi office printer whose unprintable strips are
 // 12 points (4.23 mm) on every side. Whole points, because Qt keeps page margins in whole points.
 constexpr int kPdfPrinterDpi = 600;
@@ -19,12 +21,18 @@ constexpr qreal kPdfPrinterMarginPt = 12;
 qreal PointsPerUnit(QPageLayout::Unit unit)
 {
     switch (unit) {
-    case QPageLayout::Millimeter: return 72.0 / 25.4;
-    case QPageLayout::Point: return 1.0;
-    case QPageLayout::Inch: return 72.0;
-    case QPageLayout::Pica: return 12.0;
-    case QPageLayout::Didot: return 1.07;
-    case QPageLayout::Cicero: return 12.84;
+    case QPageLayout::Millimeter:
+        return 72.0 / 25.4;
+    case QPageLayout::Point:
+        return 1.0;
+    case QPageLayout::Inch:
+        return 72.0;
+    case QPageLayout::Pica:
+        return 12.0;
+    case QPageLayout::Didot:
+        return 1.07;
+    case QPageLayout::Cicero:
+        return 12.84;
     }
     return 1.0;
 }
@@ -78,8 +86,9 @@ void QtPrinterDevice::SelectDefaultPrinter()
 
 void QtPrinterDevice::SelectPdfFile(const QString& path)
 {
-    m_printer.setOutputFormat(QPrinter::PdfFormat);
+    // In this order: an empty file name turns a QPrinter back into the system printer.
     m_printer.setOutputFileName(path);
+    m_printer.setOutputFormat(QPrinter::PdfFormat);
     m_printer.setPageSize(QPageSize(QPageSize::A4));
     const qreal m = kPdfPrinterMarginPt;
     m_printer.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Point);
@@ -138,16 +147,25 @@ int QtPrinterDevice::DeviceCaps(DeviceCap cap) const
     const int pageW = s.paper.width() - s.margins.left() - s.margins.right();
     const int pageH = s.paper.height() - s.margins.top() - s.margins.bottom();
     switch (cap) {
-    case DeviceCap::HorzSize: return WholeMM(pageW, s.dpi);
-    case DeviceCap::VertSize: return WholeMM(pageH, s.dpi);
-    case DeviceCap::PhysicalWidth: return s.paper.width();
-    case DeviceCap::PhysicalHeight: return s.paper.height();
-    case DeviceCap::PhysicalOffsetX: return s.margins.left();
-    case DeviceCap::PhysicalOffsetY: return s.margins.top();
+    case DeviceCap::HorzSize:
+        return WholeMM(pageW, s.dpi);
+    case DeviceCap::VertSize:
+        return WholeMM(pageH, s.dpi);
+    case DeviceCap::PhysicalWidth:
+        return s.paper.width();
+    case DeviceCap::PhysicalHeight:
+        return s.paper.height();
+    case DeviceCap::PhysicalOffsetX:
+        return s.margins.left();
+    case DeviceCap::PhysicalOffsetY:
+        return s.margins.top();
     case DeviceCap::LogPixelsX:
-    case DeviceCap::LogPixelsY: return s.dpi;
-    case DeviceCap::PageWidth: return pageW;
-    case DeviceCap::PageHeight: return pageH;
+    case DeviceCap::LogPixelsY:
+        return s.dpi;
+    case DeviceCap::PageWidth:
+        return pageW;
+    case DeviceCap::PageHeight:
+        return pageH;
     }
     return 0;
 }
@@ -236,7 +254,8 @@ void QtPrinterDevice::SetFontHeight(int heightPx, const QColor& colour)
     m_font.setPixelSize(heightPx);
     const int cell = QFontMetrics(m_font, &m_printer).height();
     if (cell > 0 && cell != heightPx)
-        m_font.setPixelSize(std::max(1, static_cast<int>(std::lround(double(heightPx) * heightPx / cell))));
+        m_font.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(double(heightPx) * heightPx / cell))));
     ApplyFont();
 }
 

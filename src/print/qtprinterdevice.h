@@ -10,7 +10,8 @@
 #include <QPainter>
 #include <QPrinter>
 
-class QtPrinterDevice : public PrinterDevice {
+class QtPrinterDevice : public PrinterDevice
+{
 public:
     QtPrinterDevice();
     ~QtPrinterDevice() override;

@@ -4,7 +4,7 @@
 
 QString RecordedCall::ToString() const
 {
-    QStringList parts{name};
+    QStringList parts { name };
     for (int a : args)
         parts << QString::number(a);
     if (!text.isNull())
@@ -102,35 +102,35 @@ void RecordingDevice::SetBrush(const QColor& colour, bool solid)
 
 void RecordingDevice::SetFontHeight(int heightPx, const QColor& colour)
 {
-    Record(QStringLiteral("SetFontHeight"), {heightPx}).colour = colour;
+    Record(QStringLiteral("SetFontHeight"), { heightPx }).colour = colour;
     m_fontHeight = heightPx;
 }
 
 void RecordingDevice::SetFontPointSize(int points)
 {
-    Record(QStringLiteral("SetFontPointSize"), {points});
+    Record(QStringLiteral("SetFontPointSize"), { points });
     const int dpi = m_caps.value(DeviceCap::LogPixelsY, 0);
     m_fontHeight = static_cast<int>(std::lround(points * dpi / 72.0));
 }
 
 void RecordingDevice::MoveTo(int x, int y)
 {
-    Record(QStringLiteral("MoveTo"), {x, y});
+    Record(QStringLiteral("MoveTo"), { x, y });
 }
 
 void RecordingDevice::LineTo(int x, int y)
 {
-    Record(QStringLiteral("LineTo"), {x, y});
+    Record(QStringLiteral("LineTo"), { x, y });
 }
 
 void RecordingDevice::Rectangle(int left, int top, int right, int bottom)
 {
-    Record(QStringLiteral("Rectangle"), {left, top, right, bottom});
+    Record(QStringLiteral("Rectangle"), { left, top, right, bottom });
 }
 
 void RecordingDevice::TextOut(int x, int y, const QString& text)
 {
-    Record(QStringLiteral("TextOut"), {x, y}).text = text;
+    Record(QStringLiteral("TextOut"), { x, y }).text = text;
 }
 
 QSize RecordingDevice::TextExtent(const QString& text)
@@ -141,6 +141,7 @@ QSize RecordingDevice::TextExtent(const QString& text)
 void RecordingDevice::StretchDIBits(const QRect& dest, const QImage& bitmap)
 {
     Record(QStringLiteral("StretchDIBits"),
-           {dest.left(), dest.top(), dest.left() + dest.width(), dest.top() + dest.height()})
-        .bitmap = bitmap;
+        { dest.left(), dest.top(), dest.left() + dest.width(), dest.top() + dest.height() })
+        .bitmap
+        = bitmap;
 }

@@ -8,18 +8,20 @@
 #include <QMap>
 
 struct RecordedCall {
-    QString name;     // the PrinterDevice function, e.g. "LineTo"
-    QList<int> args;  // integer arguments in declaration order (a rectangle as left, top, right, bottom)
-    QString text;     // TextOut's text
-    QColor colour;    // SetPen, SetBrush, SetFontHeight
+    QString name; // the PrinterDevice function, e.g. "LineTo"
+    QList<int>
+        args; // integer arguments in declaration order (a rectangle as left, top, right, bottom)
+    QString text; // TextOut's text
+    QColor colour; // SetPen, SetBrush, SetFontHeight
     bool solid = false; // SetBrush
-    QImage bitmap;    // StretchDIBits: the bitmap as handed over
+    QImage bitmap; // StretchDIBits: the bitmap as handed over
 
     // "LineTo 10 20", "TextOut 5 6 name.jpg", "StretchDIBits 0 0 100 50 (40x20)", "SetPen #000000".
     QString ToString() const;
 };
 
-class RecordingDevice : public PrinterDevice {
+class RecordingDevice : public PrinterDevice
+{
 public:
     RecordingDevice();
 

@@ -6,13 +6,15 @@
 #include "support/tempdir.h"
 #include "testpage.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPageSize>
+
 #include <gtest/gtest.h>
 
-namespace {
-class CupsQueueTest : public TempDirTest {
+namespace
+{
+class CupsQueueTest : public TempDirTest
+{
 protected:
     void SetUp() override
     {
@@ -29,9 +31,9 @@ protected:
     // True once the queue has finished every job, so its output file is complete.
     bool WaitForQueue() const
     {
-        const QString script = QDir(qEnvironmentVariable("KELVORA_SOURCE_DIR"))
-                                   .filePath(QStringLiteral("scripts/test-printer.sh"));
-        return !RunTool(QStringLiteral("bash"), {script, QStringLiteral("--wait"), queueDir}).isNull();
+        const QString script = QStringLiteral(KELVORA_TEST_PRINTER_SCRIPT);
+        return !RunTool(QStringLiteral("bash"), {script, QStringLiteral("--wait"), queueDir})
+                    .isNull();
     }
 
     QString queueDir, output, queue;
@@ -47,12 +49,12 @@ TEST_F(CupsQueueTest, DefaultPrinterIsTheQueueAtItsOwnResolution)
     EXPECT_EQ(device.DeviceCaps(DeviceCap::LogPixelsX), 300); // not Qt's 1200
     PageGeometry g;
     ASSERT_TRUE(ReadPrinterGeometry(device, g));
-    EXPECT_EQ(g.PaperWidthPx, 2479);  // 595 pt
+    EXPECT_EQ(g.PaperWidthPx, 2479); // 595 pt
     EXPECT_EQ(g.PaperHeightPx, 3508); // 842 pt
     // The queue cannot print the outer 4 mm; the device must not claim any of them.
     // Right and bottom also take the printable size's cut to whole millimetres.
     const double pixel = 25.4 / 300;
-    for (double m : {g.MarginLeftMM, g.MarginTopMM, g.MarginRightMM, g.MarginBottomMM})
+    for (double m : { g.MarginLeftMM, g.MarginTopMM, g.MarginRightMM, g.MarginBottomMM })
         EXPECT_GE(m, 4.0 - 1e-9);
     EXPECT_LT(g.MarginLeftMM, 4.0 + 2 * pixel);
     EXPECT_LT(g.MarginTopMM, 4.0 + 2 * pixel);
@@ -87,6 +89,6 @@ TEST_F(CupsQueueTest, PrintsPictureThroughTheQueue)
     EXPECT_EQ(PdfPageSizePt(output), QSizeF(595, 842));
     const int offset = device.DeviceCaps(DeviceCap::PhysicalOffsetX);
     EXPECT_EQ(offset, 48); // 11.34 pt at 300 dpi, rounded up
-    CheckTestPage(output, 300, QPoint(offset, device.DeviceCaps(DeviceCap::PhysicalOffsetY)),
-                  dir.path());
+    CheckTestPage(
+        output, 300, QPoint(offset, device.DeviceCaps(DeviceCap::PhysicalOffsetY)), dir.path());
 }

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 TEST(Form2, TextsAndProgress)
@@ -33,8 +34,8 @@ TEST(Form2, KeysGoToTheLastKeyField)
         Qt::Key key;
         quint16 code;
     };
-    const Case cases[] = {{Qt::Key_Escape, 27}, {Qt::Key_A, 65}, {Qt::Key_Return, 13},
-                          {Qt::Key_F1, 112},    {Qt::Key_5, 53}, {Qt::Key_Adiaeresis, 255}};
+    const Case cases[] = { { Qt::Key_Escape, 27 }, { Qt::Key_A, 65 }, { Qt::Key_Return, 13 },
+        { Qt::Key_F1, 112 }, { Qt::Key_5, 53 }, { Qt::Key_Adiaeresis, 255 } };
     for (const Case& c : cases) {
         QTest::keyClick(&form, c.key);
         EXPECT_EQ(lastKey, c.code) << c.key;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 TEST(OutputResPreset, WholeHalfAndQuarterRoundedHalfToEven)
@@ -15,8 +16,13 @@ TEST(OutputResPreset, WholeHalfAndQuarterRoundedHalfToEven)
         qint64 extrem, hoch, niedrig;
     };
     const Case cases[] = {
-        {600, 600, 300, 150}, {150, 150, 75, 38}, {90, 90, 45, 22}, {1200, 1200, 600, 300},
-        {300, 300, 150, 75},  {0, 0, 0, 0},       {-300, 0, 0, 0},
+        { 600, 600, 300, 150 },
+        { 150, 150, 75, 38 },
+        { 90, 90, 45, 22 },
+        { 1200, 1200, 600, 300 },
+        { 300, 300, 150, 75 },
+        { 0, 0, 0, 0 },
+        { -300, 0, 0, 0 },
     };
     for (const Case& c : cases) {
         const double dotsPerMM = c.dpi / 25.4;
@@ -26,8 +32,10 @@ TEST(OutputResPreset, WholeHalfAndQuarterRoundedHalfToEven)
     }
 }
 
-namespace {
-class Form4Test : public ::testing::Test {
+namespace
+{
+class Form4Test : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -37,7 +45,7 @@ protected:
     QString Ticked() const
     {
         QString s;
-        for (QRadioButton* b : {form.RBExtrem, form.RBHoch, form.RBNiedrig})
+        for (QRadioButton* b : { form.RBExtrem, form.RBHoch, form.RBNiedrig })
             s += b->isChecked() ? QLatin1Char('x') : QLatin1Char('-');
         return s;
     }
@@ -67,8 +75,12 @@ TEST_F(Form4Test, TypingTicksTheMatchingPreset)
         const char* text; // as it stands afterwards
     };
     const Case cases[] = {
-        {"150", "--x", "150"}, {"151", "---", "151"}, {"600", "x--", "600"},
-        {"0300", "-x-", "300"}, {"abc", "---", "abc"}, {"", "---", ""},
+        { "150", "--x", "150" },
+        { "151", "---", "151" },
+        { "600", "x--", "600" },
+        { "0300", "-x-", "300" },
+        { "abc", "---", "abc" },
+        { "", "---", "" },
     };
     for (const Case& c : cases) {
         form.EDOutputRes->setText(QString::fromLatin1(c.typed));

@@ -6,9 +6,11 @@
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPushButton>
+
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 int ExpectedResolution(const QtPrinterDevice& device)
 {
     return device.IsSystemPrinter() ? CupsDefaultResolution(device.Printer().printerName()) : 600;

@@ -8,11 +8,15 @@
 #include "testpage.h"
 
 #include <QFileInfo>
+#include <QPageLayout>
+
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
-namespace {
-class PdfPrinterTest : public TempDirTest {
+namespace
+{
+class PdfPrinterTest : public TempDirTest
+{
 protected:
     void SetUp() override { device.SelectPdfFile(PathOf(QStringLiteral("out.pdf"))); }
     QtPrinterDevice device;
@@ -28,7 +32,7 @@ TEST_F(PdfPrinterTest, A4WithSmallMargins)
     EXPECT_NEAR(g.PaperHeightMM, 297, 0.5);
     EXPECT_EQ(g.OffsetXPx, 100); // 12 pt at 600 dpi
     EXPECT_EQ(g.OffsetYPx, 100);
-    for (double m : {g.MarginLeftMM, g.MarginTopMM, g.MarginRightMM, g.MarginBottomMM}) {
+    for (double m : { g.MarginLeftMM, g.MarginTopMM, g.MarginRightMM, g.MarginBottomMM }) {
         EXPECT_GT(m, 3);
         EXPECT_LT(m, 6);
     }
@@ -50,6 +54,22 @@ TEST_F(PdfPrinterTest, PictureAndLineLandWhereAsked)
     CheckTestPage(pdf, 600, QPoint(100, 100), dir.path());
 }
 
+TEST_F(PdfPrinterTest, LandscapeSheetTurnsTheGeometry)
+{
+    device.Printer().setPageOrientation(QPageLayout::Landscape);
+    PageGeometry g;
+    ASSERT_TRUE(ReadPrinterGeometry(device, g));
+    EXPECT_NEAR(g.PaperWidthMM, 297, 0.5);
+    EXPECT_LT(g.PageRatio, 0);
+    QString error;
+    ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
+    DrawTestPage(device);
+    device.EndDoc();
+    const QString pdf = PathOf(QStringLiteral("out.pdf"));
+    EXPECT_EQ(PdfPageSizePt(pdf), QSizeF(842, 595));
+    CheckTestPage(pdf, 600, QPoint(g.OffsetXPx, g.OffsetYPx), dir.path());
+}
+
 TEST_F(PdfPrinterTest, PictureIsEmbeddedUnchanged)
 {
     const QImage photo = PhotoLike(301, 157, 11);
@@ -66,7 +86,7 @@ TEST_F(PdfPrinterTest, PictureIsEmbeddedUnchanged)
     EXPECT_EQ(images[0].encoding, QStringLiteral("image"));
     const QImage extracted = ExtractFirstPdfImage(pdf, dir.path());
     EXPECT_TRUE(SameImage(extracted.convertToFormat(QImage::Format_BGR888), photo, 0,
-                          QStringLiteral("pdf_embedded")));
+        QStringLiteral("pdf_embedded")));
 }
 
 TEST_F(PdfPrinterTest, TextCellHasTheAskedHeight)
@@ -81,7 +101,7 @@ TEST_F(PdfPrinterTest, TextCellHasTheAskedHeight)
     device.TextOut(0, 0, QStringLiteral("IMG_0001.JPG"));
     device.EndDoc();
     const QImage page = RenderPdfPage(PathOf(QStringLiteral("out.pdf")), 600,
-                                      QRect(100, 100, extent.width(), extent.height()), dir.path());
+        QRect(100, 100, extent.width(), extent.height()), dir.path());
     const QRect ink = BoundsOfColour(page, Qt::black, 100);
     ASSERT_FALSE(ink.isEmpty()) << "no text inside its cell";
     EXPECT_GT(ink.height(), extent.height() / 2);
@@ -93,7 +113,8 @@ TEST_F(PdfPrinterTest, UnwritableFileIsRefusedCleanly)
     device.SelectPdfFile(bad);
     QString error;
     EXPECT_FALSE(device.BeginDoc(&error));
-    EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden")))
+        << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("out.pdf")));
     EXPECT_FALSE(device.DocOpen());
     DrawTestPage(device); // ignored, not a crash

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 // 600 dpi, paper 4960 x 7016 px, printable 203 x 290 mm starting 100 px from the corner.
 RecordingDevice OfficePrinter()
 {
@@ -58,9 +59,9 @@ TEST(ReadPrinterGeometry, NonsenseResolutionGivesFalseAndNoDivision)
         bool xKept; // the horizontal mm fields keep their previous values
     };
     const Case cases[] = {
-        {DeviceCap::LogPixelsX, 0, true},
-        {DeviceCap::LogPixelsX, -300, true},
-        {DeviceCap::LogPixelsY, 0, false},
+        { DeviceCap::LogPixelsX, 0, true },
+        { DeviceCap::LogPixelsX, -300, true },
+        { DeviceCap::LogPixelsY, 0, false },
     };
     for (const Case& c : cases) {
         RecordingDevice d = OfficePrinter();
@@ -79,10 +80,10 @@ TEST(ReadPrinterGeometry, NonsenseResolutionGivesFalseAndNoDivision)
 TEST(ReadPrinterGeometry, DeviceWithoutPrinterGivesFalse)
 {
     RecordingDevice d;
-    for (DeviceCap cap : {DeviceCap::HorzSize, DeviceCap::VertSize, DeviceCap::PhysicalWidth,
-                          DeviceCap::PhysicalHeight, DeviceCap::PhysicalOffsetX,
-                          DeviceCap::PhysicalOffsetY, DeviceCap::LogPixelsX, DeviceCap::LogPixelsY,
-                          DeviceCap::PageWidth, DeviceCap::PageHeight})
+    for (DeviceCap cap : { DeviceCap::HorzSize, DeviceCap::VertSize, DeviceCap::PhysicalWidth,
+             DeviceCap::PhysicalHeight, DeviceCap::PhysicalOffsetX, DeviceCap::PhysicalOffsetY,
+             DeviceCap::LogPixelsX, DeviceCap::LogPixelsY, DeviceCap::PageWidth,
+             DeviceCap::PageHeight })
         d.SetCap(cap, 0);
     PageGeometry g;
     EXPECT_FALSE(ReadPrinterGeometry(d, g));
@@ -105,10 +106,9 @@ TEST(RecordingDevice, RecordsCallsInOrder)
     d.NewPage();
     d.EndDoc();
     EXPECT_EQ(d.CallTexts(),
-              QStringList({"BeginDoc", "SetPen #000000", "SetBrush #ffffff solid", "MoveTo 1 2",
-                           "LineTo 3 4", "Rectangle 5 6 7 8", "SetFontHeight 40 #000000",
-                           "TextOut 9 10 a.jpg", "StretchDIBits 11 12 111 62 (40x20)", "NewPage",
-                           "EndDoc"}));
+        QStringList({ "BeginDoc", "SetPen #000000", "SetBrush #ffffff solid", "MoveTo 1 2",
+            "LineTo 3 4", "Rectangle 5 6 7 8", "SetFontHeight 40 #000000", "TextOut 9 10 a.jpg",
+            "StretchDIBits 11 12 111 62 (40x20)", "NewPage", "EndDoc" }));
     EXPECT_EQ(d.PageCount(), 2);
     EXPECT_FALSE(d.DocOpen());
     EXPECT_EQ(d.TextExtent(QStringLiteral("abc")), QSize(30, 40));

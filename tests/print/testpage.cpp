@@ -4,6 +4,7 @@
 #include "print/printerdevice.h"
 
 #include <QPainter>
+
 #include <gtest/gtest.h>
 
 QImage TestPagePicture()
@@ -22,7 +23,8 @@ void DrawTestPage(PrinterDevice& device)
     device.LineTo(kTestLineToX, kTestLineY);
 }
 
-namespace {
+namespace
+{
 void ExpectNear(const QRect& actual, const QRect& expected, const char* what)
 {
     EXPECT_NEAR(actual.left(), expected.left(), 1) << what;
@@ -56,6 +58,6 @@ void CheckTestPage(const QString& pdf, int dpi, const QPoint& offset, const QStr
     const QImage strip = RenderPdfPage(pdf, dpi, lineCrop, workDir);
     ASSERT_FALSE(strip.isNull());
     const QRect line = BoundsOfColour(strip, Qt::black, 128);
-    ExpectNear(line, QRect(offset.x() + kTestLineFromX, 20, kTestLineToX - kTestLineFromX + 1, 1),
-               "line");
+    ExpectNear(
+        line, QRect(offset.x() + kTestLineFromX, 20, kTestLineToX - kTestLineFromX + 1, 1), "line");
 }
