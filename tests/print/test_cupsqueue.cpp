@@ -1,8 +1,8 @@
 // Printing through a real CUPS queue: the private test scheduler that scripts/test.sh starts
 // (scripts/test-printer.sh). Its queue prints PDF into a file, 300 dpi, 4 mm margins.
 #include "layout/pagegeometry.h"
-#include "pdftools.h"
 #include "print/qtprinterdevice.h"
+#include "support/pdftools.h"
 #include "support/tempdir.h"
 #include "testpage.h"
 
@@ -32,7 +32,7 @@ protected:
     bool WaitForQueue() const
     {
         const QString script = QStringLiteral(KELVORA_TEST_PRINTER_SCRIPT);
-        return !RunTool(QStringLiteral("bash"), {script, QStringLiteral("--wait"), queueDir})
+        return !RunTool(QStringLiteral("bash"), { script, QStringLiteral("--wait"), queueDir })
                     .isNull();
     }
 

@@ -1,8 +1,8 @@
 // The Qt printer device printing into a PDF file: its geometry, where the picture and the line
 // land on the page, that the picture is embedded unchanged, and its refusals.
 #include "layout/pagegeometry.h"
-#include "pdftools.h"
 #include "print/qtprinterdevice.h"
+#include "support/pdftools.h"
 #include "support/tempdir.h"
 #include "support/testpictures.h"
 #include "testpage.h"

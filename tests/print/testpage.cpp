@@ -1,7 +1,7 @@
 #include "testpage.h"
 
-#include "pdftools.h"
 #include "print/printerdevice.h"
+#include "support/pdftools.h"
 
 #include <QPainter>
 
