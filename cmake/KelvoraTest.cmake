@@ -10,8 +10,8 @@ function(kelvora_add_test name)
     target_link_libraries(${name} PRIVATE kelvora_testmain_core)
   endif()
   target_link_libraries(${name} PRIVATE kelvora_testsupport GTest::gtest GTest::gmock ${T_LIBS})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;KELVORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE KELVORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # One environment entry only: a list would not survive test discovery. The sanitizer options
+  # come from scripts/test.sh.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

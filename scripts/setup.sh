@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-image-formats-plugins
   libjpeg62-turbo-dev
   libsqlite3-dev
+  libcups2-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils

@@ -6,6 +6,24 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+# Memory errors and undefined behaviour fail the run; leaks of system libraries are listed in
+# the suppressions file.
+export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The print tests print through a private CUPS scheduler with one test queue; CUPS_SERVER points
+# every test at it, so no test ever reaches the machine's own printers.
+printer_dir=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-printer.XXXXXX")
+stop_printer() { scripts/test-printer.sh --stop "$printer_dir" || true; rm -rf "$printer_dir"; }
+trap stop_printer EXIT
+if printer_env=$(scripts/test-printer.sh "$printer_dir"); then
+  eval "$printer_env"
+elif [ "${CI:-}" = true ]; then
+  echo "the test printer did not start" >&2
+  exit 1
+else
+  echo "warning: the test printer did not start; the tests that print to it are skipped" >&2
+  export CUPS_SERVER=$printer_dir/cups.sock  # no scheduler: the tests see no printer at all
+fi
 for variant in release asan; do
   echo "== $variant build" >&2
   scripts/build.sh "$variant"

@@ -4,6 +4,7 @@
 #include "controls/realedit.h"
 #include "platform/graphiccontrols.h"
 #include "platform/helpviewer.h"
+#include "print/virtualkey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,34 +25,6 @@
 #include <QVBoxLayout>
 
 bool SplashPending = true;
-
-quint16 VirtualKeyOf(int qtKey)
-{
-    switch (qtKey) {
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    default: break;
-    }
-    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
-        return quint16(qtKey); // digits and letters keep their ASCII code, as virtual keys do
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return quint16(112 + (qtKey - Qt::Key_F1));
-    return quint16(qtKey & 0xffff);
-}
 
 namespace {
 // The thin bar between preview and list; dragging it asks the window whether the preview may
@@ -525,10 +498,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // Key preview: record each key of this window once, before its control sees it.
         if (widget && widget->window() == this && widget == QApplication::focusWidget()) {
             auto* key = static_cast<QKeyEvent*>(event);
-            FormKeyDown(VirtualKeyOf(key->key()));
+            FormKeyDown(VirtualKeyFromQt(key->key()));
         }
         if (watched == ListView && event->type() == QEvent::KeyPress)
-            ListViewKeyDown(VirtualKeyOf(static_cast<QKeyEvent*>(event)->key()));
+            ListViewKeyDown(VirtualKeyFromQt(static_cast<QKeyEvent*>(event)->key()));
     } else if (watched == ListView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         BildZufuegenClick();
         return true;

@@ -27,11 +27,9 @@ class TRealSpinEdit;
 class TShape;
 class TSplashScreen;
 
-// Key code of Escape as the long operations poll it.
+// Key codes as FLastKey holds them (see print/virtualkey.h).
 constexpr quint16 VK_ESCAPE = 27;
 constexpr quint16 VK_DELETE = 46;
-// Maps a Qt key to the 16-bit key code kept in FLastKey.
-quint16 VirtualKeyOf(int qtKey);
 
 // The splash has not been shown yet (shown once, at the main window's first activation).
 extern bool SplashPending;

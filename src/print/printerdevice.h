@@ -42,9 +42,11 @@ public:
     virtual void MoveTo(int x, int y) = 0;
     virtual void LineTo(int x, int y) = 0;
     virtual void Rectangle(int left, int top, int right, int bottom) = 0;
-    // (x, y) is the top-left corner of the text cell; an opaque background in the brush colour.
+    // (x, y) is the top-left corner of the text cell; an opaque background in the brush colour
+    // while the brush is solid, none while it is clear.
     virtual void TextOut(int x, int y, const QString& text) = 0;
     virtual QSize TextExtent(const QString& text) = 0;
-    // Hands a 24-bit bitmap to the device, which scales the whole bitmap into Dest.
+    // Hands a 24-bit bitmap to the device, which scales the whole bitmap into Dest: the device
+    // pixels Dest.left() .. Dest.left() + Dest.width() - 1, likewise downwards.
     virtual void StretchDIBits(const QRect& dest, const QImage& bitmap) = 0;
 };
