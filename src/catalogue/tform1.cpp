@@ -1,6 +1,7 @@
 #include "catalogue/tform1.h"
 
 #include "app/splash.h"
+#include "print/printjob.h"
 #include "controls/realedit.h"
 #include "platform/graphiccontrols.h"
 #include "platform/helpviewer.h"
@@ -200,9 +201,11 @@ void TForm1::CreateMenus()
     add(MenuDatei, QStringLiteral("Bilder löschen"), true, [this] { Bilderlschen1Click(); }, this);
     MenuDatei->addSeparator();
     add(MenuDatei, QStringLiteral("Farbkorrektur"), false, nullptr, this);
-    add(MenuDatei, QStringLiteral("Druckeauflösung ..."), false, nullptr, this);
-    add(MenuDatei, QStringLiteral("Drucker einrichten"), false, nullptr, this);
-    add(MenuDatei, QStringLiteral("Drucken"), false, nullptr, this);
+    add(MenuDatei, QStringLiteral("Druckeauflösung ..."), true, [this] { DruckAufloesungClick(); },
+        this);
+    add(MenuDatei, QStringLiteral("Drucker einrichten"), true, [this] { BTPrinterSetupClick(); },
+        this);
+    add(MenuDatei, QStringLiteral("Drucken"), true, [this] { BTPrintClick(); }, this);
     MenuDatei->addSeparator();
     add(MenuDatei, QStringLiteral("Ende"), true, [this] { Ende1Click(); }, this);
 
@@ -284,7 +287,6 @@ QWidget* TForm1::CreatePanel1()
     og->setContentsMargins(4, 2, 4, 2);
     og->setVerticalSpacing(2);
     CBColourCorrect = new QCheckBox(QStringLiteral("Farbkorrektur aktiv"), options);
-    CBColourCorrect->setEnabled(false);
     CBPrintCutMarks = new QCheckBox(QStringLiteral("Schnittmarken"), options);
     CBPrintCutMarks->setToolTip(QStringLiteral("Bildnamen drucken"));
     CBPrintNames = new QCheckBox(QStringLiteral("Text (mm)"), options);
@@ -320,12 +322,12 @@ QWidget* TForm1::CreatePanel1()
     BTColour = new QPushButton(QStringLiteral("Farbkorrektur"), panel);
     BTColour->setEnabled(false);
     BTPrinterSetup = new QPushButton(QStringLiteral("Drucker einrichten"), panel);
-    BTPrinterSetup->setEnabled(false);
+    connect(BTPrinterSetup, &QPushButton::clicked, this, &TForm1::BTPrinterSetupClick);
     BTPrint = new QPushButton(QStringLiteral("Drucken"), panel);
     QFont bold = BTPrint->font();
     bold.setBold(true);
     BTPrint->setFont(bold);
-    BTPrint->setEnabled(false);
+    connect(BTPrint, &QPushButton::clicked, this, &TForm1::BTPrintClick);
     for (QPushButton* b : {BtAutoFrame, BTColour, BTPrinterSetup, BTPrint})
         column->addWidget(b);
     for (QPushButton* b : {BTAutoFormat, BtAutoFrame, BTColour, BTPrinterSetup, BTPrint})

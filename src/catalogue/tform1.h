@@ -26,6 +26,9 @@ class TLabel;
 class TRealSpinEdit;
 class TShape;
 class TSplashScreen;
+class TForm2;
+class TForm4;
+struct PrintReport;
 
 // Key codes as FLastKey holds them (see print/virtualkey.h).
 constexpr quint16 VK_ESCAPE = 27;
@@ -67,6 +70,8 @@ public:
     ~TForm1() override;
 
     void SetSplash(TSplashScreen* splash) { m_splash = splash; }
+    // The progress and print options windows of the print.
+    void SetPrintWindows(TForm2* progress, TForm4* options);
 
     // Returns the last key code pressed and clears it (Escape polls of long operations).
     quint16 TakeLastKey();
@@ -114,6 +119,19 @@ public:
     // Runs the picture-open dialog and returns the chosen files (tests replace it).
     std::function<QStringList()> OpenPicturesDialog;
     int PictureCount() const;
+
+    // Printing.
+    void BTPrintClick();
+    void BTPrinterSetupClick();
+    void DruckAufloesungClick();
+    // The output resolution in dpi ("Druck-Optionen"), and setting it.
+    int OutputResolution() const;
+    void SetOutputResolution(int dpi);
+    // Instead of the progress window: each step of the print as one line (batch printing).
+    std::function<void(const QString&)> ProgressLine;
+    // How the last print went; null before the first.
+    const PrintReport* LastPrintReport() const { return m_lastPrint.get(); }
+    bool Printing() const { return m_printing; }
 
     void Info1Click();
     void Panel1DblClick();
@@ -194,5 +212,9 @@ private:
     int m_viewPanelWidth = MinViewPanelWidth;
     LayoutResult m_layout;
     bool m_refreshing = false;
-    bool m_loading = false; // a batch is loading: adding and removing wait until it ends
+    bool m_loading = false;
+    bool m_printing = false; // a print job runs: a second one is not started
+    TForm2* m_progress = nullptr;
+    TForm4* m_options = nullptr;
+    std::unique_ptr<PrintReport> m_lastPrint; // a batch is loading: adding and removing wait until it ends
 };

@@ -52,13 +52,22 @@ std::span<const MarginPreset> MarginPresets()
     return kMarginPresets;
 }
 
+// The margin edits hold one decimal. Rounded to the nearest tenth, a printer border of 4.233 mm
+// would become 4.2 and the pictures would start 0.03 mm inside the unprintable strip, so the
+// print would refuse the very margins it was given: automatic margins round up instead.
+static double UpToEditDecimal(double mm)
+{
+    const double tenths = std::ceil(mm * 10 - 1e-6); // a tenth computed as 4.2000000001 stays 4.2
+    return RoundToEditDecimal(tenths / 10);
+}
+
 PageMarginsMM AutomaticMargins(const PageGeometry& g, double frameMM)
 {
     PageMarginsMM m;
-    m.Top = RoundToEditDecimal(MaxOfZero(g.MarginTopMM - frameMM));
-    m.Left = RoundToEditDecimal(MaxOfZero(g.MarginLeftMM - frameMM));
-    m.Bottom = RoundToEditDecimal(g.MarginBottomMM - frameMM);
-    m.Right = RoundToEditDecimal(g.MarginRightMM - frameMM);
+    m.Top = UpToEditDecimal(MaxOfZero(g.MarginTopMM - frameMM));
+    m.Left = UpToEditDecimal(MaxOfZero(g.MarginLeftMM - frameMM));
+    m.Bottom = UpToEditDecimal(g.MarginBottomMM - frameMM);
+    m.Right = UpToEditDecimal(g.MarginRightMM - frameMM);
     return m;
 }
 

@@ -83,7 +83,7 @@ TEST(MarginPresets, MenuTable)
 TEST(SetPageMargins, FixedAndAutomatic)
 {
     PageGeometry uneven = A4Geometry(3);
-    uneven.MarginLeftMM = 100 / (600 / 25.4); // 4.233...: the edit keeps 4.2
+    uneven.MarginLeftMM = 100 / (600 / 25.4); // 4.233...: rounded up to 4.3, never into the border
     uneven.MarginRightMM = 2.74;
     struct Case {
         const char* what;
@@ -99,7 +99,7 @@ TEST(SetPageMargins, FixedAndAutomatic)
         { "automatic, no frame", A4Geometry(3), false, 5, -1, { 3, 3, 3, 3 } },
         { "automatic, frame wider than border", A4Geometry(3), true, 5, -1, { 0, 0, -2, -2 } },
         { "automatic, frame narrower", A4Geometry(4), true, 1.5, -1, { 2.5, 2.5, 2.5, 2.5 } },
-        { "automatic, one decimal", uneven, false, 5, -1, { 3, 4.2, 2.7, 3 } },
+        { "automatic, one decimal", uneven, false, 5, -1, { 3, 4.3, 2.8, 3 } },
     };
     for (const Case& c : cases) {
         FormatSettings f;
@@ -280,4 +280,19 @@ TEST(RoundToEditDecimal, MatchesTheOneDecimalEdit)
     EXPECT_TRUE(std::signbit(RoundToEditDecimal(-0.04)));
     EXPECT_EQ(RoundToEditDecimal(1e20), 1e20);
     EXPECT_TRUE(std::isnan(RoundToEditDecimal(std::numeric_limits<double>::quiet_NaN())));
+}
+
+TEST(AutomaticMarginsRounding, RoundUpSoPicturesStayPrintable)
+{
+    PageGeometry g;
+    g.MarginLeftMM = 4.2333;   // 100 px at 600 dpi
+    g.MarginTopMM = 4.2;       // exactly a tenth already
+    g.MarginRightMM = 3.9667;
+    g.MarginBottomMM = 0.04;
+    const PageMarginsMM m = AutomaticMargins(g, 0);
+    EXPECT_DOUBLE_EQ(m.Left, 4.3);
+    EXPECT_DOUBLE_EQ(m.Top, 4.2);
+    EXPECT_DOUBLE_EQ(m.Right, 4.0);
+    EXPECT_DOUBLE_EQ(m.Bottom, 0.1);
+    EXPECT_DOUBLE_EQ(AutomaticMargins(g, 5).Right, -1.0); // 3.9667 - 5 = -1.033 rounds up
 }
