@@ -5,6 +5,7 @@
 #include "catalogue/catalogueentry.h"
 #include "catalogue/tform1.h"
 #include "platform/graphiccontrols.h"
+#include "platform/hourglass.h"
 #include "platform/messages.h"
 
 #include <QApplication>
@@ -16,16 +17,6 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QUrl>
-
-namespace {
-// Restores the default cursor on every way out of a long operation.
-struct HourGlass {
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-};
-} // namespace
 
 int TForm1::PictureCount() const
 {

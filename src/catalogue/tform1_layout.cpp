@@ -5,6 +5,7 @@
 #include "controls/realedit.h"
 #include "layout/layoutpreview.h"
 #include "platform/graphiccontrols.h"
+#include "platform/hourglass.h"
 #include "platform/messages.h"
 
 #include <QApplication>
@@ -16,13 +17,6 @@
 #include <QTreeWidget>
 
 namespace {
-struct HourGlass {
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-};
-
 QRect ToQRect(const PixelRect& r)
 {
     return QRect(r.Left, r.Top, r.Width, r.Height);

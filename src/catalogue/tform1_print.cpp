@@ -3,6 +3,7 @@
 #include "catalogue/tform1.h"
 #include "colour/colorcorrection.h"
 #include "controls/realedit.h"
+#include "platform/hourglass.h"
 #include "platform/messages.h"
 #include "print/currentprinter.h"
 #include "print/form2.h"
@@ -143,9 +144,11 @@ void TForm1::BTPrintClick()
         m_progress->SetProgress(0, 0, 0, 0);
         m_progress->ShowCentred();
     }
-    m_lastPrint = std::make_unique<PrintReport>(PrintPictures(
-        *m_printer, FGeometry, pictures, FPerPage, settings, CurrentColorCorrection, hooks));
-    QApplication::restoreOverrideCursor();
+    {
+        HourGlass hourGlass;
+        m_lastPrint = std::make_unique<PrintReport>(PrintPictures(
+            *m_printer, FGeometry, pictures, FPerPage, settings, CurrentColorCorrection, hooks));
+    }
     if (m_progress)
         m_progress->hide();
     BTPrint->setEnabled(true);
