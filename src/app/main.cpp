@@ -1,4 +1,5 @@
 // Kelvora: lays out photographs on printer sheets and prints them.
+#include "app/application.h"
 #include "app/batch.h"
 #include "app/commandline.h"
 #include "app/splash.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     if (cl.Options.Print && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvora"));
     if (cl.Options.Print)

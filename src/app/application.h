@@ -1,0 +1,10 @@
+#pragma once
+// The application object. An error that escapes an event handler is reported to the user and
+// the program goes on with the next event, instead of ending the process.
+#include <QApplication>
+
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
