@@ -371,7 +371,6 @@ void TForm1::ConnectInputs()
     connect(NameSize, &TRealSpinEdit::OnSpinClick, this, [this] { SpinPositiv(NameSize); });
     for (QCheckBox* box : {CBCenter, CBFrame, CBPrintCutMarks, CBPrintNames})
         connect(box, &QCheckBox::clicked, this, &TForm1::CBCenterClick);
-    connect(ViewPanel, &TGraphicPanel::DoubleClicked, this, [] {});
 }
 
 void TForm1::EDBreiteChange()
@@ -530,9 +529,4 @@ void TForm1::resizeEvent(QResizeEvent* event)
         m_viewPanelWidth = FormCanResize(event->size().width(), event->oldSize().width());
     LayoutClient();
     FormResize();
-}
-
-void TForm1::closeEvent(QCloseEvent* event)
-{
-    QMainWindow::closeEvent(event);
 }

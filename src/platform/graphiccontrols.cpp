@@ -121,9 +121,3 @@ void TGraphicPanel::paintEvent(QPaintEvent* event)
         if (control->Visible() && control->BoundsRect().intersects(dirty))
             control->Paint(painter);
 }
-
-void TGraphicPanel::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QFrame::mouseDoubleClickEvent(event);
-    emit DoubleClicked();
-}

@@ -100,12 +100,8 @@ public:
         return static_cast<T*>(m_controls.back().get());
     }
 
-signals:
-    void DoubleClicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     std::vector<std::unique_ptr<TGraphicControl>> m_controls;
