@@ -1,6 +1,7 @@
 // Number texts under a German locale, whose decimal point is ','. Both the C library's locale and
 // Qt's default locale are set to German; where the machine has no German C locale, one is built
 // with localedef into a temporary folder. The helpers and the edits must still write and read '.'.
+#include "layout/formatsettings.h"
 #include "controls/intedit.h"
 #include "controls/numbertext.h"
 #include "controls/realedit.h"
@@ -95,6 +96,9 @@ TEST_F(GermanLocaleTest, HelpersWriteAndReadAPoint)
     EXPECT_EQ(RealEditText(1e40, 1), QStringLiteral("1.0E+40"));
     EXPECT_EQ(RealEditText(70, -1), QStringLiteral("7E+01"));
     EXPECT_EQ(TimeEditText(7.5 / 24), QStringLiteral("07:30"));
+    // The format presets round lengths as the one-decimal edits do.
+    EXPECT_EQ(RoundToEditDecimal(0.25), 0.3);
+    EXPECT_EQ(RoundToEditDecimal(91.2857), 91.3);
 }
 
 TEST_F(GermanLocaleTest, EditsWriteAndReadAPoint)
