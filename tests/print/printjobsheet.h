@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QString>
+
 #include <vector>
 
 // Count solid-coloured PNG pictures of 60 x 45 pixels in Dir, four to a sheet in a 2 x 2 grid of
@@ -19,5 +20,5 @@ QColor SheetColour(int picture);
 // Checks the first page of Pdf, rendered at the device's Dpi, whose printable area starts Offset
 // device pixels from the sheet's corner, for the first Shown pictures of Pictures.
 void CheckSheet(const QString& pdf, int dpi, QPoint offset, const PageGeometry& g,
-                const std::vector<PrintPicture>& pictures, int shown,
-                const PrintSettings& settings, const QString& workDir);
+    const std::vector<PrintPicture>& pictures, int shown, const PrintSettings& settings,
+    const QString& workDir);

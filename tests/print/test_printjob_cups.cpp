@@ -7,6 +7,7 @@
 #include "support/tempdir.h"
 
 #include <QFile>
+
 #include <gtest/gtest.h>
 
 TEST(CupsPrintJob, EightPicturesWithCutMarksAndNamesThroughTheQueue)
@@ -26,25 +27,24 @@ TEST(CupsPrintJob, EightPicturesWithCutMarksAndNamesThroughTheQueue)
     ASSERT_TRUE(ReadPrinterGeometry(device, g));
 
     PrintSettings settings;
-    settings.FrameMM = 5;
+    settings.FrameMM = 4; // neighbouring frames 2 mm apart
     settings.CutMarks = true;
     settings.Names = true;
-    settings.NameSizeMM = 2; // 2 + 0.6 does not reach 5: below the picture
+    settings.NameSizeMM = 2; // 2 + 0.6 does not reach 4: below the picture
     PrintHooks hooks;
     hooks.OutputResolution = [] { return 100; };
     const auto pictures = SheetPictures(dir.path(), 8);
     QFile::remove(output);
-    const PrintReport report =
-        PrintPictures(device, g, pictures, 4, settings, TColorCorrection(), hooks);
+    const PrintReport report
+        = PrintPictures(device, g, pictures, 4, settings, TColorCorrection(), hooks);
     ASSERT_TRUE(report.Opened) << report.OpenError.toStdString();
     EXPECT_EQ(report.PicturesPrinted, 8);
 
     const QString script = QStringLiteral(KELVORA_TEST_PRINTER_SCRIPT);
-    ASSERT_FALSE(RunTool(QStringLiteral("bash"), {script, QStringLiteral("--wait"), queueDir})
-                     .isNull());
+    ASSERT_FALSE(
+        RunTool(QStringLiteral("bash"), { script, QStringLiteral("--wait"), queueDir }).isNull());
     ASSERT_TRUE(QFile::exists(output)) << "no job output; see " << queueDir.toStdString() << "/log";
     EXPECT_EQ(PdfPageCount(output), 2);
     EXPECT_EQ(PdfPageSizePt(output), QSizeF(595, 842));
-    CheckSheet(output, 300, QPoint(g.OffsetXPx, g.OffsetYPx), g, pictures, 4, settings,
-               dir.path());
+    CheckSheet(output, 300, QPoint(g.OffsetXPx, g.OffsetYPx), g, pictures, 4, settings, dir.path());
 }

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-class PdfPrintJobTest : public TempDirTest {
+namespace
+{
+class PdfPrintJobTest : public TempDirTest
+{
 protected:
     void SetUp() override
     {
@@ -56,7 +58,7 @@ TEST_F(PdfPrintJobTest, NamesInsideOrBelowByTheBorder)
         double nameSize, frame;
     };
     // 4 + 0.6 reaches a 2 mm border: inside; 2 + 0.6 does not reach 5 mm: below.
-    for (const Case c : {Case{4, 2}, Case{2, 5}}) {
+    for (const Case c : { Case { 4, 2 }, Case { 2, 5 } }) {
         settings.Names = true;
         settings.NameSizeMM = c.nameSize;
         settings.FrameMM = c.frame;
@@ -74,8 +76,8 @@ TEST_F(PdfPrintJobTest, TenPercentRuleOnTheEmbeddedPicture)
     QImage wide = Quarters(1000, 100);
     const QString file = PathOf(QStringLiteral("wide.png"));
     ASSERT_TRUE(wide.save(file));
-    std::vector<PrintPicture> pictures{{file, false, {12, 12, 90.9, 10}},
-                                       {file, false, {12, 40, 90.8, 10}}};
+    std::vector<PrintPicture> pictures { { file, false, { 12, 12, 90.9, 10 } },
+        { file, false, { 12, 40, 90.8, 10 } } };
     Print(pictures, 4);
     const QList<PdfImageInfo> images = PdfImages(pdf);
     ASSERT_EQ(images.size(), 2);
@@ -88,7 +90,7 @@ TEST_F(PdfPrintJobTest, TurnedPictureReducedThenTurnedCounterClockwise)
     dpi = 254; // 50 x 100 mm upright: 1000 x 500 in the file's own orientation
     const QString file = PathOf(QStringLiteral("landscape.png"));
     ASSERT_TRUE(Quarters(2000, 1000).save(file));
-    std::vector<PrintPicture> pictures{{file, true, {12, 12, 50, 100}}};
+    std::vector<PrintPicture> pictures { { file, true, { 12, 12, 50, 100 } } };
     Print(pictures, 4);
     const QList<PdfImageInfo> images = PdfImages(pdf);
     ASSERT_EQ(images.size(), 1);
@@ -103,7 +105,7 @@ TEST_F(PdfPrintJobTest, TurnedPictureReducedThenTurnedCounterClockwise)
 TEST_F(PdfPrintJobTest, EscapeYesKeepsThePagesDrawnSoFar)
 {
     ScriptedMessages messages;
-    messages.Answer({true});
+    messages.Answer({ true });
     int polls = 0;
     hooks.TakeLastKey = [&] { return quint16(++polls == 6 ? 27 : 0); };
     const auto pictures = SheetPictures(dir.path(), 8);
@@ -116,12 +118,12 @@ TEST_F(PdfPrintJobTest, EscapeYesKeepsThePagesDrawnSoFar)
 TEST_F(PdfPrintJobTest, EscapeNoPrintsTheSamePicture)
 {
     ScriptedMessages messages;
-    messages.Answer({false});
+    messages.Answer({ false });
     int polls = 0;
     hooks.TakeLastKey = [&] { return quint16(++polls == 2 ? 27 : 0); };
     const auto pictures = SheetPictures(dir.path(), 4);
     Print(pictures, 4);
-    EXPECT_EQ(messages.questions, QStringList{"Druck abbrechen?"});
+    EXPECT_EQ(messages.questions, QStringList { "Druck abbrechen?" });
     EXPECT_EQ(PdfPageCount(pdf), 1);
     CheckSheet(pdf, DeviceDpi(), Offset(), g, pictures, 4, settings, dir.path());
 }
