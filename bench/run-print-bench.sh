@@ -54,33 +54,35 @@ command_for() { # TOOL OUT FILES...
   esac
 }
 
-# One measured run: prints "seconds peak-kB".
+# One measured run: prints "seconds peak-kB processor-seconds" (user and system, all threads).
 measure() { # TOOL OUT FILES...
   local tool=$1 out=$2
   command_for "$@"
   rm -f "$out" "${out%.pdf}.tiff"
-  /usr/bin/time -o "$work/time.txt" -f '%e %M' "${cmd[@]}" >"$work/$tool.log" 2>&1 || {
+  /usr/bin/time -o "$work/time.txt" -f '%e %M %U %S' "${cmd[@]}" >"$work/$tool.log" 2>&1 || {
     echo "$tool failed, see $work/$tool.log" >&2
     cat "$work/$tool.log" >&2
     exit 1
   }
-  tail -1 "$work/time.txt"
+  tail -1 "$work/time.txt" | awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-declare -A secs mem pages
+declare -A secs mem pages cpu
 bench() { # LABEL TOOL N
-  local label=$1 tool=$2 n=$3 t=() m=()
+  local label=$1 tool=$2 n=$3 t=() m=() c=()
   local -n files=files$n
   local out=$work/$label.pdf
   for ((r = 1; r <= runs; r++)); do
-    read -r s k < <(measure "$tool" "$out" "${files[@]}")
-    echo "  $label run $r: ${s} s, $((k / 1024)) MB"
+    read -r s k p < <(measure "$tool" "$out" "${files[@]}")
+    echo "  $label run $r: ${s} s, $((k / 1024)) MB, processor ${p} s"
     t+=("$s")
+    c+=("$p")
     m+=("$k")
   done
   secs[$label]=$(printf '%s\n' "${t[@]}" | median)
+  cpu[$label]=$(printf '%s\n' "${c[@]}" | median)
   mem[$label]=$(($(printf '%s\n' "${m[@]}" | median) / 1024))
   if [ "$tool" = imagemagick ]; then
     pages[$label]=$(/usr/bin/identify "${out%.pdf}.tiff" | wc -l)
@@ -100,9 +102,9 @@ bench imagemagick16 imagemagick 16
 bench kelvora32 kelvora 32
 echo "print: $(uptime)"
 echo
-printf '%-18s %8s %9s %6s %12s %12s\n' run seconds "peak MB" pages "time/GM" "memory/GM"
+printf '%-18s %8s %9s %9s %6s %9s %10s\n' run seconds processor "peak MB" pages "time/GM" "memory/GM"
 for label in kelvora16 graphicsmagick16 imagemagick16 kelvora32; do
-  printf '%-18s %8s %9s %6s %12s %12s\n' "$label" "${secs[$label]}" "${mem[$label]}" \
+  printf '%-18s %8s %9s %9s %6s %9s %10s\n' "$label" "${secs[$label]}" "${cpu[$label]}" "${mem[$label]}" \
     "${pages[$label]}" \
     "$(awk -v a="${secs[$label]}" -v b="${secs[graphicsmagick16]}" 'BEGIN { printf "%.2f", a / b }')" \
     "$(awk -v a="${mem[$label]}" -v b="${mem[graphicsmagick16]}" 'BEGIN { printf "%.2f", a / b }')"
