@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <cstring>
+#include <future>
 
 namespace {
 int Trunc(double v)
@@ -132,6 +133,11 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
     const int n = int(pictures.size());
     const int pages = perPage > 0 ? (n + perPage - 1) / perPage : 0;
     QImage loaded, work, corrected; // reused for every picture
+    // With the program's own reader, the next file is decoded on a second thread while the
+    // current picture goes to the device (which compresses it): the two take about as long. It
+    // starts only once the current decoded picture has been dropped, so still only one is held.
+    const bool readAhead = !hooks.LoadPicture;
+    std::future<QImage> next;
     for (int i = 0; i < n; ++i) {
         const PrintPicture& pic = pictures[i];
         if (hooks.LetEventsRun)
@@ -155,8 +161,11 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
         progress(QStringLiteral("lade Bild ") + number);
         bool drawn = false;
         try {
-            loaded = hooks.LoadPicture ? hooks.LoadPicture(pic.FileName)
-                                       : LoadFullPicture(pic.FileName);
+            if (next.valid())
+                loaded = next.get();
+            else
+                loaded = hooks.LoadPicture ? hooks.LoadPicture(pic.FileName)
+                                           : LoadFullPicture(pic.FileName);
             PrepareWorkBitmap(loaded, output, work);
             loaded = QImage(); // only one decoded picture is held at a time
             if (pic.Rotated)
@@ -165,6 +174,9 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
         } catch (const std::exception& e) {
             report.Failures << QString::fromUtf8(e.what());
         }
+        if (readAhead && i + 1 < n)
+            next = std::async(std::launch::async,
+                              [file = pictures[i + 1].FileName] { return LoadFullPicture(file); });
         if (drawn && (work.width() < 1 || work.height() < 1)) {
             ShowInfo(QStringLiteral("Bitmap Größe 0 in Druckroutine, Abbruch"));
             report.Stopped = true;

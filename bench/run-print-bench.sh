@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Print benchmark: 16 photos of 4000 x 3000 pixels, 8 to an A4 sheet (100 x 70 mm, no frame) at
+# 300 dpi into a PDF, by Kelvora's batch print beside ImageMagick's and GraphicsMagick's montage
+# making the same 8-up A4 pages. Wall time and peak memory of each run (GNU time), the median of
+# RUNS runs, and the ratios to GraphicsMagick. Kelvora runs with 32 photos as well, to show that
+# its memory does not grow with the number of pictures.
+# Installs imagemagick, graphicsmagick and time when they are missing.
+#   bench/run-print-bench.sh            RUNS=5 bench/run-print-bench.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+runs=${RUNS:-3}
+
+missing=()
+[ -x /usr/bin/montage ] || missing+=(imagemagick)
+[ -x /usr/bin/gm ] || missing+=(graphicsmagick)
+[ -x /usr/bin/time ] || missing+=(time)
+command -v pdfinfo >/dev/null || missing+=(poppler-utils)
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=
+  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+scripts/build.sh release kelvora kelvora_samples >/dev/null
+work=$root/build/release/bench/print-bench
+photos=$work/photos
+mkdir -p "$photos"
+if [ "$(ls "$photos" | wc -l)" -lt 32 ]; then
+  # Every second one upright (3000 x 4000): the layout turns those.
+  QT_QPA_PLATFORM=offscreen build/release/kelvora_samples "$photos" 32 4000x3000 >/dev/null
+fi
+mapfile -t all < <(ls "$photos"/*.jpg | sort)
+files16=("${all[@]:0:16}")
+files32=("${all[@]:0:32}")
+
+# 100 x 70 mm at 300 dpi, two columns and four rows on A4.
+tile=1181x827
+# The command line of Tool writing Out from Files, into the array cmd.
+command_for() { # TOOL OUT FILES...
+  local tool=$1 out=$2
+  shift 2
+  case $tool in
+    kelvora) cmd=(env QT_QPA_PLATFORM=offscreen "$root/build/release/src/kelvora" --print
+                  --format 100x70 --margins auto --dpi 300 --output "$out" "$@") ;;
+    # The system's ImageMagick policy forbids writing PDF: the same pages go into a multi-page
+    # TIFF with lossless Deflate, as Kelvora's PDF holds its pictures.
+    imagemagick) cmd=(/usr/bin/montage -define jpeg:size=$tile "$@" -tile 2x4 -geometry $tile+0+0
+                      -units PixelsPerInch -density 300 -page A4 -compress zip "${out%.pdf}.tiff") ;;
+    graphicsmagick) cmd=(/usr/bin/gm montage "$@" -tile 2x4 -geometry $tile+0+0 -density 300x300
+                         -page A4 "$out") ;;
+  esac
+}
+
+# One measured run: prints "seconds peak-kB processor-seconds" (user and system, all threads).
+measure() { # TOOL OUT FILES...
+  local tool=$1 out=$2
+  command_for "$@"
+  rm -f "$out" "${out%.pdf}.tiff"
+  /usr/bin/time -o "$work/time.txt" -f '%e %M %U %S' "${cmd[@]}" >"$work/$tool.log" 2>&1 || {
+    echo "$tool failed, see $work/$tool.log" >&2
+    cat "$work/$tool.log" >&2
+    exit 1
+  }
+  tail -1 "$work/time.txt" | awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }'
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+declare -A secs mem pages cpu
+bench() { # LABEL TOOL N
+  local label=$1 tool=$2 n=$3 t=() m=() c=()
+  local -n files=files$n
+  local out=$work/$label.pdf
+  for ((r = 1; r <= runs; r++)); do
+    read -r s k p < <(measure "$tool" "$out" "${files[@]}")
+    echo "  $label run $r: ${s} s, $((k / 1024)) MB, processor ${p} s"
+    t+=("$s")
+    c+=("$p")
+    m+=("$k")
+  done
+  secs[$label]=$(printf '%s\n' "${t[@]}" | median)
+  cpu[$label]=$(printf '%s\n' "${c[@]}" | median)
+  mem[$label]=$(($(printf '%s\n' "${m[@]}" | median) / 1024))
+  if [ "$tool" = imagemagick ]; then
+    pages[$label]=$(/usr/bin/identify "${out%.pdf}.tiff" | wc -l)
+  else
+    pages[$label]=$(pdfinfo "$out" | awk '/^Pages:/ { print $2 }')
+  fi
+}
+
+echo "print: $(uptime)"
+echo "print: $(nproc) processors; $runs runs each; photos in $photos"
+echo "  kelvora:        QT_QPA_PLATFORM=offscreen build/release/src/kelvora --print --format 100x70 --margins auto --dpi 300 --output OUT.pdf FILES"
+echo "  imagemagick:    /usr/bin/montage -define jpeg:size=$tile FILES -tile 2x4 -geometry $tile+0+0 -units PixelsPerInch -density 300 -page A4 -compress zip OUT.tiff (PDF forbidden by the system policy)"
+echo "  graphicsmagick: /usr/bin/gm montage FILES -tile 2x4 -geometry $tile+0+0 -density 300x300 -page A4 OUT.pdf"
+bench kelvora16 kelvora 16
+bench graphicsmagick16 graphicsmagick 16
+bench imagemagick16 imagemagick 16
+bench kelvora32 kelvora 32
+echo "print: $(uptime)"
+echo
+printf '%-18s %8s %9s %9s %6s %9s %10s\n' run seconds processor "peak MB" pages "time/GM" "memory/GM"
+for label in kelvora16 graphicsmagick16 imagemagick16 kelvora32; do
+  printf '%-18s %8s %9s %9s %6s %9s %10s\n' "$label" "${secs[$label]}" "${cpu[$label]}" "${mem[$label]}" \
+    "${pages[$label]}" \
+    "$(awk -v a="${secs[$label]}" -v b="${secs[graphicsmagick16]}" 'BEGIN { printf "%.2f", a / b }')" \
+    "$(awk -v a="${mem[$label]}" -v b="${mem[graphicsmagick16]}" 'BEGIN { printf "%.2f", a / b }')"
+done
+echo "(medians of $runs runs; the ratios compare with GraphicsMagick on 16 photos)"
