@@ -1,6 +1,7 @@
 #include "print/printjob.h"
 
 #include "catalogue/catalogueentry.h"
+#include "platform/picturereaders.h"
 #include "catalogue/imgflip.h"
 #include "catalogue/imgtools.h"
 #include "colour/colorengine.h"
@@ -136,8 +137,17 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
     // With the program's own reader, the next file is decoded on a second thread while the
     // current picture goes to the device (which compresses it): the two take about as long. It
     // starts only once the current decoded picture has been dropped, so still only one is held.
+    // A JPEG is decoded at the smallest of libjpeg's DCT scales that still covers the output
+    // size: several times faster than a full decode, and the reduction it does averages where
+    // the nearest-neighbour step after it only drops pixels.
     const bool readAhead = !hooks.LoadPicture;
-    std::future<QImage> next;
+    struct ReadAhead {
+        std::future<QImage> picture;
+        QSize minSize; // the output size it was decoded for
+    } next;
+    auto read = [](const QString& file, QSize minSize) {
+        return ReadPicture(file, minSize).image;
+    };
     for (int i = 0; i < n; ++i) {
         const PrintPicture& pic = pictures[i];
         if (hooks.LetEventsRun)
@@ -161,11 +171,15 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
         progress(QStringLiteral("lade Bild ") + number);
         bool drawn = false;
         try {
-            if (next.valid())
-                loaded = next.get();
-            else
+            if (next.picture.valid()) {
+                loaded = next.picture.get();
+                // The resolution may have been raised since: read again at the new size.
+                if (output.width() > next.minSize.width() || output.height() > next.minSize.height())
+                    loaded = read(pic.FileName, output);
+            } else {
                 loaded = hooks.LoadPicture ? hooks.LoadPicture(pic.FileName)
-                                           : LoadFullPicture(pic.FileName);
+                                           : read(pic.FileName, output);
+            }
             PrepareWorkBitmap(loaded, output, work);
             loaded = QImage(); // only one decoded picture is held at a time
             if (pic.Rotated)
@@ -174,9 +188,12 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
         } catch (const std::exception& e) {
             report.Failures << QString::fromUtf8(e.what());
         }
-        if (readAhead && i + 1 < n)
-            next = std::async(std::launch::async,
-                              [file = pictures[i + 1].FileName] { return LoadFullPicture(file); });
+        if (readAhead && i + 1 < n) {
+            const PrintPicture& following = pictures[i + 1];
+            next.minSize = OutputPixels(following.Place.Width, following.Place.Height, dpi,
+                                        following.Rotated);
+            next.picture = std::async(std::launch::async, read, following.FileName, next.minSize);
+        }
         if (drawn && (work.width() < 1 || work.height() < 1)) {
             ShowInfo(QStringLiteral("Bitmap Größe 0 in Druckroutine, Abbruch"));
             report.Stopped = true;
