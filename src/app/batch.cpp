@@ -216,6 +216,14 @@ int RunBatchPrint(const BatchOptions& o)
     const int loaded = form.PictureCount();
     Say(QStringLiteral("%1 von %2 Bildern geladen").arg(loaded).arg(o.Files.size()));
 
+    // The print asks about the unprintable border before it looks at the layout, so a format
+    // larger than the sheet would be reported as pictures in the border.
+    form.RefreshLayout();
+    if (loaded > 0 && form.FPerPage < 1) {
+        Say(QStringLiteral("Kelvora: Fehler: Bildformat größer als Druckseite, Abbruch"));
+        Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
+        return 1;
+    }
     form.BTPrintClick();
     const PrintReport* report = form.LastPrintReport();
     const bool printed = report && report->Opened && !report->Cancelled && !report->Stopped;
