@@ -16,9 +16,14 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <cstdio>
 
-namespace {
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace
+{
 void Say(const QString& text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -48,7 +53,10 @@ MessageHook BatchAnswers(const BatchOptions& o)
 
 // Restores the message hook on every way out of the batch.
 struct MessageHookScope {
-    explicit MessageHookScope(MessageHook hook) : previous(SetMessageHook(std::move(hook))) {}
+    explicit MessageHookScope(MessageHook hook)
+        : previous(SetMessageHook(std::move(hook)))
+    {
+    }
     ~MessageHookScope() { SetMessageHook(previous); }
     MessageHookScope(const MessageHookScope&) = delete;
     MessageHookScope& operator=(const MessageHookScope&) = delete;
@@ -97,15 +105,17 @@ bool ChooseDestination(QtPrinterDevice& device, const BatchOptions& o, const QSt
         device.SelectDefaultPrinter();
     if (!o.Paper.isEmpty()
         && !device.Printer().setPageSize(QPageSize(QPageSize::PageSizeId(PaperSizeId(o.Paper))))) {
-        Say(QStringLiteral("Kelvora: Papierformat \"%1\" geht auf diesem Drucker nicht").arg(o.Paper));
+        Say(QStringLiteral("Kelvora: Papierformat \"%1\" geht auf diesem Drucker nicht")
+                .arg(o.Paper));
         return false;
     }
     if (o.Landscape)
         device.Printer().setPageOrientation(QPageLayout::Landscape);
     device.PrinterChanged();
     Say(QStringLiteral("Drucke auf: %1")
-            .arg(o.Output.isEmpty() ? device.Description()
-                                    : QStringLiteral("PDF-Datei %1").arg(QFileInfo(o.Output).absoluteFilePath())));
+            .arg(o.Output.isEmpty()
+                    ? device.Description()
+                    : QStringLiteral("PDF-Datei %1").arg(QFileInfo(o.Output).absoluteFilePath())));
     return true;
 }
 
@@ -174,9 +184,27 @@ QStringList PicturesToLoad(const QStringList& files, int& refused)
     return pictures;
 }
 
+// Qt's PDF writer does not report failed writes (a full disk): a complete PDF ends with its
+// end-of-file mark.
+bool PdfComplete(const QString& file)
+{
+    QFile f(file);
+    if (!QFileInfo(file).isFile() || f.size() < 16 || !f.open(QIODevice::ReadOnly)
+        || !f.seek(f.size() - qMin<qint64>(f.size(), 1024)))
+        return false;
+    return f.readAll().contains("%%EOF");
+}
+
 // Puts the finished PDF in place of Output in one step: the old file stays whole until then.
 bool ReplaceOutput(const QString& partFile, const QString& output)
 {
+    if (!PdfComplete(partFile)) {
+        Say(QStringLiteral(
+            "Kelvora: %1 konnte nicht vollständig geschrieben werden (Speicher voll?)")
+                .arg(partFile));
+        QFile::remove(partFile);
+        return false;
+    }
     if (std::rename(QFile::encodeName(partFile).constData(), QFile::encodeName(output).constData())
         == 0)
         return true;
@@ -184,6 +212,43 @@ bool ReplaceOutput(const QString& partFile, const QString& output)
     QFile::remove(partFile);
     return false;
 }
+// The unfinished PDF is removed when the job is ended from outside (Ctrl+C, kill).
+char g_partFile[4096];
+
+extern "C" void RemovePartAndEnd(int signal)
+{
+    if (g_partFile[0])
+        ::unlink(g_partFile);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+struct PartFileGuard {
+    explicit PartFileGuard(const QString& partFile)
+    {
+        const QByteArray name = QFile::encodeName(partFile);
+        if (name.isEmpty() || name.size() >= qsizetype(sizeof g_partFile))
+            return;
+        std::memcpy(g_partFile, name.constData(), name.size() + 1);
+        // A signal the caller chose to ignore (nohup, a background job) stays ignored.
+        for (int k = 0; k < 3; ++k) {
+            previous[k] = std::signal(kSignals[k], RemovePartAndEnd);
+            if (previous[k] == SIG_IGN)
+                std::signal(kSignals[k], SIG_IGN);
+        }
+    }
+    ~PartFileGuard()
+    {
+        for (int k = 0; k < 3; ++k)
+            if (previous[k] != SIG_ERR)
+                std::signal(kSignals[k], previous[k]);
+        g_partFile[0] = 0;
+    }
+    static constexpr int kSignals[3] = { SIGINT, SIGTERM, SIGHUP };
+    void (*previous[3])(int) = { SIG_ERR, SIG_ERR, SIG_ERR };
+    PartFileGuard(const PartFileGuard&) = delete;
+    PartFileGuard& operator=(const PartFileGuard&) = delete;
+};
 } // namespace
 
 int RunBatchPrint(const BatchOptions& o)
@@ -197,6 +262,7 @@ int RunBatchPrint(const BatchOptions& o)
             return 1;
         partFile = QFileInfo(o.Output).absoluteFilePath() + QStringLiteral(".part");
     }
+    const PartFileGuard guard(partFile);
     QtPrinterDevice& device = CurrentPrinter();
     if (!ChooseDestination(device, o, partFile))
         return 1;

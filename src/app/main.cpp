@@ -5,6 +5,7 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
+
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kelvora: %s\n", cl.Error.toLocal8Bit().constData());
         std::fputs("Aufruf: kelvora [BILD...] | kelvora --print [OPTIONEN] [--] BILD... | "
                    "kelvora --help\n",
-                   stderr);
+            stderr);
         return 2;
     }
     if (cl.Options.Help) {

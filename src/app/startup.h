@@ -2,6 +2,7 @@
 // The normal start: the windows in their start-up order, the main window shown, the pictures
 // named on the command line in its catalogue, and the event loop. Needs a QApplication.
 #include <QStringList>
+
 #include <functional>
 
 class TForm1;

@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QProcess>
 
-namespace {
+namespace
+{
 ProgramRun Run(const QString& program, const QStringList& args, const QString& workDir)
 {
     QProcess p;
@@ -33,8 +34,10 @@ ProgramRun RunKelvora(const QStringList& args, const QString& workDir)
 
 QStringList WriteSamples(const QString& dir, int count, const QString& size)
 {
-    const ProgramRun run = Run(QStringLiteral(KELVORA_SAMPLES_EXE),
-                               {dir, QString::number(count), size}, dir);
+    if (!QDir().mkpath(dir))
+        return {};
+    const ProgramRun run
+        = Run(QStringLiteral(KELVORA_SAMPLES_EXE), { dir, QString::number(count), size }, dir);
     if (run.exitCode != 0)
         return {};
     QStringList files;

@@ -5,9 +5,9 @@
 #include <QStringList>
 
 struct ProgramRun {
-    int exitCode = -1;  // -1 when the program did not start or did not end in time
-    QString out;        // standard output
-    QString err;        // standard error
+    int exitCode = -1; // -1 when the program did not start or did not end in time
+    QString out; // standard output
+    QString err; // standard error
 };
 
 // Runs kelvora with Args in the folder WorkDir (at most 5 minutes).

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-class BatchCupsTest : public TempDirTest {
+namespace
+{
+class BatchCupsTest : public TempDirTest
+{
 protected:
     void SetUp() override
     {
@@ -30,7 +32,7 @@ protected:
     bool WaitForQueue() const
     {
         return !RunTool(QStringLiteral("bash"),
-                        {QStringLiteral(KELVORA_TEST_PRINTER_SCRIPT), QStringLiteral("--wait"), queueDir})
+            { QStringLiteral(KELVORA_TEST_PRINTER_SCRIPT), QStringLiteral("--wait"), queueDir })
                     .isNull();
     }
     QString queueDir, output, queue;
@@ -51,19 +53,21 @@ TEST_F(BatchCupsTest, PrintsThroughTheNamedAndTheDefaultQueue)
         int pictures;
     };
     const Case cases[] = {
-        {"--printer", {"--printer", queue}, 2},
-        {"the default printer", {}, 3},
+        { "--printer", { "--printer", queue }, 2 },
+        { "the default printer", {}, 3 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(output);
-        const ProgramRun run = RunKelvora(QStringList{"--print", "--margins", "auto", "--dpi", "100"}
-                                              + c.destination + samples.mid(0, c.pictures),
-                                          dir.path());
+        const ProgramRun run
+            = RunKelvora(QStringList { "--print", "--margins", "auto", "--dpi", "100" }
+                    + c.destination + samples.mid(0, c.pictures),
+                dir.path());
         ASSERT_EQ(run.exitCode, 0) << Show(run);
         EXPECT_TRUE(run.err.contains(QStringLiteral("Drucke auf: ") + queue)) << Show(run);
         ASSERT_TRUE(WaitForQueue());
-        ASSERT_TRUE(QFileInfo::exists(output)) << "no job output; see " << queueDir.toStdString() << "/log";
+        ASSERT_TRUE(QFileInfo::exists(output))
+            << "no job output; see " << queueDir.toStdString() << "/log";
         EXPECT_EQ(PdfPageCount(output), 1);
         EXPECT_EQ(PdfPageSizePt(output), QSizeF(595, 842));
         EXPECT_EQ(PdfImages(output).size(), c.pictures);
@@ -71,7 +75,8 @@ TEST_F(BatchCupsTest, PrintsThroughTheNamedAndTheDefaultQueue)
     // A queue that does not exist: nothing printed, the job failed.
     QFile::remove(output);
     const ProgramRun run = RunKelvora(
-        QStringList{"--print", "--printer", "GibtEsNicht", "--margins", "auto"} + samples, dir.path());
+        QStringList { "--print", "--printer", "GibtEsNicht", "--margins", "auto" } + samples,
+        dir.path());
     EXPECT_EQ(run.exitCode, 1) << Show(run);
     EXPECT_TRUE(run.err.contains(QStringLiteral("GibtEsNicht"))) << Show(run);
     ASSERT_TRUE(WaitForQueue());

@@ -10,14 +10,16 @@
 
 #include <gtest/gtest.h>
 
-class InstallTest : public TempDirTest {};
+class InstallTest : public TempDirTest
+{
+};
 
 TEST_F(InstallTest, InstallsProgramDesktopEntryAndIcon)
 {
     const QString prefix = PathOf(QStringLiteral("prefix"));
     ASSERT_FALSE(RunTool(QStringLiteral(CMAKE_COMMAND),
-                         {QStringLiteral("--install"), QStringLiteral(KELVORA_BUILD_DIR),
-                          QStringLiteral("--prefix"), prefix})
+        { QStringLiteral("--install"), QStringLiteral(KELVORA_BUILD_DIR),
+            QStringLiteral("--prefix"), prefix })
                      .isNull());
     const QFileInfo program(prefix + QStringLiteral("/bin/kelvora"));
     EXPECT_TRUE(program.isFile() && program.isExecutable());
@@ -27,9 +29,10 @@ TEST_F(InstallTest, InstallsProgramDesktopEntryAndIcon)
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("\nExec=kelvora %F\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=kelvora\n")));
-    for (const char* type : {"image/jpeg;", "image/png;", "image/tiff;", "image/bmp;"})
+    for (const char* type : { "image/jpeg;", "image/png;", "image/tiff;", "image/bmp;" })
         EXPECT_TRUE(text.contains(QLatin1String(type))) << type;
-    EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/kelvora.svg")).isFile());
+    EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/kelvora.svg"))
+                    .isFile());
     const QImage png(prefix + QStringLiteral("/share/icons/hicolor/256x256/apps/kelvora.png"));
     EXPECT_EQ(png.size(), QSize(256, 256));
 
@@ -39,6 +42,6 @@ TEST_F(InstallTest, InstallsProgramDesktopEntryAndIcon)
             FAIL() << "desktop-file-validate missing: scripts/setup.sh installs desktop-file-utils";
         GTEST_SKIP() << "desktop-file-validate missing; scripts/setup.sh installs it";
     }
-    EXPECT_FALSE(RunTool(QStringLiteral("desktop-file-validate"), {entry}).isNull())
+    EXPECT_FALSE(RunTool(QStringLiteral("desktop-file-validate"), { entry }).isNull())
         << "desktop-file-validate rejects " << entry.toStdString();
 }

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-class StartupTest : public TempDirTest {
+namespace
+{
+class StartupTest : public TempDirTest
+{
 protected:
     void SetUp() override
     {
@@ -30,21 +32,24 @@ TEST_F(StartupTest, PicturesNamedOnTheCommandLineFillTheCatalogue)
     QImage picture(60, 40, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     ASSERT_TRUE(picture.save(PathOf(QStringLiteral("a.jpg")), "JPEG"));
-    ASSERT_TRUE(picture.transformed(QTransform().rotate(90)).save(PathOf(QStringLiteral("b c.png")), "PNG"));
+    ASSERT_TRUE(picture.transformed(QTransform().rotate(90))
+                    .save(PathOf(QStringLiteral("b c.png")), "PNG"));
     WriteFile(QStringLiteral("notiz.txt"), "kein Bild");
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
 
     ScriptedMessages messages;
     QStringList catalogue;
-    const int status = RunWindows({QStringLiteral("a.jpg"), QStringLiteral("fehlt.jpg"),
-                                   QStringLiteral("notiz.txt"), PathOf(QStringLiteral("b c.png"))},
-                                  [&catalogue](TForm1& form) {
-                                      for (int i = 0; i < form.PictureCount(); ++i)
-                                          catalogue << form.FSlots[i].FileName;
-                                  });
+    const int status
+        = RunWindows({ QStringLiteral("a.jpg"), QStringLiteral("fehlt.jpg"),
+                         QStringLiteral("notiz.txt"), PathOf(QStringLiteral("b c.png")) },
+            [&catalogue](TForm1& form) {
+                for (int i = 0; i < form.PictureCount(); ++i)
+                    catalogue << form.FSlots[i].FileName;
+            });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(catalogue, QStringList({QFileInfo(PathOf(QStringLiteral("a.jpg"))).absoluteFilePath(),
-                                      QFileInfo(PathOf(QStringLiteral("b c.png"))).absoluteFilePath()}));
+    EXPECT_EQ(catalogue,
+        QStringList({ QFileInfo(PathOf(QStringLiteral("a.jpg"))).absoluteFilePath(),
+            QFileInfo(PathOf(QStringLiteral("b c.png"))).absoluteFilePath() }));
     EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
 }
 
