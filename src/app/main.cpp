@@ -25,9 +25,9 @@ int main(int argc, char** argv)
         std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    // Batch printing shows no window, so it needs no display.
-    if (cl.Options.Print && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    // Batch printing shows no window, so it needs no display: it runs the same from a terminal
+    // without one, over ssh or from a timer job whose DISPLAY no longer answers.
+    if (cl.Options.Print && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt sees only the program name: the words after it are Kelvora's own, and a picture named
     // like one of Qt's options ("-style", "-reverse") must stay a picture.
