@@ -25,7 +25,10 @@ int RunWindows(const QStringList& files, const std::function<void(TForm1&)>& whe
     TSplashScreen splash(&form1);
     TForm2 form2;
     TForm4 form4;
-    form1.SetSplash(&splash);
+    // A run that ends when idle (tests, the start-up benchmark) does not wait 8 s for the
+    // splash, which would otherwise come up while the named pictures load.
+    if (!whenIdle)
+        form1.SetSplash(&splash);
     form1.SetPrintWindows(&form2, &form4);
     QObject::connect(&form4, &TForm4::HelpRequested, &form4, &ShowHelpTopic);
 

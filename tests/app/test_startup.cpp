@@ -17,11 +17,7 @@ namespace
 class StartupTest : public TempDirTest
 {
 protected:
-    void SetUp() override
-    {
-        previousDir = QDir::currentPath();
-        SplashPending = false; // the splash would hold the start for seconds
-    }
+    void SetUp() override { previousDir = QDir::currentPath(); }
     void TearDown() override { QDir::setCurrent(previousDir); }
     QString previousDir;
 };
