@@ -47,6 +47,9 @@ QImage Landscape(int width, int height, unsigned seed)
 
 int main(int argc, char** argv)
 {
+    // Drawing pictures needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: kelvora_samples DIR COUNT [WIDTHxHEIGHT]\n");

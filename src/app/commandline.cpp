@@ -6,7 +6,8 @@
 #include <QPageSize>
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 bool ParseLength(const QString& text, double& value)
 {
     if (!IsNumber(text))
@@ -23,9 +24,12 @@ bool IsPresetText(const QString& text)
     return false;
 }
 
+// The format inputs show one decimal: anything smaller would become a format of 0 mm.
+constexpr double MinFormatMM = 0.1;
+
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
-const QStringList ValueOptions = {"--format", "--frame",  "--margins", "--dpi",
-                                  "--paper",  "--printer", "--output"};
+const QStringList ValueOptions
+    = { "--format", "--frame", "--margins", "--dpi", "--paper", "--printer", "--output" };
 } // namespace
 
 int PaperSizeId(const QString& name)
@@ -83,8 +87,8 @@ CommandLine ParseCommandLine(const QStringList& args)
             double w = 0, h = 0;
             if (IsPresetText(value)) {
                 o.PresetText = value;
-            } else if (m.hasMatch() && ParseLength(m.captured(1), w) && ParseLength(m.captured(2), h)
-                       && w > 0 && h > 0) {
+            } else if (m.hasMatch() && ParseLength(m.captured(1), w)
+                && ParseLength(m.captured(2), h) && w >= MinFormatMM && h >= MinFormatMM) {
                 o.WidthMM = w;
                 o.HeightMM = h;
             } else {
@@ -104,7 +108,8 @@ CommandLine ParseCommandLine(const QStringList& args)
             else if (ParseLength(value, mm))
                 o.MarginsMM = mm;
             else
-                return fail(QStringLiteral("Ungültige Seitenränder \"%1\" (mm oder auto)").arg(value));
+                return fail(
+                    QStringLiteral("Ungültige Seitenränder \"%1\" (mm oder auto)").arg(value));
         } else if (name == QLatin1String("--cut-marks") && !hasValue) {
             o.CutMarks = true;
         } else if (name == QLatin1String("--names")) {
@@ -118,7 +123,8 @@ CommandLine ParseCommandLine(const QStringList& args)
             bool ok = false;
             const int dpi = value.toInt(&ok);
             if (!ok || dpi < 10 || dpi > 9600)
-                return fail(QStringLiteral("Ungültige Auflösung \"%1\" (10 bis 9600 dpi)").arg(value));
+                return fail(
+                    QStringLiteral("Ungültige Auflösung \"%1\" (10 bis 9600 dpi)").arg(value));
             o.Dpi = dpi;
         } else if (name == QLatin1String("--colour-correction") && !hasValue) {
             o.ColourCorrection = true;
@@ -129,13 +135,17 @@ CommandLine ParseCommandLine(const QStringList& args)
         } else if (name == QLatin1String("--landscape") && !hasValue) {
             o.Landscape = true;
         } else if (name == QLatin1String("--printer")) {
+            if (value.isEmpty())
+                return fail(
+                    QStringLiteral("--printer braucht den Namen einer Druckerwarteschlange"));
             o.Printer = value;
         } else if (name == QLatin1String("--output")) {
             if (value.isEmpty())
                 return fail(QStringLiteral("--output braucht einen Dateinamen"));
             o.Output = value;
         } else {
-            return fail(QStringLiteral("Unbekannte Option \"%1\" (kelvora --help zeigt alle)").arg(arg));
+            return fail(
+                QStringLiteral("Unbekannte Option \"%1\" (kelvora --help zeigt alle)").arg(arg));
         }
     }
     if (o.Help)

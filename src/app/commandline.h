@@ -4,29 +4,30 @@
 // Lengths in mm, resolution in dots per inch.
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 struct BatchOptions {
-    bool Print = false;               // --print: batch mode
-    bool Help = false;                // --help
-    QStringList Files;                // pictures, in the order given
+    bool Print = false; // --print: batch mode
+    bool Help = false; // --help
+    QStringList Files; // pictures, in the order given
 
-    QString PresetText;               // --format "10 x 15": a preset by its menu text
-    std::optional<double> WidthMM;    // --format WxH
+    QString PresetText; // --format "10 x 15": a preset by its menu text
+    std::optional<double> WidthMM; // --format WxH
     std::optional<double> HeightMM;
-    std::optional<double> FrameMM;    // --frame MM ticks "Rand"
-    bool Center = false;              // --center
-    std::optional<double> MarginsMM;  // --margins MM
-    bool AutoMargins = false;         // --margins auto
-    bool CutMarks = false;            // --cut-marks
-    bool Names = false;               // --names, --names=MM
+    std::optional<double> FrameMM; // --frame MM ticks "Rand"
+    bool Center = false; // --center
+    std::optional<double> MarginsMM; // --margins MM
+    bool AutoMargins = false; // --margins auto
+    bool CutMarks = false; // --cut-marks
+    bool Names = false; // --names, --names=MM
     std::optional<double> NameSizeMM;
-    std::optional<int> Dpi;           // --dpi N
-    bool ColourCorrection = false;    // --colour-correction
-    QString Paper;                    // --paper A4|A5|Letter|... (a page size key)
-    bool Landscape = false;           // --landscape
-    QString Printer;                  // --printer NAME (a print queue)
-    QString Output;                   // --output FILE.pdf
+    std::optional<int> Dpi; // --dpi N
+    bool ColourCorrection = false; // --colour-correction
+    QString Paper; // --paper A4|A5|Letter|... (a page size key)
+    bool Landscape = false; // --landscape
+    QString Printer; // --printer NAME (a print queue)
+    QString Output; // --output FILE.pdf
 };
 
 struct CommandLine {

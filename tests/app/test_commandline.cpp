@@ -5,9 +5,9 @@
 TEST(CommandLine, OptionsAreRead)
 {
     const CommandLine cl = ParseCommandLine(
-        {"--print", "--format", "76.9x76.9", "--frame=3", "--center", "--margins", "auto",
-         "--cut-marks", "--names=4.5", "--dpi", "300", "--colour-correction", "--paper", "letter",
-         "--landscape", "--output", "out.pdf", "a.jpg", "--", "--odd.jpg"});
+        { "--print", "--format", "76.9x76.9", "--frame=3", "--center", "--margins", "auto",
+            "--cut-marks", "--names=4.5", "--dpi", "300", "--colour-correction", "--paper",
+            "letter", "--landscape", "--output", "out.pdf", "a.jpg", "--", "--odd.jpg" });
     ASSERT_TRUE(cl.Error.isEmpty()) << cl.Error.toStdString();
     const BatchOptions& o = cl.Options;
     EXPECT_TRUE(o.Print);
@@ -20,12 +20,12 @@ TEST(CommandLine, OptionsAreRead)
     EXPECT_EQ(o.Paper, QStringLiteral("letter"));
     EXPECT_TRUE(o.Landscape);
     EXPECT_EQ(o.Output, QStringLiteral("out.pdf"));
-    EXPECT_EQ(o.Files, QStringList({"a.jpg", "--odd.jpg"}));
+    EXPECT_EQ(o.Files, QStringList({ "a.jpg", "--odd.jpg" }));
 }
 
 TEST(CommandLine, PresetByMenuTextWinsOverSize)
 {
-    const CommandLine cl = ParseCommandLine({"--print", "--format", "10 x 15", "a.jpg"});
+    const CommandLine cl = ParseCommandLine({ "--print", "--format", "10 x 15", "a.jpg" });
     ASSERT_TRUE(cl.Error.isEmpty());
     EXPECT_EQ(cl.Options.PresetText, QStringLiteral("10 x 15"));
     EXPECT_FALSE(cl.Options.WidthMM.has_value());
@@ -34,13 +34,24 @@ TEST(CommandLine, PresetByMenuTextWinsOverSize)
 TEST(CommandLine, WrongWordsAreUsageErrors)
 {
     const QStringList bad[] = {
-        {"--print", "--frobnicate", "a.jpg"},   {"--print", "--format", "10x", "a.jpg"},
-        {"--print", "--format", "0x10", "a.jpg"}, {"--print", "--format", "10,5x10", "a.jpg"},
-        {"--print", "--dpi", "abc", "a.jpg"},   {"--print", "--dpi", "0", "a.jpg"},
-        {"--print", "--margins", "-1", "a.jpg"}, {"--print", "--paper", "B99", "a.jpg"},
-        {"--print", "--output"},                 {"--print"},
-        {"--format", "100x150", "a.jpg"},        {"--print", "--printer", "p", "--output", "o.pdf", "a"},
-        {"--print", "--names=0", "a.jpg"},       {"--center=1", "--print", "a.jpg"},
+        { "--print", "--frobnicate", "a.jpg" },
+        { "--print", "--format", "10x", "a.jpg" },
+        { "--print", "--format", "0x10", "a.jpg" },
+        { "--print", "--format", "10,5x10", "a.jpg" },
+        { "--print", "--dpi", "abc", "a.jpg" },
+        { "--print", "--dpi", "0", "a.jpg" },
+        { "--print", "--margins", "-1", "a.jpg" },
+        { "--print", "--paper", "B99", "a.jpg" },
+        { "--print", "--output" },
+        { "--print" },
+        { "--format", "100x150", "a.jpg" },
+        { "--print", "--printer", "p", "--output", "o.pdf", "a" },
+        { "--print", "--names=0", "a.jpg" },
+        { "--center=1", "--print", "a.jpg" },
+        { "--print", "--format", "0.01x10", "a.jpg" },
+        { "--print", "--printer=", "a.jpg" },
+        { "--print", "--frame", "nan", "a.jpg" },
+        { "--print", "--format", "1e9x10", "a.jpg" },
     };
     for (const QStringList& args : bad)
         EXPECT_FALSE(ParseCommandLine(args).Error.isEmpty()) << args.join(' ').toStdString();
@@ -48,10 +59,10 @@ TEST(CommandLine, WrongWordsAreUsageErrors)
 
 TEST(CommandLine, PlainFilesOpenTheWindow)
 {
-    const CommandLine cl = ParseCommandLine({"a.jpg", "b c.png", "-"});
+    const CommandLine cl = ParseCommandLine({ "a.jpg", "b c.png", "-" });
     ASSERT_TRUE(cl.Error.isEmpty());
     EXPECT_FALSE(cl.Options.Print);
-    EXPECT_EQ(cl.Options.Files, QStringList({"a.jpg", "b c.png", "-"}));
+    EXPECT_EQ(cl.Options.Files, QStringList({ "a.jpg", "b c.png", "-" }));
 }
 
 TEST(CommandLine, PaperNames)

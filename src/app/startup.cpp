@@ -1,0 +1,48 @@
+#include "app/startup.h"
+
+#include "app/splash.h"
+#include "catalogue/tform1.h"
+#include "platform/helpviewer.h"
+#include "print/currentprinter.h"
+#include "print/form2.h"
+#include "print/form4.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+void OpenCommandLineFiles(TForm1& form, const QStringList& files)
+{
+    QStringList absolute;
+    for (const QString& f : files)
+        absolute << QFileInfo(f).absoluteFilePath();
+    form.DropTargetDrop(absolute);
+}
+
+int RunWindows(const QStringList& files, const std::function<void(TForm1&)>& whenIdle)
+{
+    TForm1 form1(&CurrentPrinter());
+    TSplashScreen splash(&form1);
+    TForm2 form2;
+    TForm4 form4;
+    // A run that ends when idle (tests, the start-up benchmark) does not wait 8 s for the
+    // splash, which would otherwise come up while the named pictures load.
+    if (!whenIdle)
+        form1.SetSplash(&splash);
+    form1.SetPrintWindows(&form2, &form4);
+    QObject::connect(&form4, &TForm4::HelpRequested, &form4, &ShowHelpTopic);
+
+    form1.show();
+    form1.activateWindow();
+    // Once the window is up: the pictures named on the command line ("Open with") arrive as
+    // if dropped, and only after them the idle call, so that it sees the full catalogue.
+    QTimer::singleShot(0, &form1, [&form1, &files, &whenIdle] {
+        if (!files.isEmpty())
+            OpenCommandLineFiles(form1, files);
+        if (whenIdle) {
+            whenIdle(form1);
+            QApplication::quit();
+        }
+    });
+    return QApplication::exec();
+}

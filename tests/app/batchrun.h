@@ -1,0 +1,17 @@
+#pragma once
+// Runs the real kelvora executable (and the sample generator) the way a shell would, for the
+// tests of the command line: arguments in, exit status and both outputs back.
+#include <QString>
+#include <QStringList>
+
+struct ProgramRun {
+    int exitCode = -1; // -1 when the program did not start or did not end in time
+    QString out; // standard output
+    QString err; // standard error
+};
+
+// Runs kelvora with Args in the folder WorkDir (at most 5 minutes).
+ProgramRun RunKelvora(const QStringList& args, const QString& workDir);
+// Writes Count sample landscapes WIDTHxHEIGHT into Dir as foto-01.jpg, foto-02.jpg, ...;
+// every second one upright. Returns their paths, or an empty list on failure.
+QStringList WriteSamples(const QString& dir, int count, const QString& size);

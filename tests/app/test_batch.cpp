@@ -1,0 +1,274 @@
+// Batch printing end to end: the real kelvora executable with sample photos in and a PDF (or a
+// print queue) out, looked at through poppler-utils the way a reader of the PDF would.
+#include "batchrun.h"
+#include "support/pdftools.h"
+#include "support/tempdir.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+// The PDF printer of --output: A4 at 600 dpi.
+constexpr int kDpi = 600;
+constexpr double kPxPerMM = kDpi / 25.4;
+
+class BatchTest : public TempDirTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        samplesDir = std::make_unique<QTemporaryDir>();
+        // Landscape and upright photos, larger than any output size below needs.
+        samples = WriteSamples(samplesDir->path(), 10, QStringLiteral("1200x800"));
+    }
+    static void TearDownTestSuite() { samplesDir.reset(); }
+    void SetUp() override { ASSERT_EQ(samples.size(), 10) << "kelvora_samples failed"; }
+
+    // Runs "kelvora --print ARGS" in the test's folder.
+    ProgramRun Print(const QStringList& args) const
+    {
+        return RunKelvora(QStringList { QStringLiteral("--print") } + args, dir.path());
+    }
+    static QStringList Samples(int count) { return samples.mid(0, count); }
+    static QByteArray Read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> samplesDir;
+    static inline QStringList samples;
+};
+
+// Bounds of the pixels that are not paper white.
+QRect InkBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 235)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+std::string Show(const ProgramRun& run)
+{
+    return QStringLiteral("exit %1\nstdout:\n%2\nstderr:\n%3")
+        .arg(run.exitCode)
+        .arg(run.out, run.err)
+        .toStdString();
+}
+} // namespace
+
+TEST_F(BatchTest, PrintsEveryPictureWhereTheLayoutPlacesIt)
+{
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    const ProgramRun run = Print(
+        QStringList { "--format", "100x70", "--margins", "5", "--dpi", "100", "--output", out }
+        + Samples(6));
+    ASSERT_EQ(run.exitCode, 0) << Show(run);
+    // 190 x 280 mm usable of A4 hold one column of four 100 x 70 cells.
+    EXPECT_EQ(PdfPageCount(out), 2);
+    EXPECT_EQ(PdfPageSizePt(out), QSizeF(595, 842));
+    const QList<PdfImageInfo> images = PdfImages(out);
+    ASSERT_EQ(images.size(), 6);
+    for (int i = 0; i < images.size(); ++i) {
+        EXPECT_EQ(images[i].page, i < 4 ? 1 : 2);
+        // 3:2 photos fill the 100 mm width: 100 x 66.7 mm at 100 dpi, upright ones turned.
+        EXPECT_EQ(QSize(images[i].width, images[i].height), QSize(394, 262)) << i;
+    }
+    // The first picture: its cell's corner at the 5 mm margins, 100 x 66.67 mm (the second one
+    // starts at 75 mm, below the part rendered).
+    const QImage page = RenderPdfPage(out, kDpi, QRect(0, 0, 2700, 1740), dir.path());
+    ASSERT_FALSE(page.isNull());
+    const QRect ink = InkBounds(page);
+    EXPECT_NEAR(ink.left(), 5 * kPxPerMM, 1.0);
+    EXPECT_NEAR(ink.top(), 5 * kPxPerMM, 1.0);
+    EXPECT_NEAR(ink.right() + 1, 105 * kPxPerMM, 1.0);
+    EXPECT_NEAR(ink.bottom() + 1, (5 + 100.0 * 2 / 3) * kPxPerMM, 1.0);
+    // A progress line per picture with its sheet, and where the PDF went.
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Seite 2 von 2, Bild 6 von 6: drucke Bild 6")))
+        << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("PDF geschrieben: ") + out)) << Show(run);
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
+}
+
+TEST_F(BatchTest, PresetPrintsEightToTheSheetWithNamesAndMarks)
+{
+    const QString out = PathOf(QStringLiteral("acht.pdf"));
+    const ProgramRun run = Print(QStringList { "--format", "8x (10 x 7)", "--cut-marks",
+                                     "--names=3", "--dpi", "75", "--output", out }
+        + Samples(10));
+    ASSERT_EQ(run.exitCode, 0) << Show(run);
+    EXPECT_EQ(PdfPageCount(out), 2);
+    const QList<PdfImageInfo> images = PdfImages(out);
+    ASSERT_EQ(images.size(), 10);
+    EXPECT_EQ(images[7].page, 1);
+    EXPECT_EQ(images[8].page, 2);
+    EXPECT_EQ(QSize(images[0].width, images[0].height), QSize(295, 197)); // 100 x 66.7 mm
+    const QString text = RunTool(QStringLiteral("pdftotext"), { out, QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(QStringLiteral("foto-01.jpg"))) << text.toStdString();
+}
+
+TEST_F(BatchTest, MissingAndBrokenFilesAreNamedAndTheOthersPrinted)
+{
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    const QString broken = WriteFile(QStringLiteral("kaputt.jpg"), QByteArray("kein JPEG", 9));
+    const ProgramRun run = Print(QStringList {
+        "--margins", "auto", "--output", out, samples[0], "fehlt.jpg", broken, samples[1] });
+    EXPECT_EQ(run.exitCode, 1) << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("fehlt.jpg: Datei nicht gefunden"))) << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("kaputt.jpg"))) << Show(run);
+    ASSERT_TRUE(QFileInfo::exists(out)) << Show(run);
+    EXPECT_EQ(PdfImages(out).size(), 2);
+}
+
+TEST_F(BatchTest, FailedJobsLeaveNoFileAndKeepAGoodOne)
+{
+    const QString out = PathOf(QStringLiteral("gut.pdf"));
+    const QByteArray good("%PDF-1.4 ein guter alter Druck\n");
+    struct Case {
+        const char* what;
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "format larger than the page", { "--format", "300x400", "--margins", "auto" },
+            "größer als Druckseite" },
+        { "pictures in the unprintable border", { "--margins", "0" }, "--margins auto" },
+        { "nothing printable", { "--margins", "auto", "fehlt.jpg" }, "Keine Bilder zum Drucken" },
+    };
+    for (const Case& c : cases) {
+        for (bool existing : { false, true }) {
+            SCOPED_TRACE(std::string(c.what) + (existing ? ", over a good file" : ""));
+            QFile::remove(out);
+            if (existing)
+                WriteFile(QStringLiteral("gut.pdf"), good);
+            QStringList args = c.args + QStringList { "--output", out };
+            if (!c.args.contains(QStringLiteral("fehlt.jpg")))
+                args += Samples(2);
+            const ProgramRun run = Print(args);
+            EXPECT_EQ(run.exitCode, 1) << Show(run);
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << Show(run);
+            EXPECT_EQ(QFileInfo::exists(out), existing);
+            if (existing) {
+                EXPECT_EQ(Read(out), good);
+            }
+            EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
+        }
+    }
+    // A good job replaces the old file.
+    const ProgramRun run = Print(QStringList { "--margins", "auto", "--output", out } + Samples(1));
+    ASSERT_EQ(run.exitCode, 0) << Show(run);
+    EXPECT_EQ(PdfPageCount(out), 1);
+}
+
+TEST_F(BatchTest, PdfThatCouldNotBeWrittenWholeDoesNotReplaceTheOldOne)
+{
+    // The PDF is written to FILE.part; here that is a full disk, which Qt does not report.
+    const QString out = PathOf(QStringLiteral("gut.pdf"));
+    const QByteArray good("%PDF-1.4 ein guter alter Druck\n");
+    WriteFile(QStringLiteral("gut.pdf"), good);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), out + QStringLiteral(".part")));
+    const ProgramRun run = Print(QStringList { "--margins", "auto", "--output", out } + Samples(1));
+    EXPECT_EQ(run.exitCode, 1) << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("nicht vollständig geschrieben"))) << Show(run);
+    EXPECT_EQ(Read(out), good);
+    EXPECT_FALSE(QFileInfo(out + QStringLiteral(".part")).isSymLink());
+}
+
+TEST_F(BatchTest, EndedFromOutsideItLeavesTheOldPdfAndNoPart)
+{
+    // Big photos at a high resolution keep the job busy long enough to be ended midway.
+    const QStringList big
+        = WriteSamples(PathOf(QStringLiteral("gross")), 16, QStringLiteral("3000x2000"));
+    ASSERT_EQ(big.size(), 16);
+    const QString out = PathOf(QStringLiteral("gut.pdf"));
+    const QByteArray good("%PDF-1.4 ein guter alter Druck\n");
+    WriteFile(QStringLiteral("gut.pdf"), good);
+    const QString part = out + QStringLiteral(".part");
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(KELVORA_EXE),
+        QStringList { "--print", "--margins", "auto", "--dpi", "600", "--output", out } + big);
+    ASSERT_TRUE(p.waitForStarted());
+    QDeadlineTimer deadline(120000);
+    while (!QFileInfo::exists(part) && p.state() == QProcess::Running && !deadline.hasExpired())
+        p.waitForFinished(5);
+    if (p.state() != QProcess::Running)
+        GTEST_SKIP() << "the job ended before it could be stopped";
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ended by its signal";
+    EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_EQ(Read(out), good);
+}
+
+TEST_F(BatchTest, UnwritableOutputFails)
+{
+    const QString folder = PathOf(QStringLiteral("ordner.pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& out : { PathOf(QStringLiteral("fehlt/out.pdf")), folder }) {
+        const ProgramRun run
+            = Print(QStringList { "--margins", "auto", "--output", out } + Samples(1));
+        EXPECT_EQ(run.exitCode, 1) << Show(run);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("kann nicht geschrieben werden"))) << Show(run);
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(BatchTest, WrongUsageExitsWithTwo)
+{
+    const QStringList bad[] = {
+        { "--print", "--frobnicate", samples[0] },
+        { "--print", "--format", "10x", samples[0] },
+        { "--print", "--margins", "viel", samples[0] },
+        { "--print", "--output" },
+        { "--print" },
+        { "--dpi", "300", samples[0] },
+    };
+    for (const QStringList& args : bad) {
+        const ProgramRun run = RunKelvora(args, dir.path());
+        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString() << "\n" << Show(run);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("kelvora: "))) << Show(run);
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "no output on wrong usage";
+}
+
+TEST_F(BatchTest, HelpExplainsEveryOptionAndExitsWithZero)
+{
+    const ProgramRun run = RunKelvora({ QStringLiteral("--help") }, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << Show(run);
+    for (const char* option : { "--print", "--format", "--frame", "--center", "--margins",
+             "--cut-marks", "--names", "--dpi", "--colour-correction", "--paper", "--landscape",
+             "--printer", "--output", "--help" })
+        EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
+}
+
+TEST_F(BatchTest, FileNamesAfterDoubleDashMayBeginWithADash)
+{
+    ASSERT_TRUE(QFile::copy(samples[0], PathOf(QStringLiteral("-x.jpg"))));
+    ASSERT_TRUE(QFile::copy(samples[1], PathOf(QStringLiteral("--print.jpg"))));
+    const ProgramRun run
+        = Print({ "--margins", "auto", "--output", "o.pdf", "--", "-x.jpg", "--print.jpg" });
+    ASSERT_EQ(run.exitCode, 0) << Show(run);
+    EXPECT_EQ(PdfImages(PathOf(QStringLiteral("o.pdf"))).size(), 2);
+}
+
+TEST_F(BatchTest, PaperAndOrientation)
+{
+    const QString out = PathOf(QStringLiteral("a5.pdf"));
+    const ProgramRun run = Print(QStringList { "--paper", "a5", "--landscape", "--margins", "auto",
+                                     "--format", "9 x 13", "--output", out }
+        + Samples(1));
+    ASSERT_EQ(run.exitCode, 0) << Show(run);
+    EXPECT_EQ(PdfPageSizePt(out), QSizeF(595, 420));
+}

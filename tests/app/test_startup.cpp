@@ -1,0 +1,57 @@
+// "kelvora FILE...": the start-up the program runs fills the catalogue with the named pictures,
+// as a drop from the file manager would (relative names from the working folder; files that are
+// missing or no pictures left out).
+#include "app/startup.h"
+#include "catalogue/tform1.h"
+#include "support/scriptedmessages.h"
+#include "support/tempdir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class StartupTest : public TempDirTest
+{
+protected:
+    void SetUp() override { previousDir = QDir::currentPath(); }
+    void TearDown() override { QDir::setCurrent(previousDir); }
+    QString previousDir;
+};
+} // namespace
+
+TEST_F(StartupTest, PicturesNamedOnTheCommandLineFillTheCatalogue)
+{
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(PathOf(QStringLiteral("a.jpg")), "JPEG"));
+    ASSERT_TRUE(picture.transformed(QTransform().rotate(90))
+                    .save(PathOf(QStringLiteral("b c.png")), "PNG"));
+    WriteFile(QStringLiteral("notiz.txt"), "kein Bild");
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+
+    ScriptedMessages messages;
+    QStringList catalogue;
+    const int status
+        = RunWindows({ QStringLiteral("a.jpg"), QStringLiteral("fehlt.jpg"),
+                         QStringLiteral("notiz.txt"), PathOf(QStringLiteral("b c.png")) },
+            [&catalogue](TForm1& form) {
+                for (int i = 0; i < form.PictureCount(); ++i)
+                    catalogue << form.FSlots[i].FileName;
+            });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(catalogue,
+        QStringList({ QFileInfo(PathOf(QStringLiteral("a.jpg"))).absoluteFilePath(),
+            QFileInfo(PathOf(QStringLiteral("b c.png"))).absoluteFilePath() }));
+    EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
+}
+
+TEST_F(StartupTest, WithoutFilesTheCatalogueStartsEmpty)
+{
+    int count = -1;
+    EXPECT_EQ(RunWindows({}, [&count](TForm1& form) { count = form.PictureCount(); }), 0);
+    EXPECT_EQ(count, 0);
+}
