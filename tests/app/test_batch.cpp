@@ -113,7 +113,11 @@ TEST_F(BatchTest, PresetPrintsEightToTheSheetWithNamesAndMarks)
     ASSERT_EQ(images.size(), 10);
     EXPECT_EQ(images[7].page, 1);
     EXPECT_EQ(images[8].page, 2);
-    EXPECT_EQ(QSize(images[0].width, images[0].height), QSize(295, 197)); // 100 x 66.7 mm
+    // 100 x 66.7 mm at 75 dpi is 295 x 197 pixels. The JPEG is decoded at the smallest scale that
+    // still covers that, and a picture no more than 10 % wider than needed goes out as it is.
+    EXPECT_GE(images[0].width, 295);
+    EXPECT_GE(images[0].height, 197);
+    EXPECT_LE(images[0].width, 324);
     const QString text = RunTool(QStringLiteral("pdftotext"), { out, QStringLiteral("-") });
     EXPECT_TRUE(text.contains(QStringLiteral("foto-01.jpg"))) << text.toStdString();
 }
