@@ -4,6 +4,7 @@
 #include "batchrun.h"
 #include "support/pdftools.h"
 #include "support/tempdir.h"
+#include "support/testprinter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,24 +18,15 @@ class BatchCupsTest : public TempDirTest
 protected:
     void SetUp() override
     {
-        queueDir = qEnvironmentVariable("KELVORA_TEST_PRINTER_DIR");
-        output = qEnvironmentVariable("KELVORA_TEST_PRINTER_OUTPUT");
-        queue = qEnvironmentVariable("PRINTER");
-        if (queueDir.isEmpty() || output.isEmpty() || queue.isEmpty()) {
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                FAIL() << "no test printer: scripts/test.sh starts it (scripts/test-printer.sh)";
-            GTEST_SKIP() << "no test printer; run scripts/test.sh, which starts one";
-        }
+        REQUIRE_TEST_PRINTER(printer);
+        queueDir = printer.dir;
+        output = printer.output;
+        queue = printer.name;
         samples = WriteSamples(dir.path(), 3, QStringLiteral("900x600"));
         ASSERT_EQ(samples.size(), 3) << "kelvora_samples failed";
     }
-    // True once the queue has finished every job, so its output file is complete.
-    bool WaitForQueue() const
-    {
-        return !RunTool(QStringLiteral("bash"),
-            { QStringLiteral(KELVORA_TEST_PRINTER_SCRIPT), QStringLiteral("--wait"), queueDir })
-                    .isNull();
-    }
+    bool WaitForQueue() const { return printer.WaitUntilIdle(); }
+    TestPrinterQueue printer;
     QString queueDir, output, queue;
     QStringList samples;
 };

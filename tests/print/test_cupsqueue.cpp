@@ -4,6 +4,7 @@
 #include "print/qtprinterdevice.h"
 #include "support/pdftools.h"
 #include "support/tempdir.h"
+#include "support/testprinter.h"
 #include "testpage.h"
 
 #include <QFile>
@@ -18,24 +19,16 @@ class CupsQueueTest : public TempDirTest
 protected:
     void SetUp() override
     {
-        queueDir = qEnvironmentVariable("KELVORA_TEST_PRINTER_DIR");
-        output = qEnvironmentVariable("KELVORA_TEST_PRINTER_OUTPUT");
-        queue = qEnvironmentVariable("PRINTER");
-        if (queueDir.isEmpty() || output.isEmpty() || queue.isEmpty()) {
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                FAIL() << "no test printer: scripts/test.sh starts it (scripts/test-printer.sh)";
-            GTEST_SKIP() << "no test printer; run scripts/test.sh, which starts one";
-        }
+        REQUIRE_TEST_PRINTER(printer);
+        queueDir = printer.dir;
+        output = printer.output;
+        queue = printer.name;
         device.SelectDefaultPrinter();
     }
     // True once the queue has finished every job, so its output file is complete.
-    bool WaitForQueue() const
-    {
-        const QString script = QStringLiteral(KELVORA_TEST_PRINTER_SCRIPT);
-        return !RunTool(QStringLiteral("bash"), { script, QStringLiteral("--wait"), queueDir })
-                    .isNull();
-    }
+    bool WaitForQueue() const { return printer.WaitUntilIdle(); }
 
+    TestPrinterQueue printer;
     QString queueDir, output, queue;
     QtPrinterDevice device;
 };

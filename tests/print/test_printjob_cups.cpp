@@ -5,6 +5,7 @@
 #include "printjobsheet.h"
 #include "support/pdftools.h"
 #include "support/tempdir.h"
+#include "support/testprinter.h"
 
 #include <QFile>
 
@@ -12,13 +13,10 @@
 
 TEST(CupsPrintJob, EightPicturesWithCutMarksAndNamesThroughTheQueue)
 {
-    const QString queueDir = qEnvironmentVariable("KELVORA_TEST_PRINTER_DIR");
-    const QString output = qEnvironmentVariable("KELVORA_TEST_PRINTER_OUTPUT");
-    if (queueDir.isEmpty() || output.isEmpty() || qEnvironmentVariable("PRINTER").isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            FAIL() << "no test printer: scripts/test.sh starts it (scripts/test-printer.sh)";
-        GTEST_SKIP() << "no test printer; run scripts/test.sh, which starts one";
-    }
+    TestPrinterQueue printer;
+    REQUIRE_TEST_PRINTER(printer);
+    const QString& queueDir = printer.dir;
+    const QString& output = printer.output;
     QTemporaryDir dir;
     QtPrinterDevice device;
     device.SelectDefaultPrinter();
@@ -40,9 +38,7 @@ TEST(CupsPrintJob, EightPicturesWithCutMarksAndNamesThroughTheQueue)
     ASSERT_TRUE(report.Opened) << report.OpenError.toStdString();
     EXPECT_EQ(report.PicturesPrinted, 8);
 
-    const QString script = QStringLiteral(KELVORA_TEST_PRINTER_SCRIPT);
-    ASSERT_FALSE(
-        RunTool(QStringLiteral("bash"), { script, QStringLiteral("--wait"), queueDir }).isNull());
+    ASSERT_TRUE(printer.WaitUntilIdle());
     ASSERT_TRUE(QFile::exists(output)) << "no job output; see " << queueDir.toStdString() << "/log";
     EXPECT_EQ(PdfPageCount(output), 2);
     EXPECT_EQ(PdfPageSizePt(output), QSizeF(595, 842));
