@@ -9,9 +9,11 @@
 #include <QCheckBox>
 #include <QTabBar>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 struct Catalogue {
     Catalogue()
     {
@@ -34,7 +36,7 @@ struct Catalogue {
     }
     QTemporaryDir dir;
     RecordingDevice device;
-    TForm1 form{&device};
+    TForm1 form { &device };
 };
 
 Catalogue& Shared()

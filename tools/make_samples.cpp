@@ -9,10 +9,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+
 #include <cstdio>
 #include <random>
 
-namespace {
+namespace
+{
 QImage Landscape(int width, int height, unsigned seed)
 {
     std::mt19937 rng(seed);
@@ -37,8 +39,9 @@ QImage Landscape(int width, int height, unsigned seed)
         for (int k = 0; k <= steps; ++k)
             hills.lineTo(width * k / double(steps), base - height * 0.12 * u(rng));
         hills.lineTo(width, height);
-        p.fillPath(hills, QColor::fromHsvF(0.25 + 0.12 * hue + 0.03 * layer, 0.5 + 0.1 * layer,
-                                           0.55 - 0.11 * layer));
+        p.fillPath(hills,
+            QColor::fromHsvF(
+                0.25 + 0.12 * hue + 0.03 * layer, 0.5 + 0.1 * layer, 0.55 - 0.11 * layer));
     }
     p.end();
     return img;
@@ -72,7 +75,8 @@ int main(int argc, char** argv)
     for (int k = 0; k < count; ++k) {
         const bool upright = k % 2 == 1;
         const QImage img = Landscape(upright ? h : w, upright ? w : h, 1000 + k);
-        const QString path = QDir(dir).filePath(QStringLiteral("foto-%1.jpg").arg(k + 1, 2, 10, QLatin1Char('0')));
+        const QString path
+            = QDir(dir).filePath(QStringLiteral("foto-%1.jpg").arg(k + 1, 2, 10, QLatin1Char('0')));
         if (!img.save(path, "JPEG", 88)) {
             std::fprintf(stderr, "kelvora_samples: cannot write %s\n", qPrintable(path));
             return 1;

@@ -3,7 +3,8 @@
 // the program goes on with the next event, instead of ending the process.
 #include <QApplication>
 
-class TApplication : public QApplication {
+class TApplication : public QApplication
+{
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;

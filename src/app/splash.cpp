@@ -37,8 +37,8 @@ QImage SplashPicture()
     small.setPointSize(11);
     small.setBold(false);
     p.setFont(small);
-    p.drawText(QRect(26, 100, 260, 60), Qt::AlignLeft,
-               QStringLiteral("Fotos drucken\nVersion 1.01"));
+    p.drawText(
+        QRect(26, 100, 260, 60), Qt::AlignLeft, QStringLiteral("Fotos drucken\nVersion 1.01"));
     return img;
 }
 

@@ -3,11 +3,13 @@
 // a click on the picture or the activation of another window.
 #include <QDialog>
 #include <QTimer>
+
 #include <functional>
 
 class QLabel;
 
-class TSplashScreen : public QDialog {
+class TSplashScreen : public QDialog
+{
     Q_OBJECT
 public:
     static constexpr int CloseAfterMs = 8000;

@@ -3,9 +3,11 @@
 // block is reserved once; its pages are only touched when a thumbnail is stored, so an empty
 // store costs address space, not memory.
 #include <QImage>
+
 #include <memory>
 
-class PicSaveObj {
+class PicSaveObj
+{
 public:
     static constexpr int ThumbSize = 150; // pixels on each side
     static constexpr int RowBytes = ThumbSize * 3;

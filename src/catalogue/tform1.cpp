@@ -1,10 +1,10 @@
 #include "catalogue/tform1.h"
 
 #include "app/splash.h"
-#include "print/printjob.h"
 #include "controls/realedit.h"
 #include "platform/graphiccontrols.h"
 #include "platform/helpviewer.h"
+#include "print/printjob.h"
 #include "print/virtualkey.h"
 
 #include <QApplication>
@@ -27,10 +27,12 @@
 
 bool SplashPending = true;
 
-namespace {
+namespace
+{
 // The thin bar between preview and list; dragging it asks the window whether the preview may
 // take the new width.
-class TSplitter : public QWidget {
+class TSplitter : public QWidget
+{
 public:
     static constexpr int Width = 3;
     TSplitter(TForm1* form, QWidget* parent)
@@ -56,7 +58,8 @@ private:
 };
 
 // The legend under the buttons: the three outlines the preview draws.
-class TLegend : public QWidget {
+class TLegend : public QWidget
+{
 public:
     explicit TLegend(QWidget* parent)
         : QWidget(parent)
@@ -67,10 +70,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        struct Line { QColor colour; Qt::PenStyle style; const char* text; };
-        const Line lines[] = {{Qt::red, Qt::DotLine, "Druckerbereich"},
-                              {QColor(192, 192, 192), Qt::DashLine, "Seitenränder"},
-                              {Qt::black, Qt::SolidLine, "Bildformat"}};
+        struct Line {
+            QColor colour;
+            Qt::PenStyle style;
+            const char* text;
+        };
+        const Line lines[] = { { Qt::red, Qt::DotLine, "Druckerbereich" },
+            { QColor(192, 192, 192), Qt::DashLine, "Seitenränder" },
+            { Qt::black, Qt::SolidLine, "Bildformat" } };
         QPainter p(this);
         int y = 2;
         for (const Line& l : lines) {
@@ -78,7 +85,7 @@ protected:
             p.drawLine(4, y + LineHeight / 2, 40, y + LineHeight / 2);
             p.setPen(palette().color(QPalette::WindowText));
             p.drawText(QRect(48, y, width() - 48, LineHeight), Qt::AlignVCenter,
-                       QString::fromUtf8(l.text));
+                QString::fromUtf8(l.text));
             y += LineHeight;
         }
     }
@@ -137,7 +144,7 @@ TForm1::TForm1(PrinterDevice* printer, QWidget* parent)
     PageFrameShape = ViewPanel->Create<TShape>();
     PageFrameShape->SetPen(QColor(192, 192, 192), Qt::DashLine);
     PageFrameShape->SetBrush(Qt::white, true);
-    for (TShape* s : {ViewShape, PrintShape, PageFrameShape})
+    for (TShape* s : { ViewShape, PrintShape, PageFrameShape })
         s->SetVisible(true);
 
     Splitter1 = new TSplitter(this, m_client);
@@ -150,9 +157,8 @@ TForm1::TForm1(PrinterDevice* printer, QWidget* parent)
     ListView->setUniformRowHeights(true);
     ListView->setFrameShape(QFrame::NoFrame);
     ListView->setToolTip(QStringLiteral("Doppelclick -> Dateiauswahl"));
-    ListView->setHeaderLabels({QStringLiteral("Nr."), QStringLiteral("Bild"),
-                               QStringLiteral("Breite"), QStringLiteral("Höhe"),
-                               QStringLiteral("Dateiname")});
+    ListView->setHeaderLabels({ QStringLiteral("Nr."), QStringLiteral("Bild"),
+        QStringLiteral("Breite"), QStringLiteral("Höhe"), QStringLiteral("Dateiname") });
     ListView->headerItem()->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     ListView->setColumnWidth(0, 30);
     ListView->setColumnWidth(1, 111);
@@ -197,23 +203,31 @@ void TForm1::CreateMenus()
         return a;
     };
     MenuDatei = menuBar()->addMenu(QStringLiteral("Datei"));
-    add(MenuDatei, QStringLiteral("Bild zufügen"), true, [this] { BildZufuegenClick(); }, this);
-    add(MenuDatei, QStringLiteral("Bilder löschen"), true, [this] { Bilderlschen1Click(); }, this);
+    add(
+        MenuDatei, QStringLiteral("Bild zufügen"), true, [this] { BildZufuegenClick(); }, this);
+    add(
+        MenuDatei, QStringLiteral("Bilder löschen"), true, [this] { Bilderlschen1Click(); }, this);
     MenuDatei->addSeparator();
     add(MenuDatei, QStringLiteral("Farbkorrektur"), false, nullptr, this);
-    add(MenuDatei, QStringLiteral("Druckeauflösung ..."), true, [this] { DruckAufloesungClick(); },
+    add(
+        MenuDatei, QStringLiteral("Druckeauflösung ..."), true, [this] { DruckAufloesungClick(); },
         this);
-    add(MenuDatei, QStringLiteral("Drucker einrichten"), true, [this] { BTPrinterSetupClick(); },
+    add(
+        MenuDatei, QStringLiteral("Drucker einrichten"), true, [this] { BTPrinterSetupClick(); },
         this);
-    add(MenuDatei, QStringLiteral("Drucken"), true, [this] { BTPrintClick(); }, this);
+    add(
+        MenuDatei, QStringLiteral("Drucken"), true, [this] { BTPrintClick(); }, this);
     MenuDatei->addSeparator();
-    add(MenuDatei, QStringLiteral("Ende"), true, [this] { Ende1Click(); }, this);
+    add(
+        MenuDatei, QStringLiteral("Ende"), true, [this] { Ende1Click(); }, this);
 
     MenuBildformat = menuBar()->addMenu(QStringLiteral("Bildformat"));
-    add(MenuBildformat, QStringLiteral("Rahmen Auto-Format"), true,
-        [this] { BTAutoFormatClick(); }, this);
+    add(
+        MenuBildformat, QStringLiteral("Rahmen Auto-Format"), true, [this] { BTAutoFormatClick(); },
+        this);
     MenuBildformat->addSeparator();
-    add(MenuBildformat, QStringLiteral("Quer <-> Hoch"), true, [this] { PGSwapClick(); }, this);
+    add(
+        MenuBildformat, QStringLiteral("Quer <-> Hoch"), true, [this] { PGSwapClick(); }, this);
     add(MenuBildformat, QStringLiteral("Speichern"), false, nullptr, this);
     add(MenuBildformat, QStringLiteral("Format Laden"), false, nullptr, this);
     MenuBildformat->addSeparator();
@@ -225,22 +239,26 @@ void TForm1::CreateMenus()
             group = preset.Group;
             add(MenuBildformat, QString::fromUtf8(group), false, nullptr, this);
         }
-        add(MenuBildformat, QString::fromUtf8(preset.MenuText), true,
+        add(
+            MenuBildformat, QString::fromUtf8(preset.MenuText), true,
             [this, &preset] { ApplyPreset(preset); }, this);
     }
 
     MenuDruckseite = menuBar()->addMenu(QStringLiteral("Druckseite"));
     for (const MarginPreset& preset : MarginPresets()) {
         const double value = preset.ValueMM;
-        add(MenuDruckseite, QString::fromUtf8(preset.MenuText), true,
+        add(
+            MenuDruckseite, QString::fromUtf8(preset.MenuText), true,
             [this, value] { MarginPresetClick(value); }, this);
         if (value < 0)
             MenuDruckseite->addSeparator(); // after "Seitenrand Auto-Format"
     }
 
     MenuHilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
-    add(MenuHilfe, QStringLiteral("Kelvora Hilfe"), true, [this] { HilfeClick(); }, this);
-    add(MenuHilfe, QStringLiteral("Info"), true, [this] { Info1Click(); }, this);
+    add(
+        MenuHilfe, QStringLiteral("Kelvora Hilfe"), true, [this] { HilfeClick(); }, this);
+    add(
+        MenuHilfe, QStringLiteral("Info"), true, [this] { Info1Click(); }, this);
 }
 
 QWidget* TForm1::CreatePanel1()
@@ -328,9 +346,9 @@ QWidget* TForm1::CreatePanel1()
     bold.setBold(true);
     BTPrint->setFont(bold);
     connect(BTPrint, &QPushButton::clicked, this, &TForm1::BTPrintClick);
-    for (QPushButton* b : {BtAutoFrame, BTColour, BTPrinterSetup, BTPrint})
+    for (QPushButton* b : { BtAutoFrame, BTColour, BTPrinterSetup, BTPrint })
         column->addWidget(b);
-    for (QPushButton* b : {BTAutoFormat, BtAutoFrame, BTColour, BTPrinterSetup, BTPrint})
+    for (QPushButton* b : { BTAutoFormat, BtAutoFrame, BTColour, BTPrinterSetup, BTPrint })
         b->setFixedHeight(21);
     column->addWidget(new TLegend(panel));
     column->addStretch(1);
@@ -353,7 +371,7 @@ void TForm1::CreateSlots()
 
 void TForm1::ConnectInputs()
 {
-    for (TRealSpinEdit* e : {EDBreite}) {
+    for (TRealSpinEdit* e : { EDBreite }) {
         connect(e, &TRealEdit::OnExit, this, &TForm1::EDBreiteChange);
         connect(e, &TRealSpinEdit::OnSpinClick, this, &TForm1::EDBreiteChange);
     }
@@ -363,13 +381,13 @@ void TForm1::ConnectInputs()
     connect(EDFrame, &TRealEdit::OnChange, this, &TForm1::FormResize);
     connect(EDFrame, &TRealEdit::OnExit, this, &TForm1::EDFrameExit);
     connect(EDFrame, &TRealSpinEdit::OnSpinClick, this, [this] { SpinPositiv(EDFrame); });
-    for (TRealSpinEdit* e : {PFtop, PFleft, PFright, PFbottom}) {
+    for (TRealSpinEdit* e : { PFtop, PFleft, PFright, PFbottom }) {
         connect(e, &TRealEdit::OnExit, this, &TForm1::FormResize);
         connect(e, &TRealSpinEdit::OnSpinClick, this, &TForm1::FormResize);
     }
     connect(NameSize, &TRealEdit::OnExit, this, [this] { SpinPositiv(NameSize); });
     connect(NameSize, &TRealSpinEdit::OnSpinClick, this, [this] { SpinPositiv(NameSize); });
-    for (QCheckBox* box : {CBCenter, CBFrame, CBPrintCutMarks, CBPrintNames})
+    for (QCheckBox* box : { CBCenter, CBFrame, CBPrintCutMarks, CBPrintNames })
         connect(box, &QCheckBox::clicked, this, &TForm1::CBCenterClick);
 }
 

@@ -8,6 +8,7 @@
 #include "layout/pagelayout.h"
 
 #include <QMainWindow>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -40,22 +41,23 @@ extern bool SplashPending;
 // One catalogue slot: slot i is list row i.
 struct ImageDescriptor {
     QString FileName;
-    TImage* Preview = nullptr;     // the thumbnail, stretched to the picture's rectangle
-    TLabel* NameLabel = nullptr;   // file name inside the picture's lower-left corner
-    TShape* CellShape = nullptr;   // grey outline of the cell (picture plus frame band)
-    TShape* FrameShape = nullptr;  // black outline of the picture plus its frame
-    bool ShownRotated = false;     // orientation of the thumbnail Preview holds
-    bool Rotated = false;          // turned by 90 degrees to match the format's orientation
+    TImage* Preview = nullptr; // the thumbnail, stretched to the picture's rectangle
+    TLabel* NameLabel = nullptr; // file name inside the picture's lower-left corner
+    TShape* CellShape = nullptr; // grey outline of the cell (picture plus frame band)
+    TShape* FrameShape = nullptr; // black outline of the picture plus its frame
+    bool ShownRotated = false; // orientation of the thumbnail Preview holds
+    bool Rotated = false; // turned by 90 degrees to match the format's orientation
     int PixelWidth = 0;
     int PixelHeight = 0;
-    double Ratio = 0;              // oriented ratio of the picture
-    double PicLeft = 0;            // place on the paper, mm from its top-left corner
+    double Ratio = 0; // oriented ratio of the picture
+    double PicLeft = 0; // place on the paper, mm from its top-left corner
     double PicTop = 0;
     double PicWidth = 0;
     double PicHeight = 0;
 };
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow
+{
     Q_OBJECT
 public:
     static constexpr int MaxPictures = 500;
@@ -215,5 +217,6 @@ private:
     bool m_printing = false; // a print job runs: a second one is not started
     TForm2* m_progress = nullptr;
     TForm4* m_options = nullptr;
-    std::unique_ptr<PrintReport> m_lastPrint; // a batch is loading: adding and removing wait until it ends
+    std::unique_ptr<PrintReport>
+        m_lastPrint; // a batch is loading: adding and removing wait until it ends
 };

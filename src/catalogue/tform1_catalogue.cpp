@@ -1,8 +1,8 @@
 // The main window's catalogue commands: adding pictures by dialog or drop, loading them into
 // their slots and thumbnail stores, and removing them. List row i, slot i and record i of both
 // stores always describe the same picture.
-#include "catalogue/imgtools.h"
 #include "catalogue/catalogueentry.h"
+#include "catalogue/imgtools.h"
 #include "catalogue/tform1.h"
 #include "platform/graphiccontrols.h"
 #include "platform/hourglass.h"
@@ -37,8 +37,8 @@ QStringList TForm1::RunOpenDialog()
 bool TForm1::AppendItem(const QString& path)
 {
     const int n = PictureCount();
-    auto* item = new QTreeWidgetItem({QString::number(n + 1), QFileInfo(path).fileName(),
-                                      QString(), QString(), path});
+    auto* item = new QTreeWidgetItem(
+        { QString::number(n + 1), QFileInfo(path).fileName(), QString(), QString(), path });
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     ListView->addTopLevelItem(item);
     return true;
@@ -107,8 +107,7 @@ void TForm1::LoadImages(int first, int last)
             ListView->scrollToItem(item);
 
             QApplication::processEvents();
-            if (TakeLastKey() == VK_ESCAPE
-                && AskYesNo(QStringLiteral("Ladevorgang abbrechen?"))) {
+            if (TakeLastKey() == VK_ESCAPE && AskYesNo(QStringLiteral("Ladevorgang abbrechen?"))) {
                 RemoveItemsFrom(i);
                 break;
             }
@@ -146,7 +145,8 @@ void TForm1::LoadImages(int first, int last)
     }
     m_loading = false;
     if (!problems.isEmpty())
-        ShowInfo(QStringLiteral("Nicht alle Bilder konnten geladen werden:\n") + problems.join('\n'));
+        ShowInfo(
+            QStringLiteral("Nicht alle Bilder konnten geladen werden:\n") + problems.join('\n'));
     RefreshLayout();
 }
 

@@ -16,7 +16,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 QRect ToQRect(const PixelRect& r)
 {
     return QRect(r.Left, r.Top, r.Width, r.Height);
@@ -37,7 +38,7 @@ FormatSettings TForm1::ReadFormat() const
     f.FrameOn = CBFrame->isChecked();
     f.FrameWidthMM = EDFrame->Wert();
     f.Centre = CBCenter->isChecked();
-    f.Margins = {PFtop->Wert(), PFleft->Wert(), PFright->Wert(), PFbottom->Wert()};
+    f.Margins = { PFtop->Wert(), PFleft->Wert(), PFright->Wert(), PFbottom->Wert() };
     f.KeptRatio = FRatio;
     f.LockRatio = BTHBConst->isChecked();
     return f;
@@ -70,7 +71,8 @@ void TForm1::RefreshLayout()
     // The geometry and the preview scale first, so that slots and page outlines agree at once.
     if (m_printer)
         ReadPrinterGeometry(*m_printer, FGeometry);
-    const PreviewTransform t = ComputePreviewScale(ViewPanel->width(), ViewPanel->height(), FGeometry);
+    const PreviewTransform t
+        = ComputePreviewScale(ViewPanel->width(), ViewPanel->height(), FGeometry);
     FScaleX = t.ScaleX;
     FScaleY = t.ScaleY;
     FPreviewLeft = t.Left;
@@ -82,7 +84,7 @@ void TForm1::RefreshLayout()
     std::vector<double> ratios(n);
     for (int i = 0; i < n; ++i)
         ratios[i] = FSlots[i].Ratio;
-    LayoutResult layout = LayoutPictures({FGeometry, ReadFormat(), ratios});
+    LayoutResult layout = LayoutPictures({ FGeometry, ReadFormat(), ratios });
     FPerPage = layout.PerPage;
     if (layout.Fits()) {
         SetPageCount(layout.PageCount);
@@ -99,8 +101,8 @@ void TForm1::RefreshLayout()
             slot.Preview->SetBoundsRect(ToQRect(r.Picture));
             slot.FrameShape->SetBoundsRect(ToQRect(r.Frame));
             slot.CellShape->SetBoundsRect(ToQRect(r.Cell));
-            slot.NameLabel->SetBounds(r.NameLeft, r.NameTop, slot.NameLabel->Width(),
-                                      slot.NameLabel->Height());
+            slot.NameLabel->SetBounds(
+                r.NameLeft, r.NameTop, slot.NameLabel->Width(), slot.NameLabel->Height());
         }
         m_layout = std::move(layout);
     } else {
@@ -159,14 +161,14 @@ void TForm1::ShowCurrentPage()
     QItemSelection selection;
     if (first < last)
         selection.select(ListView->model()->index(first, 0),
-                         ListView->model()->index(last - 1, ListView->columnCount() - 1));
+            ListView->model()->index(last - 1, ListView->columnCount() - 1));
     ListView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void TForm1::PlacePageShapes()
 {
-    const PreviewTransform t{FScaleX, FScaleY, FPreviewLeft, FPreviewTop, FPreviewWidth,
-                             FPreviewHeight};
+    const PreviewTransform t { FScaleX, FScaleY, FPreviewLeft, FPreviewTop, FPreviewWidth,
+        FPreviewHeight };
     const PageShapeRects r = PreviewPageShapes(t, FGeometry, ReadFormat().Margins);
     ViewShape->SetBoundsRect(ToQRect(r.Paper));
     PrintShape->SetBoundsRect(ToQRect(r.Printable));

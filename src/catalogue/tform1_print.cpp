@@ -17,9 +17,11 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTreeWidget>
+
 #include <cmath>
 
-namespace {
+namespace
+{
 // One byte per output pixel of each sheet's printable area, plus 5 %.
 qint64 TemporarySpaceEstimate(int pages, int dpi, const PageGeometry& g)
 {
@@ -93,8 +95,9 @@ void TForm1::BTPrintClick()
         const QStorageInfo volume(temp);
         const qint64 free = volume.isValid() ? volume.bytesAvailable() : -1;
         if (TemporarySpaceEstimate(pages, OutputResolution(), FGeometry) > free
-            && !AskYesNo(QStringLiteral("Der Speicher auf Ihrem Temporärlaufwerk ist möglicherweise "
-                                        "zu klein! Trotzdem drucken?")))
+            && !AskYesNo(
+                QStringLiteral("Der Speicher auf Ihrem Temporärlaufwerk ist möglicherweise "
+                               "zu klein! Trotzdem drucken?")))
             return;
     }
     if (CBPrintNames->isChecked()) {
@@ -108,9 +111,8 @@ void TForm1::BTPrintClick()
     // What to print is fixed now: the places of the refresh just made.
     std::vector<PrintPicture> pictures(n);
     for (int i = 0; i < n; ++i)
-        pictures[i] = {FSlots[i].FileName, FSlots[i].Rotated,
-                       {FSlots[i].PicLeft, FSlots[i].PicTop, FSlots[i].PicWidth,
-                        FSlots[i].PicHeight}};
+        pictures[i] = { FSlots[i].FileName, FSlots[i].Rotated,
+            { FSlots[i].PicLeft, FSlots[i].PicTop, FSlots[i].PicWidth, FSlots[i].PicHeight } };
     PrintSettings settings;
     settings.FrameMM = CBFrame->isChecked() ? EDFrame->Wert() : 0;
     settings.ColourCorrect = CBColourCorrect->isChecked();
@@ -158,6 +160,6 @@ void TForm1::BTPrintClick()
     if (!report.Opened)
         ShowInfo(QStringLiteral("Der Druck konnte nicht begonnen werden: ") + report.OpenError);
     else if (!report.Failures.isEmpty())
-        ShowInfo(QStringLiteral("Nicht alle Bilder wurden gedruckt:\n")
-                 + report.Failures.join('\n'));
+        ShowInfo(
+            QStringLiteral("Nicht alle Bilder wurden gedruckt:\n") + report.Failures.join('\n'));
 }

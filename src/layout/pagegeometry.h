@@ -4,23 +4,23 @@
 class PrinterDevice;
 
 struct PageGeometry {
-    double PrintWidthMM = 0;  // printable width, whole mm as the device reports it
+    double PrintWidthMM = 0; // printable width, whole mm as the device reports it
     double PrintHeightMM = 0;
     double PaperWidthMM = 0;
     double PaperHeightMM = 0;
-    double MarginLeftMM = 0;  // unprintable strips; right and bottom absorb the whole-mm rounding
+    double MarginLeftMM = 0; // unprintable strips; right and bottom absorb the whole-mm rounding
     double MarginTopMM = 0;
     double MarginRightMM = 0;
     double MarginBottomMM = 0;
     double DotsPerMMX = 0;
     double DotsPerMMY = 0;
-    int PageWidthPx = 0;      // printable area
+    int PageWidthPx = 0; // printable area
     int PageHeightPx = 0;
     int PaperWidthPx = 0;
     int PaperHeightPx = 0;
     int OffsetXPx = 0;
     int OffsetYPx = 0;
-    double PageRatio = 0;     // oriented ratio of the printable area: negative when landscape
+    double PageRatio = 0; // oriented ratio of the printable area: negative when landscape
 };
 
 // Refreshes Geometry from Device. False when a resolution is not positive: the mm fields that

@@ -8,12 +8,14 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+
 #include <memory>
 #include <vector>
 
 class TGraphicPanel;
 
-class TGraphicControl {
+class TGraphicControl
+{
 public:
     explicit TGraphicControl(TGraphicPanel* parent);
     virtual ~TGraphicControl() = default;
@@ -42,7 +44,8 @@ private:
 };
 
 // An outline rectangle, as the preview's paper, printable area, margins, cells and frames.
-class TShape : public TGraphicControl {
+class TShape : public TGraphicControl
+{
 public:
     using TGraphicControl::TGraphicControl;
     void SetPen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine);
@@ -59,7 +62,8 @@ private:
 };
 
 // A picture stretched over its bounds.
-class TImage : public TGraphicControl {
+class TImage : public TGraphicControl
+{
 public:
     using TGraphicControl::TGraphicControl;
     QImage& Picture() { return m_picture; } // call Changed() after drawing into it
@@ -73,7 +77,8 @@ private:
 };
 
 // One line of text on white, sized to its text.
-class TLabel : public TGraphicControl {
+class TLabel : public TGraphicControl
+{
 public:
     explicit TLabel(TGraphicPanel* parent);
     void SetCaption(const QString& caption);
@@ -88,7 +93,8 @@ private:
 };
 
 // A panel that owns and draws graphic controls in creation order.
-class TGraphicPanel : public QFrame {
+class TGraphicPanel : public QFrame
+{
     Q_OBJECT
 public:
     explicit TGraphicPanel(QWidget* parent = nullptr);

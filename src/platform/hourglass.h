@@ -2,7 +2,8 @@
 // The hourglass cursor for the length of a long operation, restored on every way out.
 #include <QGuiApplication>
 
-class HourGlass {
+class HourGlass
+{
 public:
     HourGlass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~HourGlass() { QGuiApplication::restoreOverrideCursor(); }

@@ -6,7 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 bool ShowBox(MessageKind kind, const QString& msg)
 {
     QMessageBox box;

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 MessageHook& Hook()
 {
     static MessageHook hook;
@@ -26,7 +27,8 @@ void ShowInfo(const QString& msg)
 
 bool AskYesNo(const QString& msg)
 {
-    return Hook() ? Hook()(MessageKind::Question, msg) : ToStandardError(MessageKind::Question, msg);
+    return Hook() ? Hook()(MessageKind::Question, msg)
+                  : ToStandardError(MessageKind::Question, msg);
 }
 
 MessageHook SetMessageHook(MessageHook hook)

@@ -3,6 +3,7 @@
 // yes/no question. The windows install real boxes at start-up; tests install a scripted hook;
 // without either (the batch mode), messages go to standard error and questions answer "Nein".
 #include <QString>
+
 #include <functional>
 
 enum class MessageKind { Info, Question };

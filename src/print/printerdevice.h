@@ -10,19 +10,20 @@
 #include <QString>
 
 enum class DeviceCap {
-    HorzSize,        // printable width, whole mm
-    VertSize,        // printable height, whole mm
-    PhysicalWidth,   // sheet width, device pixels
-    PhysicalHeight,  // sheet height, device pixels
+    HorzSize, // printable width, whole mm
+    VertSize, // printable height, whole mm
+    PhysicalWidth, // sheet width, device pixels
+    PhysicalHeight, // sheet height, device pixels
     PhysicalOffsetX, // unprintable strip at the left edge, device pixels
     PhysicalOffsetY, // unprintable strip at the top edge, device pixels
-    LogPixelsX,      // dots per inch
+    LogPixelsX, // dots per inch
     LogPixelsY,
-    PageWidth,       // printable width, device pixels
-    PageHeight,      // printable height, device pixels
+    PageWidth, // printable width, device pixels
+    PageHeight, // printable height, device pixels
 };
 
-class PrinterDevice {
+class PrinterDevice
+{
 public:
     virtual ~PrinterDevice() = default;
 

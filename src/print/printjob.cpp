@@ -1,19 +1,21 @@
 #include "print/printjob.h"
 
 #include "catalogue/catalogueentry.h"
-#include "platform/picturereaders.h"
 #include "catalogue/imgflip.h"
 #include "catalogue/imgtools.h"
 #include "colour/colorengine.h"
 #include "platform/messages.h"
+#include "platform/picturereaders.h"
 #include "print/printerdevice.h"
 
 #include <QFileInfo>
+
 #include <cmath>
 #include <cstring>
 #include <future>
 
-namespace {
+namespace
+{
 int Trunc(double v)
 {
     return int(v); // toward zero, as positions on the printer page are cut
@@ -28,10 +30,8 @@ void DrawCutMarks(PrinterDevice& device, const EdgeRect& f, int length)
 {
     // An angle of two strokes at each corner, running along the frame's edges.
     const int l = f.Left, t = f.Top, r = f.Right, b = f.Bottom, L = length;
-    const int corners[4][6] = {{l, t + L, l, t, l + L, t},
-                               {r, t + L, r, t, r - L, t},
-                               {r, b - L, r, b, r - L, b},
-                               {l, b - L, l, b, l + L, b}};
+    const int corners[4][6] = { { l, t + L, l, t, l + L, t }, { r, t + L, r, t, r - L, t },
+        { r, b - L, r, b, r - L, b }, { l, b - L, l, b, l + L, b } };
     device.SetPen(Qt::black);
     for (const auto& c : corners) {
         device.MoveTo(c[0], c[1]);
@@ -41,7 +41,7 @@ void DrawCutMarks(PrinterDevice& device, const EdgeRect& f, int length)
 }
 
 void DrawName(PrinterDevice& device, const PageGeometry& g, const PrintSettings& s,
-              const EdgeRect& picture, const QString& fileName)
+    const EdgeRect& picture, const QString& fileName)
 {
     const QString name = QFileInfo(fileName).fileName();
     device.SetFontHeight(RoundEven(s.NameSizeMM * g.DotsPerMMY), Qt::black);
@@ -51,7 +51,7 @@ void DrawName(PrinterDevice& device, const PageGeometry& g, const PrintSettings&
         device.SetPen(Qt::white);
         device.SetBrush(Qt::white, true);
         device.Rectangle(picture.Left, picture.Bottom - extent.height(),
-                         picture.Left + extent.width(), picture.Bottom);
+            picture.Left + extent.width(), picture.Bottom);
         device.TextOut(picture.Left, picture.Bottom - extent.height(), name);
         device.SetPen(Qt::black);
     } else {
@@ -69,10 +69,10 @@ PrintRects DeviceRectsFor(const PageGeometry& g, const RectMM& p, double f)
     const int x0 = Trunc(p.Left * dx), y0 = Trunc(p.Top * dy);
     const int ox = std::min(g.OffsetXPx, x0), oy = std::min(g.OffsetYPx, y0);
     PrintRects r;
-    r.Picture = {x0 - ox, y0 - oy, Trunc((p.Left + p.Width) * dx) - ox,
-                 Trunc((p.Top + p.Height) * dy) - oy};
-    r.Frame = {Trunc((p.Left - f) * dx) - ox, Trunc((p.Top - f) * dy) - oy,
-               Trunc((p.Left + p.Width + f) * dx) - ox, Trunc((p.Top + p.Height + f) * dy) - oy};
+    r.Picture = { x0 - ox, y0 - oy, Trunc((p.Left + p.Width) * dx) - ox,
+        Trunc((p.Top + p.Height) * dy) - oy };
+    r.Frame = { Trunc((p.Left - f) * dx) - ox, Trunc((p.Top - f) * dy) - oy,
+        Trunc((p.Left + p.Width + f) * dx) - ox, Trunc((p.Top + p.Height + f) * dy) - oy };
     return r;
 }
 
@@ -104,7 +104,8 @@ void ReduceNearest(const QImage& source, int width, int height, QImage& dest)
 void PrepareWorkBitmap(const QImage& loaded, QSize output, QImage& work)
 {
     // Reduced only when more than 10 % wider than the output needs; never enlarged here.
-    if (output.width() > 0 && output.height() > 0 && RoundEven(output.width() * 1.1) < loaded.width())
+    if (output.width() > 0 && output.height() > 0
+        && RoundEven(output.width() * 1.1) < loaded.width())
         ReduceNearest(loaded, output.width(), output.height(), work);
     else
         work = loaded.format() == QImage::Format_BGR888
@@ -113,9 +114,8 @@ void PrepareWorkBitmap(const QImage& loaded, QSize output, QImage& work)
 }
 
 PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
-                          std::span<const PrintPicture> pictures, int perPage,
-                          const PrintSettings& s, const TColorCorrection& colour,
-                          const PrintHooks& hooks)
+    std::span<const PrintPicture> pictures, int perPage, const PrintSettings& s,
+    const TColorCorrection& colour, const PrintHooks& hooks)
 {
     PrintReport report;
     auto progress = [&](const QString& text) {
@@ -145,9 +145,7 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
         std::future<QImage> picture;
         QSize minSize; // the output size it was decoded for
     } next;
-    auto read = [](const QString& file, QSize minSize) {
-        return ReadPicture(file, minSize).image;
-    };
+    auto read = [](const QString& file, QSize minSize) { return ReadPicture(file, minSize).image; };
     for (int i = 0; i < n; ++i) {
         const PrintPicture& pic = pictures[i];
         if (hooks.LetEventsRun)
@@ -174,7 +172,8 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
             if (next.picture.valid()) {
                 loaded = next.picture.get();
                 // The resolution may have been raised since: read again at the new size.
-                if (output.width() > next.minSize.width() || output.height() > next.minSize.height())
+                if (output.width() > next.minSize.width()
+                    || output.height() > next.minSize.height())
                     loaded = read(pic.FileName, output);
             } else {
                 loaded = hooks.LoadPicture ? hooks.LoadPicture(pic.FileName)
@@ -190,8 +189,8 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
         }
         if (readAhead && i + 1 < n) {
             const PrintPicture& following = pictures[i + 1];
-            next.minSize = OutputPixels(following.Place.Width, following.Place.Height, dpi,
-                                        following.Rotated);
+            next.minSize = OutputPixels(
+                following.Place.Width, following.Place.Height, dpi, following.Rotated);
             next.picture = std::async(std::launch::async, read, following.FileName, next.minSize);
         }
         if (drawn && (work.width() < 1 || work.height() < 1)) {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <span>
 
@@ -33,24 +34,24 @@ struct PrintSettings {
 
 // What the loop needs from the program around it. Every member may be left empty.
 struct PrintHooks {
-    std::function<void(const QString&)> Progress;         // the progress window's text
+    std::function<void(const QString&)> Progress; // the progress window's text
     std::function<void(int picture, int pictures, int page, int pages)> Step;
-    std::function<void()> LetEventsRun;                   // pending window events, repaint
-    std::function<quint16()> TakeLastKey;                  // Escape (27) asks to cancel
-    std::function<int()> OutputResolution;                 // dpi, read anew for every picture
-    std::function<void(int)> SetOutputResolution;          // raising a resolution below 10
+    std::function<void()> LetEventsRun; // pending window events, repaint
+    std::function<quint16()> TakeLastKey; // Escape (27) asks to cancel
+    std::function<int()> OutputResolution; // dpi, read anew for every picture
+    std::function<void(int)> SetOutputResolution; // raising a resolution below 10
     // Reads a picture at full size as a 24-bit bitmap; throws with a German message.
     std::function<QImage(const QString&)> LoadPicture;
 };
 
 struct PrintReport {
-    bool Opened = false;     // the document could be opened
-    QString OpenError;       // why not (German)
-    bool Cancelled = false;  // Escape answered with yes
-    bool Stopped = false;    // a bitmap came out empty: the rest was not printed
+    bool Opened = false; // the document could be opened
+    QString OpenError; // why not (German)
+    bool Cancelled = false; // Escape answered with yes
+    bool Stopped = false; // a bitmap came out empty: the rest was not printed
     int PicturesPrinted = 0;
     int PagesStarted = 0;
-    QStringList Failures;    // one German line per picture that could not be printed
+    QStringList Failures; // one German line per picture that could not be printed
 };
 
 // A rectangle by its edges, as the device draws it.
@@ -79,6 +80,5 @@ void ReduceNearest(const QImage& source, int width, int height, QImage& dest);
 
 // Prints Pictures, PerPage to a sheet. Opens and always ends the document.
 PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& geometry,
-                          std::span<const PrintPicture> pictures, int perPage,
-                          const PrintSettings& settings, const TColorCorrection& colour,
-                          const PrintHooks& hooks);
+    std::span<const PrintPicture> pictures, int perPage, const PrintSettings& settings,
+    const TColorCorrection& colour, const PrintHooks& hooks);

@@ -1,8 +1,8 @@
 #include "app/application.h"
-
 #include "support/scriptedmessages.h"
 
 #include <QTimer>
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -15,7 +15,7 @@ TEST(TApplication, ErrorInAHandlerIsShownAndTheProgramGoesOn)
     QTimer::singleShot(0, &target, [&after] { after = true; });
     QTimer::singleShot(10, qApp, &QCoreApplication::quit);
     qApp->exec();
-    EXPECT_EQ(messages.infos, QStringList({"Datei x.jpg ist beschädigt"}));
+    EXPECT_EQ(messages.infos, QStringList({ "Datei x.jpg ist beschädigt" }));
     EXPECT_TRUE(after);
 }
 

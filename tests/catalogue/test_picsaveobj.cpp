@@ -1,10 +1,10 @@
 #include "catalogue/picsaveobj.h"
-
 #include "support/scriptedmessages.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 QImage Thumb(uchar value)
 {
     QImage img(PicSaveObj::ThumbSize, PicSaveObj::ThumbSize, QImage::Format_BGR888);
@@ -79,14 +79,17 @@ TEST(PicSaveObj, LastRecordOfFullStoreCanBeDeleted)
 
 TEST(PicSaveObj, RefusalsShowTheirMessageAndStoreNothing)
 {
-    struct Case { QImage bitmap; const char* message; };
+    struct Case {
+        QImage bitmap;
+        const char* message;
+    };
     QImage rgb32(150, 150, QImage::Format_RGB32);
     rgb32.fill(Qt::red);
     QImage narrow(149, 150, QImage::Format_BGR888);
     narrow.fill(Qt::red);
     const Case cases[] = {
-        {rgb32, "PicSave nur für 24 Bit Images möglich"},
-        {narrow, "PicSave nur Standardbreite"},
+        { rgb32, "PicSave nur für 24 Bit Images möglich" },
+        { narrow, "PicSave nur Standardbreite" },
     };
     for (const Case& c : cases) {
         ScriptedMessages messages;

@@ -10,13 +10,16 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
-namespace {
-class TForm1Test : public ::testing::Test {
+namespace
+{
+class TForm1Test : public ::testing::Test
+{
 protected:
     void SetUp() override { SplashPending = false; }
-    TForm1 form{nullptr};
+    TForm1 form { nullptr };
 };
 
 QStringList EntriesOf(QMenu* menu)
@@ -33,21 +36,20 @@ TEST_F(TForm1Test, MenusHoldEveryEntryAndSeparator)
     QStringList menus;
     for (QAction* a : form.menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, QStringList({"Datei", "Bildformat", "Druckseite", "Hilfe"}));
+    EXPECT_EQ(menus, QStringList({ "Datei", "Bildformat", "Druckseite", "Hilfe" }));
     EXPECT_EQ(EntriesOf(form.MenuDatei),
-              QStringList({"Bild zufügen", "Bilder löschen", "-", "Farbkorrektur",
-                           "Druckeauflösung ...", "Drucker einrichten", "Drucken", "-", "Ende"}));
+        QStringList({ "Bild zufügen", "Bilder löschen", "-", "Farbkorrektur", "Druckeauflösung ...",
+            "Drucker einrichten", "Drucken", "-", "Ende" }));
     EXPECT_EQ(EntriesOf(form.MenuBildformat),
-              QStringList({"Rahmen Auto-Format", "-", "Quer <-> Hoch", "Speichern",
-                           "Format Laden", "-", "Randlos", "8x (10 x 7)", "4x (10 x 14)",
-                           "2x (20 x 14)", "1x (20 x 28)", "-", "Mit Rand", "8x (9,4 x 6,3)",
-                           "4x (9,4 x 13,5)", "2x (19,8 x 13,5)", "1x (19,8 x 28,5)", "-",
-                           "Standard", "9 x 13", "10 x 15", "13 x 18", "18 x 24"}));
+        QStringList({ "Rahmen Auto-Format", "-", "Quer <-> Hoch", "Speichern", "Format Laden", "-",
+            "Randlos", "8x (10 x 7)", "4x (10 x 14)", "2x (20 x 14)", "1x (20 x 28)", "-",
+            "Mit Rand", "8x (9,4 x 6,3)", "4x (9,4 x 13,5)", "2x (19,8 x 13,5)", "1x (19,8 x 28,5)",
+            "-", "Standard", "9 x 13", "10 x 15", "13 x 18", "18 x 24" }));
     EXPECT_EQ(EntriesOf(form.MenuDruckseite),
-              QStringList({"Seitenrand Auto-Format", "-", "Seitenrand 0mm", "Seitenrand 5mm",
-                           "Seitenrand 10 mm"}));
-    EXPECT_EQ(EntriesOf(form.MenuHilfe), QStringList({"Kelvora Hilfe", "Info"}));
-    for (const char* heading : {"Randlos", "Mit Rand", "Standard"}) {
+        QStringList({ "Seitenrand Auto-Format", "-", "Seitenrand 0mm", "Seitenrand 5mm",
+            "Seitenrand 10 mm" }));
+    EXPECT_EQ(EntriesOf(form.MenuHilfe), QStringList({ "Kelvora Hilfe", "Info" }));
+    for (const char* heading : { "Randlos", "Mit Rand", "Standard" }) {
         for (QAction* a : form.MenuBildformat->actions()) {
             if (a->text() == QLatin1String(heading)) {
                 EXPECT_FALSE(a->isEnabled()) << heading;
@@ -63,14 +65,14 @@ TEST_F(TForm1Test, WindowAndListAsDesigned)
     QStringList columns;
     for (int c = 0; c < form.ListView->columnCount(); ++c)
         columns << form.ListView->headerItem()->text(c);
-    EXPECT_EQ(columns, QStringList({"Nr.", "Bild", "Breite", "Höhe", "Dateiname"}));
+    EXPECT_EQ(columns, QStringList({ "Nr.", "Bild", "Breite", "Höhe", "Dateiname" }));
     EXPECT_EQ(form.ListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(form.FThumbs->Capacity(), 500);
     EXPECT_EQ(form.FThumbsRotated->Capacity(), 500);
     for (const ImageDescriptor& slot : form.FSlots) {
         ASSERT_NE(slot.Preview, nullptr);
         EXPECT_FALSE(slot.Preview->Visible() || slot.CellShape->Visible()
-                     || slot.FrameShape->Visible() || slot.NameLabel->Visible());
+            || slot.FrameShape->Visible() || slot.NameLabel->Visible());
     }
     EXPECT_EQ(form.Tabs->count(), 1);
     EXPECT_EQ(form.Tabs->tabText(0), QStringLiteral("1"));

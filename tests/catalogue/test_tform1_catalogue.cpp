@@ -5,10 +5,13 @@
 #include "support/testpictures.h"
 
 #include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
-namespace {
-class CatalogueTest : public TempDirTest {
+namespace
+{
+class CatalogueTest : public TempDirTest
+{
 protected:
     void SetUp() override { SplashPending = false; }
 
@@ -52,7 +55,7 @@ protected:
         }
     }
 
-    TForm1 form{nullptr};
+    TForm1 form { nullptr };
 };
 } // namespace
 
@@ -64,9 +67,9 @@ TEST_F(CatalogueTest, AddedPicturesGetSizesAndThumbnails)
     files << PathOf(QStringLiteral("vanished.png"));
     Add(files);
     ASSERT_EQ(form.PictureCount(), 3);
-    EXPECT_EQ(Column(1), QStringList({"p0.png", "p1.png", "p2.png"}));
-    EXPECT_EQ(Column(2), QStringList({"10", "11", "12"}));
-    EXPECT_EQ(Column(3), QStringList({"8", "8", "8"}));
+    EXPECT_EQ(Column(1), QStringList({ "p0.png", "p1.png", "p2.png" }));
+    EXPECT_EQ(Column(2), QStringList({ "10", "11", "12" }));
+    EXPECT_EQ(Column(3), QStringList({ "8", "8", "8" }));
     EXPECT_LT(form.FSlots[0].Ratio, 0); // landscape
     EXPECT_EQ(form.FSlots[1].NameLabel->Caption(), QStringLiteral("p1.png"));
     ExpectInStep();
@@ -92,7 +95,7 @@ TEST_F(CatalogueTest, DropBeyondLimitSaysSoOnce)
     Add(MakePictures(495));
     form.DropTargetDrop(MakePictures(10, QStringLiteral("q")));
     EXPECT_EQ(form.PictureCount(), 500);
-    EXPECT_EQ(messages.infos, QStringList({"Anzahl der Bilder ist auf 500 begrenzt"}));
+    EXPECT_EQ(messages.infos, QStringList({ "Anzahl der Bilder ist auf 500 begrenzt" }));
     ExpectInStep();
 }
 
@@ -106,11 +109,11 @@ TEST_F(CatalogueTest, EscapeDuringLoadKeepsLoadedPictures)
         if (fourth && fourth->isSelected() && form.FThumbs->Count() == 5)
             form.FLastKey = VK_ESCAPE;
     });
-    messages.Answer({true});
+    messages.Answer({ true });
     Add(MakePictures(10));
-    EXPECT_EQ(messages.questions, QStringList({"Ladevorgang abbrechen?"}));
+    EXPECT_EQ(messages.questions, QStringList({ "Ladevorgang abbrechen?" }));
     EXPECT_EQ(form.PictureCount(), 5);
-    EXPECT_EQ(Column(1), QStringList({"old0.png", "old1.png", "p0.png", "p1.png", "p2.png"}));
+    EXPECT_EQ(Column(1), QStringList({ "old0.png", "old1.png", "p0.png", "p1.png", "p2.png" }));
     ExpectInStep();
 }
 
@@ -121,7 +124,7 @@ TEST_F(CatalogueTest, EscapeAnsweredNoGoesOn)
         if (form.FThumbs->Count() == 1)
             form.FLastKey = VK_ESCAPE;
     });
-    messages.Answer({false});
+    messages.Answer({ false });
     Add(MakePictures(4));
     EXPECT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(form.PictureCount(), 4);
@@ -137,10 +140,10 @@ TEST_F(CatalogueTest, RemovingClosesGapsInStep)
     form.ListView->clearSelection();
     form.ListView->topLevelItem(2)->setSelected(true);
     form.ListView->topLevelItem(3)->setSelected(true);
-    messages.Answer({true});
+    messages.Answer({ true });
     form.Bilderlschen1Click();
-    EXPECT_EQ(Column(0), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(Column(1), QStringList({"p0.png", "p1.png", "p4.png"}));
+    EXPECT_EQ(Column(0), QStringList({ "1", "2", "3" }));
+    EXPECT_EQ(Column(1), QStringList({ "p0.png", "p1.png", "p4.png" }));
     ExpectInStep();
     // The thumbnails moved with their pictures: record 2 is now picture 4's.
     QImage thumb;
@@ -161,16 +164,16 @@ TEST_F(CatalogueTest, DeleteKeyNeedsASelection)
     EXPECT_TRUE(messages.questions.isEmpty());
 
     // The menu command asks even with nothing selected, and then removes nothing.
-    messages.Answer({true});
+    messages.Answer({ true });
     form.Bilderlschen1Click();
     EXPECT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(form.PictureCount(), 2);
 
     form.ListView->topLevelItem(0)->setSelected(true);
-    messages.Answer({false});
+    messages.Answer({ false });
     form.ListViewKeyDown(VK_DELETE);
     EXPECT_EQ(form.PictureCount(), 2);
-    messages.Answer({true});
+    messages.Answer({ true });
     form.ListViewKeyDown(VK_DELETE);
     EXPECT_EQ(form.PictureCount(), 1);
     ExpectInStep();
@@ -183,7 +186,7 @@ TEST_F(CatalogueTest, UnreadableFilesLeaveTheListAndAreNamedOnce)
     files.insert(1, WriteFile(QStringLiteral("broken.png"), "not a picture at all"));
     files << WriteFile(QStringLiteral("empty.png"), "");
     Add(files);
-    EXPECT_EQ(Column(1), QStringList({"p0.png", "p1.png"}));
+    EXPECT_EQ(Column(1), QStringList({ "p0.png", "p1.png" }));
     ExpectInStep();
     ASSERT_EQ(messages.infos.size(), 1);
     EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("broken.png")));

@@ -8,10 +8,13 @@
 #include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
-namespace {
-class FormatRulesTest : public ::testing::Test {
+namespace
+{
+class FormatRulesTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -32,14 +35,17 @@ protected:
     }
 
     FakePrinter printer;
-    TForm1 form{&printer};
+    TForm1 form { &printer };
 };
 } // namespace
 
 TEST_F(FormatRulesTest, LeavingAFieldNormalisesItsText)
 {
-    struct Case { const char* typed; const char* shown; };
-    const Case cases[] = {{"5", "5.0"}, {"5,5", "0.0"}, {"7.25", "7.3"}, {"abc", "0.0"}};
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = { { "5", "5.0" }, { "5,5", "0.0" }, { "7.25", "7.3" }, { "abc", "0.0" } };
     for (const Case& c : cases) {
         TypeAndLeave(form.PFtop, QString::fromUtf8(c.typed));
         EXPECT_EQ(form.PFtop->text(), QString::fromUtf8(c.shown)) << c.typed;
@@ -48,14 +54,19 @@ TEST_F(FormatRulesTest, LeavingAFieldNormalisesItsText)
 
 TEST_F(FormatRulesTest, WidthAndHeightWithTheLock)
 {
-    struct Case { bool locked; bool width; bool up; double w, h, ratio; };
+    struct Case {
+        bool locked;
+        bool width;
+        bool up;
+        double w, h, ratio;
+    };
     const Case cases[] = {
         // lock down: the other side follows the kept ratio (71 x 90/70 = 91.2857 -> 91.3)
-        {true, true, true, 71, 91.3, 90.0 / 70},
-        {true, false, true, 91.0 * 70 / 90, 91, 90.0 / 70},
+        { true, true, true, 71, 91.3, 90.0 / 70 },
+        { true, false, true, 91.0 * 70 / 90, 91, 90.0 / 70 },
         // lock up: the ratio is renewed from the new sides
-        {false, true, true, 71, 90, 90.0 / 71},
-        {false, false, false, 70, 89, 89.0 / 70},
+        { false, true, true, 71, 90, 90.0 / 71 },
+        { false, false, false, 70, 89, 89.0 / 70 },
     };
     for (const Case& c : cases) {
         form.EDBreite->SetWert(70);

@@ -12,10 +12,13 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
-namespace {
-class LayoutWindowTest : public TempDirTest {
+namespace
+{
+class LayoutWindowTest : public TempDirTest
+{
 protected:
     void SetUp() override
     {
@@ -56,7 +59,7 @@ protected:
     }
 
     FakePrinter printer;
-    TForm1 form{&printer};
+    TForm1 form { &printer };
 };
 } // namespace
 
@@ -68,7 +71,7 @@ TEST_F(LayoutWindowTest, PresetFromMenuPacksEightPerSheet)
     EXPECT_EQ(form.EDBreite->Wert(), 100.0);
     EXPECT_EQ(form.EDHoehe->Wert(), 70.0);
     EXPECT_FALSE(form.CBFrame->isChecked());
-    for (TRealSpinEdit* margin : {form.PFtop, form.PFleft, form.PFright, form.PFbottom})
+    for (TRealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
         EXPECT_NEAR(margin->Wert(), 4.0, 1e-9);
     EXPECT_EQ(form.FPerPage, 8);
     EXPECT_EQ(form.Tabs->count(), 2);
@@ -92,7 +95,7 @@ TEST_F(LayoutWindowTest, FewerPagesSelectTheLastTab)
     ASSERT_EQ(form.Tabs->count(), 3);
     form.Tabs->setCurrentIndex(2);
     ASSERT_EQ(form.ListView->selectedItems().size(), 1); // picture 17, alone on sheet 3
-    messages.Answer({true});
+    messages.Answer({ true });
     form.Bilderlschen1Click();
     EXPECT_EQ(form.PictureCount(), 16);
     EXPECT_EQ(form.Tabs->count(), 2);
@@ -125,7 +128,7 @@ TEST_F(LayoutWindowTest, AutoFormatNeedsAPicture)
 {
     ScriptedMessages messages;
     form.BTAutoFormatClick();
-    EXPECT_EQ(messages.infos, QStringList({"Es muß mindestens ein Bild geladen sein"}));
+    EXPECT_EQ(messages.infos, QStringList({ "Es muß mindestens ein Bild geladen sein" }));
     AddPictures(1, 3000, 2000);
     form.BTAutoFormatClick();
     EXPECT_EQ(form.EDBreite->Wert(), 60.0);
@@ -155,8 +158,8 @@ TEST_F(LayoutWindowTest, PreviewDrawsWhereTheArithmeticSays)
     shot.save(QStringLiteral("preview-grab.png"));
     // The paper is white inside the preview rectangle, and the panel shows around it.
     const int midY = form.FPreviewTop + form.FPreviewHeight * 3 / 4;
-    EXPECT_EQ(QColor(shot.pixel(form.FPreviewLeft + form.FPreviewWidth / 2, midY)),
-              QColor(Qt::white));
+    EXPECT_EQ(
+        QColor(shot.pixel(form.FPreviewLeft + form.FPreviewWidth / 2, midY)), QColor(Qt::white));
     EXPECT_NE(QColor(shot.pixel(form.FPreviewLeft - 2, midY)), QColor(Qt::white));
     // The cell's grey outline at its right edge, half way down: the turned picture is
     // narrower than the cell and starts at its left edge.

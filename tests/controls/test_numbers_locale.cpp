@@ -1,12 +1,12 @@
 // Number texts under a German locale, whose decimal point is ','. Both the C library's locale and
 // Qt's default locale are set to German; where the machine has no German C locale, one is built
 // with localedef into a temporary folder. The helpers and the edits must still write and read '.'.
-#include "layout/formatsettings.h"
 #include "controls/intedit.h"
 #include "controls/numbertext.h"
 #include "controls/realedit.h"
 #include "controls/timeedit.h"
 #include "edittesting.h"
+#include "layout/formatsettings.h"
 #include "settings/texthelpers.h"
 
 #include <QAbstractButton>

@@ -285,8 +285,8 @@ TEST(RoundToEditDecimal, MatchesTheOneDecimalEdit)
 TEST(AutomaticMarginsRounding, RoundUpSoPicturesStayPrintable)
 {
     PageGeometry g;
-    g.MarginLeftMM = 4.2333;   // 100 px at 600 dpi
-    g.MarginTopMM = 4.2;       // exactly a tenth already
+    g.MarginLeftMM = 4.2333; // 100 px at 600 dpi
+    g.MarginTopMM = 4.2; // exactly a tenth already
     g.MarginRightMM = 3.9667;
     g.MarginBottomMM = 0.04;
     const PageMarginsMM m = AutomaticMargins(g, 0);

@@ -3,7 +3,8 @@
 // so the millimetres of the layout are easy to check in tests.
 #include "print/recordingdevice.h"
 
-class FakePrinter : public RecordingDevice {
+class FakePrinter : public RecordingDevice
+{
 public:
     FakePrinter();
 };

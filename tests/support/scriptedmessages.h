@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <deque>
 
-class ScriptedMessages {
+class ScriptedMessages
+{
 public:
     ScriptedMessages();
     ~ScriptedMessages();
@@ -17,9 +19,9 @@ public:
     // Queues the answers to the next questions, in order.
     void Answer(std::initializer_list<bool> answers);
 
-    QStringList infos;      // texts of the information boxes, in order
-    QStringList questions;  // texts of the questions, in order
-    QStringList all;        // every message, in order
+    QStringList infos; // texts of the information boxes, in order
+    QStringList questions; // texts of the questions, in order
+    QStringList all; // every message, in order
 
 private:
     std::deque<bool> m_answers;

@@ -2,9 +2,11 @@
 // A fresh temporary folder per test, removed with everything in it afterwards.
 #include <QString>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
-class TempDirTest : public ::testing::Test {
+class TempDirTest : public ::testing::Test
+{
 protected:
     // Full path of Name inside the test's folder.
     QString PathOf(const QString& name) const;

@@ -1,6 +1,7 @@
 #include "support/testpictures.h"
 
 #include <QColor>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -24,8 +25,9 @@ QImage HueWheel(int width, int height)
     QImage img(width, height, QImage::Format_BGR888);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            img.setPixelColor(x, y, QColor::fromHsl(x * 359 / std::max(1, width - 1), 255,
-                                                    (y + 1) * 255 / (height + 1)));
+            img.setPixelColor(x, y,
+                QColor::fromHsl(
+                    x * 359 / std::max(1, width - 1), 255, (y + 1) * 255 / (height + 1)));
     return img;
 }
 

@@ -2,6 +2,7 @@
 // Generated test pictures (24-bit, QImage::Format_BGR888) and an image compare with tolerance.
 #include <QImage>
 #include <QString>
+
 #include <cstdint>
 
 // Horizontal grey ramp from black at the left to white at the right.
