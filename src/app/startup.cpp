@@ -31,6 +31,9 @@ int RunWindows(const QStringList& files, const std::function<void(TForm1&)>& whe
         form1.SetSplash(&splash);
     form1.SetPrintWindows(&form2, &form4);
     QObject::connect(&form4, &TForm4::HelpRequested, &form4, &ShowHelpTopic);
+    // Until positions are kept between runs, the print options open at the main window's
+    // top-left corner, where they open at a first start.
+    form4.move(form1.pos());
 
     form1.show();
     form1.activateWindow();

@@ -36,8 +36,10 @@ void TForm1::SetPrintWindows(TForm2* progress, TForm4* options)
     m_options = options;
     if (m_progress)
         m_progress->SetLastKeyField(&FLastKey);
-    if (m_options)
+    if (m_options) {
         m_options->SetGeometry(&FGeometry);
+        m_options->EDOutputResChange(); // tick the preset the initial resolution matches
+    }
 }
 
 int TForm1::OutputResolution() const

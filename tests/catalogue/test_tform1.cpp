@@ -2,12 +2,15 @@
 #include "catalogue/tform1.h"
 #include "controls/realedit.h"
 #include "platform/graphiccontrols.h"
+#include "print/form4.h"
+#include "support/fakeprinter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -162,4 +165,16 @@ TEST_F(TForm1Test, InfoShowsTheOneSplash)
     EXPECT_EQ(splash.Timer1.interval(), 8000);
     splash.close();
     EXPECT_FALSE(splash.Timer1.isActive());
+}
+
+TEST(TForm1PrintOptions, InitialResolutionTicksItsPreset)
+{
+    SplashPending = false;
+    FakePrinter printer; // 254 dpi: presets 254, 127, 64
+    TForm1 form(&printer);
+    TForm4 options;
+    options.EDOutputRes->SetWert(127);
+    form.SetPrintWindows(nullptr, &options);
+    EXPECT_TRUE(options.RBHoch->isChecked());
+    EXPECT_FALSE(options.RBExtrem->isChecked() || options.RBNiedrig->isChecked());
 }
