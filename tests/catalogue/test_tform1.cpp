@@ -61,7 +61,7 @@ TEST_F(TForm1Test, MenusHoldEveryEntryAndSeparator)
     }
 }
 
-TEST_F(TForm1Test, WindowAndListAsDesigned)
+TEST_F(TForm1Test, WindowListAndSlotsAtStart)
 {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Kelvora V1.01"));
     EXPECT_EQ(form.minimumSize(), QSize(520, 474));
