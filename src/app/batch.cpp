@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 
 #include <csignal>
 #include <cstdio>
@@ -146,25 +145,6 @@ void SetFormat(TForm1& form, const BatchOptions& o)
     form.CBColourCorrect->setChecked(o.ColourCorrection);
 }
 
-// The print's progress texts end in the picture's number; the line adds its sheet and name.
-void SayProgress(const TForm1& form, const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("(\\d+)$"));
-    const QRegularExpressionMatch m = number.match(text);
-    const int i = m.hasMatch() ? m.captured(1).toInt() : 0;
-    if (i < 1 || i > form.PictureCount() || form.FPerPage < 1) {
-        Say(text);
-        return;
-    }
-    const int pages = (form.PictureCount() + form.FPerPage - 1) / form.FPerPage;
-    Say(QStringLiteral("Seite %1 von %2, Bild %3 von %4: %5 (%6)")
-            .arg((i - 1) / form.FPerPage + 1)
-            .arg(pages)
-            .arg(i)
-            .arg(form.PictureCount())
-            .arg(text, QFileInfo(form.FSlots[i - 1].FileName).fileName()));
-}
-
 // The readable pictures among Files, as absolute paths; the others are named and counted.
 QStringList PicturesToLoad(const QStringList& files, int& refused)
 {
@@ -276,15 +256,15 @@ int RunBatchPrint(const BatchOptions& o)
     form.SetPrintWindows(nullptr, &options);
     if (o.Dpi)
         options.EDOutputRes->SetWert(*o.Dpi);
-    form.ProgressLine = [&form](const QString& line) { SayProgress(form, line); };
+    form.ProgressLine = [](const QString& line) { Say(line); };
     SetFormat(form, o);
     form.DropTargetDrop(files);
     const int loaded = form.PictureCount();
     Say(QStringLiteral("%1 von %2 Bildern geladen").arg(loaded).arg(o.Files.size()));
 
     // The print asks about the unprintable border before it looks at the layout, so a format
-    // larger than the sheet would be reported as pictures in the border.
-    form.RefreshLayout();
+    // larger than the sheet would be reported as pictures in the border. Loading has just laid
+    // the pictures out.
     if (loaded > 0 && form.FPerPage < 1) {
         Say(QStringLiteral("Kelvora: Fehler: Bildformat größer als Druckseite, Abbruch"));
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));

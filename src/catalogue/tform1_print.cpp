@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -90,7 +91,7 @@ void TForm1::BTPrintClick()
         ShowInfo(QStringLiteral("Fehler: Bildformat größer als Druckseite, Abbruch"));
         return;
     }
-    const int pages = (n + FPerPage - 1) / FPerPage;
+    const int pages = Layout().PageCount;
     SetPageCount(pages);
     const QString temp = QDir::tempPath();
     if (!temp.isEmpty()) {
@@ -124,17 +125,26 @@ void TForm1::BTPrintClick()
 
     PrintHooks hooks;
     const bool window = m_progress && !ProgressLine;
-    hooks.Progress = [this, window](const QString& text) {
+    // Where the job is, for the lines that stand in for the progress window.
+    QString where, which;
+    hooks.Progress = [this, window, &where, &which](const QString& text) {
         if (window)
             m_progress->text->setText(text);
         else if (ProgressLine)
-            ProgressLine(text);
+            ProgressLine(where + text + which);
     };
-    hooks.Step = [this, window](int picture, int count, int page, int pageCount) {
+    hooks.Step = [this, window, &where, &which, &pictures](
+                     int picture, int count, int page, int pageCount) {
         if (window) {
             m_progress->SetProgress(picture, count, page, pageCount);
             m_progress->raise();
         }
+        where = QStringLiteral("Seite %1 von %2, Bild %3 von %4: ")
+                    .arg(page)
+                    .arg(pageCount)
+                    .arg(picture)
+                    .arg(count);
+        which = QStringLiteral(" (%1)").arg(QFileInfo(pictures[picture - 1].FileName).fileName());
     };
     hooks.LetEventsRun = [] { QApplication::processEvents(); };
     hooks.TakeLastKey = [this] { return TakeLastKey(); };
