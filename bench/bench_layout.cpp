@@ -1,7 +1,7 @@
 // Cost of one sheet layout of a full catalogue (500 pictures), the work every refresh does
 // before the preview is placed.
-#include "catalogue/imgtools.h"
-#include "layout/pagelayout.h"
+#include "core/layout/pagelayout.h"
+#include "core/pictures/fitting.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

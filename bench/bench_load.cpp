@@ -2,7 +2,7 @@
 // thumbnails) on a batch of 50 photos of 4000 x 3000 pixels, and vipsthumbnail making 150 x 150
 // thumbnails of the same files, per picture, side by side. The photos are generated once into
 // the folder given by KELVORA_BENCH_PICTURES (default: load-pictures beside the executable).
-#include "catalogue/catalogueentry.h"
+#include "core/pictures/pictureloading.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The main window's layout refresh with a full catalogue of 500 pictures: (a) a keystroke in the
 // frame width, which moves every slot of the sheet, and (b) switching the page tab, which fetches
 // the sheet's thumbnails from the stores. Run: build/release/bench/bench_refresh
-#include "catalogue/tform1.h"
-#include "controls/realedit.h"
-#include "print/recordingdevice.h"
+#include "core/print/recordingdevice.h"
+#include "ui/controls/realedit.h"
+#include "ui/windows/mainwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +22,7 @@ struct Catalogue {
         form.resize(1000, 800);
         form.show();
         QStringList files;
-        for (int k = 0; k < TForm1::MaxPictures; ++k) {
+        for (int k = 0; k < MainWindow::MaxPictures; ++k) {
             QImage img(k % 2 ? 40 : 30, k % 2 ? 30 : 40, QImage::Format_RGB32);
             img.fill(QColor(k % 256, 90, 160));
             files << dir.filePath(QStringLiteral("p%1.png").arg(k));
@@ -36,7 +36,7 @@ struct Catalogue {
     }
     QTemporaryDir dir;
     RecordingDevice device;
-    TForm1 form { &device };
+    MainWindow form { &device };
 };
 
 Catalogue& Shared()

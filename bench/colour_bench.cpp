@@ -10,8 +10,8 @@
 //   ImageMagick  convert -modulate 100,150 -level 5%,95% -gamma 1.2 -sigmoidal-contrast 3x50%
 //              from and to a PPM in /dev/shm, minus the time of a plain PPM read and write
 // The argument of each benchmark is the thread count. Run: bench/run-colour-bench.sh
-#include "colour/colorengine.h"
-#include "colour/colorkernels.h"
+#include "core/colour/colorengine.h"
+#include "core/colour/colorkernels.h"
 
 #include <QImage>
 
@@ -87,19 +87,19 @@ const QImage& Noise()
     return noise;
 }
 
-TColorCorrection CurvesOnly()
+ColorCorrection CurvesOnly()
 {
-    TColorCorrection params;
+    ColorCorrection params;
     ResetColorCorrection(params);
-    params.Curves[0] = TChannelCurve { 13, 242, 0.25, 0.4 };
-    params.Curves[1] = TChannelCurve { 10, 245, 0.2, 0.4 };
-    params.Curves[2] = TChannelCurve { 16, 240, 0.3, 0.4 };
+    params.Curves[0] = ChannelCurve { 13, 242, 0.25, 0.4 };
+    params.Curves[1] = ChannelCurve { 10, 245, 0.2, 0.4 };
+    params.Curves[2] = ChannelCurve { 16, 240, 0.3, 0.4 };
     return params;
 }
 
-TColorCorrection Full()
+ColorCorrection Full()
 {
-    TColorCorrection params = CurvesOnly();
+    ColorCorrection params = CurvesOnly();
     for (auto& row : params.SatFactors)
         for (double& f : row)
             f = 1.5;
@@ -137,8 +137,8 @@ void BM_Copy(benchmark::State& state)
     SetRate(state);
 }
 
-void Run(benchmark::State& state, const QImage& src, const TColorCorrection& params, bool fresh,
-    TColorKernels kernels = TColorKernels::Avx512)
+void Run(benchmark::State& state, const QImage& src, const ColorCorrection& params, bool fresh,
+    ColorKernels kernels = ColorKernels::Avx512)
 {
     SetColorCorrectionThreads(int(state.range(0)));
     LimitColorKernels(kernels);
@@ -150,7 +150,7 @@ void Run(benchmark::State& state, const QImage& src, const TColorCorrection& par
         ApplyColorCorrection(src, dest, params);
         benchmark::DoNotOptimize(dest.constBits());
     }
-    LimitColorKernels(TColorKernels::Avx512);
+    LimitColorKernels(ColorKernels::Avx512);
     SetRate(state);
 }
 
@@ -177,20 +177,20 @@ void BM_FullNoise(benchmark::State& state)
 // The loops used on processors without AVX-512 byte permutes.
 void BM_CurvesPortable(benchmark::State& state)
 {
-    Run(state, Photo(), CurvesOnly(), false, TColorKernels::Portable);
+    Run(state, Photo(), CurvesOnly(), false, ColorKernels::Portable);
 }
 void BM_FullPortable(benchmark::State& state)
 {
-    Run(state, Photo(), Full(), false, TColorKernels::Portable);
+    Run(state, Photo(), Full(), false, ColorKernels::Portable);
 }
 void BM_FullNoisePortable(benchmark::State& state)
 {
-    Run(state, Noise(), Full(), false, TColorKernels::Portable);
+    Run(state, Noise(), Full(), false, ColorKernels::Portable);
 }
 // Processors with AVX2 but without AVX-512 (the tone curves then use the portable loop).
 void BM_FullAvx2(benchmark::State& state)
 {
-    Run(state, Photo(), Full(), false, TColorKernels::Avx2);
+    Run(state, Photo(), Full(), false, ColorKernels::Avx2);
 }
 
 std::string ConvertProgram()

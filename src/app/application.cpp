@@ -1,15 +1,15 @@
 #include "app/application.h"
 
-#include "platform/messages.h"
+#include "core/base/messages.h"
 
 #include <exception>
 
-TApplication::TApplication(int& argc, char** argv)
+Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
+bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);

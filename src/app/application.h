@@ -3,9 +3,9 @@
 // the program goes on with the next event, instead of ending the process.
 #include <QApplication>
 
-class TApplication : public QApplication
+class Application : public QApplication
 {
 public:
-    TApplication(int& argc, char** argv);
+    Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -1,13 +1,13 @@
 #include "app/batch.h"
 
-#include "catalogue/imgtools.h"
-#include "catalogue/tform1.h"
-#include "controls/realedit.h"
-#include "layout/formatpresets.h"
-#include "platform/messages.h"
-#include "print/currentprinter.h"
-#include "print/form4.h"
-#include "print/printjob.h"
+#include "core/base/messages.h"
+#include "core/layout/formatpresets.h"
+#include "core/pictures/imagefiles.h"
+#include "core/print/printjob.h"
+#include "ui/controls/realedit.h"
+#include "ui/printer/currentprinter.h"
+#include "ui/windows/mainwindow.h"
+#include "ui/windows/printoptionswindow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -118,7 +118,7 @@ bool ChooseDestination(QtPrinterDevice& device, const BatchOptions& o, const QSt
     return true;
 }
 
-void SetFormat(TForm1& form, const BatchOptions& o)
+void SetFormat(MainWindow& form, const BatchOptions& o)
 {
     if (!o.PresetText.isEmpty())
         for (const FormatPreset& p : FormatPresets())
@@ -251,8 +251,8 @@ int RunBatchPrint(const BatchOptions& o)
     const QStringList files = PicturesToLoad(o.Files, refused);
 
     SplashPending = false;
-    TForm1 form(&device);
-    TForm4 options;
+    MainWindow form(&device);
+    PrintOptionsWindow options;
     form.SetPrintWindows(nullptr, &options);
     if (o.Dpi)
         options.EDOutputRes->SetWert(*o.Dpi);

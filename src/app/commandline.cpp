@@ -1,7 +1,7 @@
 #include "app/commandline.h"
 
-#include "layout/formatpresets.h"
-#include "settings/texthelpers.h"
+#include "core/layout/formatpresets.h"
+#include "core/text/texthelpers.h"
 
 #include <QPageSize>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #include "app/batch.h"
 #include "app/commandline.h"
 #include "app/startup.h"
-#include "platform/messagebox.h"
+#include "ui/windows/messagebox.h"
 
 #include <QApplication>
 
@@ -33,15 +33,15 @@ int main(int argc, char** argv)
     // Qt sees only the program name: the words after it are Kelvora's own, and a picture named
     // like one of Qt's options ("-style", "-reverse") must stay a picture.
     int qtArgc = 1;
-    TApplication app(qtArgc, argv);
+    Application app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvora"));
     if (cl.Options.Print)
         return RunBatchPrint(cl.Options);
     InstallMessageBoxes();
     // For the start-up benchmark: end as soon as the shown window has gone idle.
-    std::function<void(TForm1&)> whenIdle;
+    std::function<void(MainWindow&)> whenIdle;
     if (qEnvironmentVariableIsSet("KELVORA_QUIT_WHEN_IDLE"))
-        whenIdle = [](TForm1&) {};
+        whenIdle = [](MainWindow&) {};
     return RunWindows(cl.Options.Files, whenIdle);
 }

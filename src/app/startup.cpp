@@ -1,17 +1,17 @@
 #include "app/startup.h"
 
-#include "app/splash.h"
-#include "catalogue/tform1.h"
-#include "platform/helpviewer.h"
-#include "print/currentprinter.h"
-#include "print/form2.h"
-#include "print/form4.h"
+#include "ui/printer/currentprinter.h"
+#include "ui/windows/helpwindow.h"
+#include "ui/windows/mainwindow.h"
+#include "ui/windows/printoptionswindow.h"
+#include "ui/windows/printprogresswindow.h"
+#include "ui/windows/splashscreen.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
 
-void OpenCommandLineFiles(TForm1& form, const QStringList& files)
+void OpenCommandLineFiles(MainWindow& form, const QStringList& files)
 {
     QStringList absolute;
     for (const QString& f : files)
@@ -19,18 +19,18 @@ void OpenCommandLineFiles(TForm1& form, const QStringList& files)
     form.DropTargetDrop(absolute);
 }
 
-int RunWindows(const QStringList& files, const std::function<void(TForm1&)>& whenIdle)
+int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle)
 {
-    TForm1 form1(&CurrentPrinter());
-    TSplashScreen splash(&form1);
-    TForm2 form2;
-    TForm4 form4;
+    MainWindow form1(&CurrentPrinter());
+    SplashScreen splash(&form1);
+    PrintProgressWindow form2;
+    PrintOptionsWindow form4;
     // A run that ends when idle (tests, the start-up benchmark) does not wait 8 s for the
     // splash, which would otherwise come up while the named pictures load.
     if (!whenIdle)
         form1.SetSplash(&splash);
     form1.SetPrintWindows(&form2, &form4);
-    QObject::connect(&form4, &TForm4::HelpRequested, &form4, &ShowHelpTopic);
+    QObject::connect(&form4, &PrintOptionsWindow::HelpRequested, &form4, &ShowHelpTopic);
     // Until positions are kept between runs, the print options open at the main window's
     // top-left corner, where they open at a first start.
     form4.move(form1.pos());

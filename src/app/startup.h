@@ -5,12 +5,12 @@
 
 #include <functional>
 
-class TForm1;
+class MainWindow;
 
 // Opens Files (as given on the command line, relative to the working folder) in the catalogue
 // the way a drop from the file manager does: unknown and missing files are left out.
-void OpenCommandLineFiles(TForm1& form, const QStringList& files);
+void OpenCommandLineFiles(MainWindow& form, const QStringList& files);
 
 // Runs the program's windows until the main window closes; returns the exit status. WhenIdle,
 // if given, is called once the start-up (the files included) is done, and the loop then ends.
-int RunWindows(const QStringList& files, const std::function<void(TForm1&)>& whenIdle = {});
+int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle = {});

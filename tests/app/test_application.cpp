@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-TEST(TApplication, ErrorInAHandlerIsShownAndTheProgramGoesOn)
+TEST(Application, ErrorInAHandlerIsShownAndTheProgramGoesOn)
 {
     ScriptedMessages messages;
     QObject target;
@@ -24,6 +24,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,9 +2,9 @@
 // as a drop from the file manager would (relative names from the working folder; files that are
 // missing or no pictures left out).
 #include "app/startup.h"
-#include "catalogue/tform1.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
+#include "ui/windows/mainwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +38,7 @@ TEST_F(StartupTest, PicturesNamedOnTheCommandLineFillTheCatalogue)
     const int status
         = RunWindows({ QStringLiteral("a.jpg"), QStringLiteral("fehlt.jpg"),
                          QStringLiteral("notiz.txt"), PathOf(QStringLiteral("b c.png")) },
-            [&catalogue](TForm1& form) {
+            [&catalogue](MainWindow& form) {
                 for (int i = 0; i < form.PictureCount(); ++i)
                     catalogue << form.FSlots[i].FileName;
             });
@@ -52,6 +52,6 @@ TEST_F(StartupTest, PicturesNamedOnTheCommandLineFillTheCatalogue)
 TEST_F(StartupTest, WithoutFilesTheCatalogueStartsEmpty)
 {
     int count = -1;
-    EXPECT_EQ(RunWindows({}, [&count](TForm1& form) { count = form.PictureCount(); }), 0);
+    EXPECT_EQ(RunWindows({}, [&count](MainWindow& form) { count = form.PictureCount(); }), 0);
     EXPECT_EQ(count, 0);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Answers ShowInfo/AskYesNo from a script and records every message, so that no test blocks on a
 // modal box. A question with no scripted answer left fails the test and answers "Nein".
-#include "platform/messages.h"
+#include "core/base/messages.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,43 @@
+#include "core/pictures/imagefiles.h"
+
+#include "core/pictures/picturereaders.h"
+
+#include <QFileInfo>
+
+const QStringList& ImageExtensions()
+{
+    static const QStringList extensions = [] {
+        QStringList list;
+        for (const PictureReaderInfo& reader : PictureReaders())
+            list += reader.extensions;
+        return list;
+    }();
+    return extensions;
+}
+
+bool IsImageFile(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    QString ext = name.mid(dot + 1, 3);
+    for (QChar& c : ext) // ASCII letters only, as the extension list is
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return !ext.isEmpty() && ImageExtensions().contains(ext);
+}
+
+QStringList PictureOpenFilters()
+{
+    auto patterns = [](const QStringList& extensions) {
+        QStringList p;
+        for (const QString& e : extensions)
+            p << QStringLiteral("*.") + e;
+        return p.join(QLatin1Char(' ')); // Qt's dialogs split the patterns at blanks
+    };
+    QStringList filters { QStringLiteral("All images (%1)").arg(patterns(ImageExtensions())) };
+    for (const PictureReaderInfo& reader : PictureReaders())
+        filters << QStringLiteral("%1 (%2)").arg(reader.description, patterns(reader.extensions));
+    return filters;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Which files count as pictures: the extensions of the available picture readers and the
+// picture-open dialog's filters.
+#include <QString>
+#include <QStringList>
+
+// The extensions (lower case, no dot) of the available picture readers, in registration order.
+const QStringList& ImageExtensions();
+// True when the first three letters of the file name's extension are a known picture extension.
+bool IsImageFile(const QString& fileName);
+// The picture-open dialog's filters in Qt's form ("Description (*.a *.b)"): "All images" with
+// every raster extension first, then one entry per reader.
+QStringList PictureOpenFilters();

@@ -1,0 +1,292 @@
+#include "core/pictures/jpegreader.h"
+
+#include <QTransform>
+
+#include <algorithm>
+#include <chrono>
+#include <csetjmp>
+#include <cstring>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// libjpeg calls back into these C functions; an error leaves the decoder by longjmp back to
+// RunDecode, which owns nothing that needs a destructor.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char error[JMSG_LENGTH_MAX];
+    char firstWarning[JMSG_LENGTH_MAX];
+    int warnings;
+};
+
+extern "C" void OnJpegError(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->error);
+    std::longjmp(err->jump, 1);
+}
+
+extern "C" void OnJpegMessage(j_common_ptr cinfo, int level)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level >= 0)
+        return; // trace messages
+    // Unknown header details that leave the picture itself intact.
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC)
+        return;
+    if (err->warnings++ == 0)
+        (*cinfo->err->format_message)(cinfo, err->firstWarning);
+}
+
+struct DecodeState {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    QSize minSize;
+    qint64 maxPixels;
+    int maxScans;
+    bool rowsDone;
+    JpegDecodeResult* result;
+    std::vector<JSAMPLE> cmykRow;
+};
+
+void ChooseScale(jpeg_decompress_struct& cinfo, QSize minSize)
+{
+    if (!minSize.isValid())
+        return;
+    cinfo.scale_denom = 8;
+    for (unsigned num = 1; num <= 8; ++num) {
+        cinfo.scale_num = num;
+        jpeg_calc_output_dimensions(&cinfo);
+        if (int(cinfo.output_width) >= minSize.width()
+            && int(cinfo.output_height) >= minSize.height())
+            return;
+    }
+}
+
+// Adobe writes CMYK inverted (255 = no ink); others write it plain.
+void CmykRowToBgr(const JSAMPLE* in, uchar* out, int width, bool inverted)
+{
+    for (int x = 0; x < width; ++x, in += 4, out += 3) {
+        int c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) {
+            c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        }
+        out[0] = uchar((y * k + 127) / 255);
+        out[1] = uchar((m * k + 127) / 255);
+        out[2] = uchar((c * k + 127) / 255);
+    }
+}
+
+void ReadRows(DecodeState& s)
+{
+    jpeg_decompress_struct& cinfo = s.cinfo;
+    QImage& img = s.result->image;
+    const bool cmyk = cinfo.out_color_space == JCS_CMYK;
+    const int width = int(cinfo.output_width);
+    if (cmyk)
+        s.cmykRow.resize(size_t(width) * 4);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        int y = int(cinfo.output_scanline);
+        JSAMPROW row = cmyk ? s.cmykRow.data() : img.scanLine(y);
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
+            break;
+        if (cmyk)
+            CmykRowToBgr(s.cmykRow.data(), img.scanLine(y), width, cinfo.saw_Adobe_marker);
+    }
+}
+
+void ReadOrientation(DecodeState& s)
+{
+    for (jpeg_saved_marker_ptr m = s.cinfo.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1) {
+            int o = ExifOrientationOf(QByteArray::fromRawData(
+                reinterpret_cast<const char*>(m->data), qsizetype(m->data_length)));
+            if (o != 1) {
+                s.result->orientation = o;
+                return;
+            }
+        }
+}
+
+// Every scan passes over the whole picture, and a file of a few kilobytes can hold thousands of
+// them (15 s and more to decode). Real files have about ten, so reading stops at MaxScans, or
+// after a second once a file has more scans than any common encoder writes. Returns the last
+// scan read.
+int ConsumeScans(DecodeState& s)
+{
+    constexpr int kUsualScans = 12;
+    constexpr auto kBudget = std::chrono::seconds(1);
+    jpeg_decompress_struct& cinfo = s.cinfo;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const int ret = jpeg_consume_input(&cinfo);
+        if (ret == JPEG_REACHED_EOI || ret == JPEG_SUSPENDED)
+            return cinfo.input_scan_number;
+        if (ret != JPEG_REACHED_SOS || cinfo.input_scan_number <= kUsualScans)
+            continue;
+        if (cinfo.input_scan_number > s.maxScans
+            || std::chrono::steady_clock::now() - start > kBudget) {
+            s.result->scansSkipped = true;
+            return cinfo.input_scan_number - 1;
+        }
+    }
+}
+
+// Everything between setjmp and the last libjpeg call; only plain data lives in this frame.
+void RunDecode(DecodeState& s)
+{
+    jpeg_decompress_struct& cinfo = s.cinfo;
+    JpegDecodeResult& r = *s.result;
+    if (setjmp(s.err.jump)) {
+        // An error after the last row (in the markers behind the picture) spoils nothing shown.
+        if (s.rowsDone) {
+            if (s.err.warnings++ == 0)
+                std::memcpy(s.err.firstWarning, s.err.error, sizeof s.err.error);
+            r.status = JpegDecodeResult::Status::Ok;
+        } else {
+            r.status = JpegDecodeResult::Status::Failed;
+        }
+        return;
+    }
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xffff);
+    jpeg_read_header(&cinfo, TRUE);
+    r.storedSize = QSize(int(cinfo.image_width), int(cinfo.image_height));
+    if (qint64(cinfo.image_width) * cinfo.image_height > s.maxPixels) {
+        r.status = JpegDecodeResult::Status::TooLarge;
+        return;
+    }
+    ReadOrientation(s);
+    const QSize minStored
+        = OrientationSwapsSides(r.orientation) ? s.minSize.transposed() : s.minSize;
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    ChooseScale(cinfo, minStored);
+    // Files of several scans are read in buffered mode, so that reading can stop after a limit
+    // of scans and still show the picture the scans so far describe.
+    cinfo.buffered_image = jpeg_has_multiple_scans(&cinfo);
+    jpeg_start_decompress(&cinfo);
+    r.image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_BGR888);
+    if (r.image.isNull()) {
+        r.status = JpegDecodeResult::Status::OutOfMemory;
+        return;
+    }
+    if (!cinfo.buffered_image) {
+        ReadRows(s);
+        s.rowsDone = true;
+        jpeg_finish_decompress(&cinfo);
+    } else {
+        const int lastScan = r.lastScan = ConsumeScans(s);
+        jpeg_start_output(&cinfo, lastScan);
+        ReadRows(s);
+        s.rowsDone = true;
+        jpeg_finish_output(&cinfo);
+        if (r.scansSkipped)
+            jpeg_abort_decompress(&cinfo);
+        else
+            jpeg_finish_decompress(&cinfo);
+    }
+    r.status = JpegDecodeResult::Status::Ok;
+}
+
+quint32 ReadUnsigned(const uchar* p, int bytes, bool bigEndian)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= quint32(p[bigEndian ? i : bytes - 1 - i]) << (8 * (bytes - 1 - i));
+    return v;
+}
+
+} // namespace
+
+JpegDecodeResult DecodeJpeg(std::FILE* file, QSize minSize, qint64 maxPixels, int maxScans)
+{
+    JpegDecodeResult result;
+    auto s = std::make_unique<DecodeState>();
+    std::memset(&s->cinfo, 0, sizeof s->cinfo);
+    std::memset(&s->err, 0, sizeof s->err);
+    s->cinfo.err = jpeg_std_error(&s->err.pub);
+    s->err.pub.error_exit = OnJpegError;
+    s->err.pub.emit_message = OnJpegMessage;
+    s->maxScans = maxScans;
+    s->minSize = minSize;
+    s->maxPixels = maxPixels;
+    s->result = &result;
+    if (setjmp(s->err.jump) == 0) {
+        jpeg_create_decompress(&s->cinfo);
+        jpeg_stdio_src(&s->cinfo, file);
+        RunDecode(*s);
+    } else {
+        result.status = JpegDecodeResult::Status::Failed;
+    }
+    jpeg_destroy_decompress(&s->cinfo);
+    result.error = QString::fromLatin1(s->err.error);
+    result.warnings = s->err.warnings;
+    result.firstWarning = QString::fromLatin1(s->err.firstWarning);
+    if (result.status != JpegDecodeResult::Status::Ok)
+        result.image = QImage();
+    return result;
+}
+
+int ExifOrientationOf(const QByteArray& app1)
+{
+    const auto* d = reinterpret_cast<const uchar*>(app1.constData());
+    const qsizetype n = app1.size();
+    if (n < 14 || std::memcmp(d, "Exif\0\0", 6) != 0)
+        return 1;
+    const uchar* tiff = d + 6;
+    const qsizetype size = n - 6;
+    bool big;
+    if (std::memcmp(tiff, "MM\0*", 4) == 0)
+        big = true;
+    else if (std::memcmp(tiff, "II*\0", 4) == 0)
+        big = false;
+    else
+        return 1;
+    const quint32 ifd = ReadUnsigned(tiff + 4, 4, big);
+    if (ifd > quint32(size) || size - ifd < 2)
+        return 1;
+    const quint32 count = ReadUnsigned(tiff + ifd, 2, big);
+    for (quint32 i = 0; i < count; ++i) {
+        const qsizetype at = qsizetype(ifd) + 2 + 12 * qsizetype(i);
+        if (at + 12 > size)
+            return 1;
+        const uchar* e = tiff + at;
+        if (ReadUnsigned(e, 2, big) != 0x0112)
+            continue;
+        if (ReadUnsigned(e + 2, 2, big) != 3) // SHORT
+            return 1;
+        const quint32 v = ReadUnsigned(e + 8, 2, big);
+        return v >= 1 && v <= 8 ? int(v) : 1;
+    }
+    return 1;
+}
+
+QImage ApplyExifOrientation(const QImage& image, int orientation)
+{
+    // Qt turns clockwise for positive angles (y points down).
+    const QTransform quarter = QTransform().rotate(90);
+    switch (orientation) {
+    case 2:
+        return image.mirrored(true, false);
+    case 3:
+        return image.mirrored(true, true);
+    case 4:
+        return image.mirrored(false, true);
+    case 5:
+        return image.transformed(quarter).mirrored(true, false);
+    case 6:
+        return image.transformed(quarter);
+    case 7:
+        return image.transformed(quarter).mirrored(false, true);
+    case 8:
+        return image.transformed(QTransform().rotate(270));
+    default:
+        return image;
+    }
+}

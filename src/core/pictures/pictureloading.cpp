@@ -1,0 +1,25 @@
+#include "core/pictures/pictureloading.h"
+
+#include "core/pictures/fitting.h"
+#include "core/pictures/rotation.h"
+
+CatalogueEntry LoadCatalogueEntry(const QString& path)
+{
+    // The thumbnail needs no more than 150 pixels a side, so a reduced decode is enough.
+    DecodedPicture picture = ReadPicture(path, QSize(kThumbSize, kThumbSize));
+    CatalogueEntry entry;
+    entry.pixelSize = picture.fullSize;
+    entry.warning = picture.warning;
+    ScalePicture(picture.image, entry.thumb, kThumbSize, kThumbSize, kFitStretch);
+    entry.thumbRotated = entry.thumb;
+    RotateBitmap90(entry.thumbRotated);
+    return entry;
+}
+
+QImage LoadFullPicture(const QString& path, QString* warning)
+{
+    DecodedPicture picture = ReadPicture(path);
+    if (warning)
+        *warning = picture.warning;
+    return picture.image;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Loading a picture file for the catalogue and for the print. The catalogue keeps of each
+// picture its full pixel size and a 150 x 150 thumbnail, upright and turned; the print reads the
+// whole picture again. Both see the picture as the camera meant it (EXIF orientation applied).
+// Sizes are in pixels; bitmaps are 24-bit (QImage::Format_BGR888).
+#include "core/pictures/picturereaders.h" // EPictureError
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+constexpr int kThumbSize = 150; // side of a catalogue thumbnail
+
+struct CatalogueEntry {
+    QSize pixelSize; // full size, upright
+    QImage thumb; // 150 x 150: the whole picture stretched over the square
+    QImage thumbRotated; // the thumbnail turned 90 degrees counter-clockwise
+    QString warning; // German; not empty when the file decoded only with warnings
+};
+
+// Reads Path for a catalogue slot. Throws EPictureError with a German message that names the
+// file and the reason.
+CatalogueEntry LoadCatalogueEntry(const QString& path);
+
+// Reads Path at full size for the print. Warning (when given) receives the German warning text,
+// empty when the file decoded cleanly. Throws EPictureError.
+QImage LoadFullPicture(const QString& path, QString* warning = nullptr);

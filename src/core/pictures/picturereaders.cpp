@@ -1,0 +1,367 @@
+#include "core/pictures/picturereaders.h"
+
+#include "core/pictures/jpegreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+EPictureError::EPictureError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+namespace
+{
+
+struct Reader {
+    PictureReaderInfo info;
+    QByteArray qtFormat; // Qt's name of the format; empty for the libjpeg reader
+};
+
+const QByteArray kLibJpeg;
+
+// Registration order; a reader whose Qt plugin is missing is left out.
+std::vector<Reader> AllReaders()
+{
+    return {
+        { { QStringLiteral("Windows-Bitmap"), { QStringLiteral("bmp") } }, "bmp" },
+        { { QStringLiteral("Windows-Symbol"), { QStringLiteral("ico") } }, "ico" },
+        { { QStringLiteral("JPEGDatei"),
+              { QStringLiteral("jfif"), QStringLiteral("jpg"), QStringLiteral("jpe"),
+                  QStringLiteral("jpeg") } },
+            kLibJpeg },
+        { { QStringLiteral("Targa-Bild"), { QStringLiteral("tga") } }, "tga" },
+        { { QStringLiteral("TIFF-Bild"), { QStringLiteral("tiff"), QStringLiteral("tif") } },
+            "tiff" },
+        { { QStringLiteral("Portable Pixmap"),
+              { QStringLiteral("ppm"), QStringLiteral("pgm"), QStringLiteral("pbm") } },
+            "ppm" },
+        { { QStringLiteral("GIF-Bild"), { QStringLiteral("gif") } }, "gif" },
+        { { QStringLiteral("PNG-Bild"), { QStringLiteral("png") } }, "png" },
+        { { QStringLiteral("WebP-Bild"), { QStringLiteral("webp") } }, "webp" },
+    };
+}
+
+const std::vector<Reader>& AvailableReaders()
+{
+    static const std::vector<Reader> readers = [] {
+        const QList<QByteArray> qt = QImageReader::supportedImageFormats();
+        std::vector<Reader> result;
+        for (Reader& r : AllReaders())
+            if (r.qtFormat.isEmpty() || qt.contains(r.qtFormat))
+                result.push_back(std::move(r));
+        return result;
+    }();
+    return readers;
+}
+
+QString Named(const QString& path)
+{
+    return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path));
+}
+
+[[noreturn]] void ThrowOpenError(const QString& path, int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        throw EPictureError(QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(Named(path)));
+    case EACCES:
+    case EPERM:
+        throw EPictureError(
+            QStringLiteral("Die Datei %1 kann nicht gelesen werden: keine Leseberechtigung.")
+                .arg(Named(path)));
+    default:
+        throw EPictureError(QStringLiteral("Die Datei %1 kann nicht geöffnet werden: %2.")
+                                .arg(Named(path), QString::fromLocal8Bit(std::strerror(error))));
+    }
+}
+
+[[noreturn]] void ThrowNotRegular(const QString& path)
+{
+    throw EPictureError(QStringLiteral("%1 ist keine gewöhnliche Datei (sondern ein Ordner, ein "
+                                       "Gerät oder eine Pipe) und wird nicht als Bild geladen.")
+                            .arg(Named(path)));
+}
+
+[[noreturn]] void ThrowTooLarge(const QString& path, QSize size)
+{
+    throw EPictureError(
+        QStringLiteral("Das Bild %1 ist mit %2 x %3 Pixeln zu groß; geladen werden Bilder bis "
+                       "%4 Megapixel.")
+            .arg(Named(path))
+            .arg(size.width())
+            .arg(size.height())
+            .arg(kMaxPicturePixels / 1'000'000));
+}
+
+[[noreturn]] void ThrowDamaged(const QString& path, const QString& reason)
+{
+    throw EPictureError(QStringLiteral("Die Datei %1 ist beschädigt oder kein lesbares Bild (%2).")
+                            .arg(Named(path), reason));
+}
+
+[[noreturn]] void ThrowOutOfMemory(const QString& path, QSize size)
+{
+    throw EPictureError(
+        QStringLiteral("Für das Bild %1 (%2 x %3 Pixel) reicht der Arbeitsspeicher nicht.")
+            .arg(Named(path))
+            .arg(size.width())
+            .arg(size.height()));
+}
+
+bool TooLarge(QSize size)
+{
+    return qint64(size.width()) * size.height() > kMaxPicturePixels;
+}
+
+// Owns an open file descriptor until a reader takes it over.
+class FileHandle
+{
+public:
+    explicit FileHandle(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileHandle()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// Opens only regular files: opening a named pipe would block until someone writes to it, and a
+// device may never deliver an end. The check is repeated on the open descriptor, so a file
+// swapped for a pipe in between is refused as well.
+int OpenRegularFile(const QString& path, qint64* size)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {
+    };
+    if (::stat(name.constData(), &st) != 0)
+        ThrowOpenError(path, errno);
+    if (!S_ISREG(st.st_mode))
+        ThrowNotRegular(path);
+    FileHandle fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        ThrowOpenError(path, errno);
+    if (::fstat(fd.get(), &st) != 0)
+        ThrowOpenError(path, errno);
+    if (!S_ISREG(st.st_mode))
+        ThrowNotRegular(path);
+    if (st.st_size == 0)
+        throw EPictureError(QStringLiteral("Die Datei %1 ist leer.").arg(Named(path)));
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    *size = st.st_size;
+    return fd.release();
+}
+
+bool StartsWith(const QByteArray& head, const char* magic, int length, int at = 0)
+{
+    return head.size() >= at + length && std::memcmp(head.constData() + at, magic, length) == 0;
+}
+
+// The format the file's first bytes declare; empty for formats without a signature.
+const Reader* ReaderByContent(const QByteArray& head)
+{
+    QByteArray format;
+    if (StartsWith(head, "\xff\xd8\xff", 3))
+        format = "jpeg";
+    else if (StartsWith(head, "\x89PNG\r\n\x1a\n", 8))
+        format = "png";
+    else if (StartsWith(head, "GIF87a", 6) || StartsWith(head, "GIF89a", 6))
+        format = "gif";
+    else if (StartsWith(head, "II*\0", 4) || StartsWith(head, "MM\0*", 4))
+        format = "tiff";
+    else if (StartsWith(head, "RIFF", 4) && StartsWith(head, "WEBP", 4, 8))
+        format = "webp";
+    else if (StartsWith(head, "BM", 2))
+        format = "bmp";
+    else if (head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6'
+        && QChar(head[2]).isSpace())
+        format = "ppm";
+    else
+        return nullptr;
+    for (const Reader& r : AvailableReaders())
+        if (r.qtFormat == (format == "jpeg" ? kLibJpeg : format))
+            return &r;
+    return nullptr;
+}
+
+const Reader* ReaderByExtension(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const Reader* found = nullptr;
+    for (const Reader& r : AvailableReaders()) // the last registration of an extension wins
+        if (r.info.extensions.contains(suffix))
+            found = &r;
+    return found;
+}
+
+// libpng walks a chunk that claims gigabytes byte by byte for seconds before it gives up; a
+// chunk that reaches beyond the end of the file marks a damaged file at once.
+void CheckPngChunks(int fd, qint64 fileSize, const QString& path)
+{
+    qint64 pos = 8;
+    for (int chunks = 0; chunks < 100000 && pos + 8 <= fileSize; ++chunks) {
+        uchar h[8];
+        if (::pread(fd, h, 8, pos) != 8)
+            return;
+        const quint32 length
+            = quint32(h[0]) << 24 | quint32(h[1]) << 16 | quint32(h[2]) << 8 | h[3];
+        if (length > 0x7fffffffu || pos + 12 + qint64(length) > fileSize)
+            ThrowDamaged(path, QStringLiteral("ein Datenblock reicht über das Dateiende hinaus"));
+        if (std::memcmp(h + 4, "IEND", 4) == 0)
+            return;
+        pos += 12 + qint64(length);
+    }
+}
+
+// Transparent parts become white, as on the paper they are printed on.
+QImage ToBgr888OnWhite(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_BGR888);
+    QImage canvas(image.size(), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return canvas.convertToFormat(QImage::Format_BGR888);
+}
+
+DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path, QSize minSize)
+{
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ThrowOpenError(path, EIO);
+    }
+    QImageReader reader(&file, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && TooLarge(claimed))
+        ThrowTooLarge(path, claimed);
+    QImage image;
+    if (!reader.read(&image))
+        ThrowDamaged(path,
+            QStringLiteral("%1: %2").arg(
+                QString::fromLatin1(format).toUpper(), reader.errorString()));
+    if (TooLarge(image.size()))
+        ThrowTooLarge(path, image.size());
+    DecodedPicture result;
+    result.fullSize = image.size();
+    // Reduced before the conversion, so that a large picture is not copied at full size again.
+    if (minSize.isValid() && image.width() > minSize.width() && image.height() > minSize.height())
+        image = image.scaled(image.size().scaled(minSize, Qt::KeepAspectRatioByExpanding),
+            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.image = ToBgr888OnWhite(image);
+    if (result.image.isNull())
+        ThrowOutOfMemory(path, result.fullSize);
+    return result;
+}
+
+DecodedPicture ReadWithLibJpeg(int fd, const QString& path, QSize minSize)
+{
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        const int error = errno;
+        ::close(fd);
+        ThrowOpenError(path, error);
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, &std::fclose);
+    JpegDecodeResult r = DecodeJpeg(f, minSize, kMaxPicturePixels, kMaxJpegScans);
+    const QSize full
+        = OrientationSwapsSides(r.orientation) ? r.storedSize.transposed() : r.storedSize;
+    using Status = JpegDecodeResult::Status;
+    switch (r.status) {
+    case Status::Ok:
+        break;
+    case Status::TooLarge:
+        ThrowTooLarge(path, full);
+    case Status::OutOfMemory:
+        ThrowOutOfMemory(path, full);
+    case Status::Failed:
+        ThrowDamaged(path, QStringLiteral("JPEG: ") + r.error);
+    }
+    DecodedPicture result;
+    result.fullSize = full;
+    result.image = ApplyExifOrientation(r.image, r.orientation);
+    if (result.image.isNull())
+        ThrowOutOfMemory(path, full);
+    if (r.warnings > 0 || r.scansSkipped) {
+        QString reason = r.scansSkipped ? QStringLiteral("ungewöhnlich viele Bilddurchläufe "
+                                                         "(Scans), nur %1 gelesen")
+                                              .arg(r.lastScan)
+                                        : r.firstWarning;
+        if (r.warnings > 1 || (r.scansSkipped && r.warnings > 0))
+            reason += QStringLiteral("; %1 Warnungen des JPEG-Lesers").arg(r.warnings);
+        result.warning = QStringLiteral("Das Bild %1 ist beschädigt oder unvollständig (%2); es "
+                                        "wird gezeigt, so weit es lesbar ist.")
+                             .arg(Named(path), reason);
+    }
+    return result;
+}
+
+} // namespace
+
+const std::vector<PictureReaderInfo>& PictureReaders()
+{
+    static const std::vector<PictureReaderInfo> infos = [] {
+        std::vector<PictureReaderInfo> result;
+        for (const Reader& r : AvailableReaders())
+            result.push_back(r.info);
+        return result;
+    }();
+    return infos;
+}
+
+DecodedPicture ReadPicture(const QString& path, QSize minSize)
+{
+    // Qt refuses pictures above 128 MB by default, which a 40-megapixel photo already exceeds;
+    // our own pixel limit guards against absurd sizes. 8 bytes per pixel: 16-bit RGBA.
+    static const bool limitSet = [] {
+        QImageReader::setAllocationLimit(int(kMaxPicturePixels * 8 / (1024 * 1024) + 1));
+        return true;
+    }();
+    Q_UNUSED(limitSet);
+
+    qint64 size = 0;
+    FileHandle fd(OpenRegularFile(path, &size));
+    QByteArray head(16, '\0');
+    const ssize_t got = ::pread(fd.get(), head.data(), size_t(head.size()), 0);
+    head.truncate(got > 0 ? int(got) : 0);
+    const Reader* reader = ReaderByContent(head);
+    if (!reader)
+        reader = ReaderByExtension(path);
+    if (!reader)
+        throw EPictureError(
+            QStringLiteral("Das Format der Datei %1 ist unbekannt.").arg(Named(path)));
+    if (reader->qtFormat.isEmpty())
+        return ReadWithLibJpeg(fd.release(), path, minSize);
+    if (reader->qtFormat == "png")
+        CheckPngChunks(fd.get(), size, path);
+    return ReadWithQt(fd.release(), reader->qtFormat, path, minSize);
+}

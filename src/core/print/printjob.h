@@ -1,0 +1,84 @@
+#pragma once
+// The print job's document loop: every picture of the catalogue at the place the layout gave it,
+// one sheet per layout page, each picture read again at full size, reduced to the output
+// resolution, turned, colour-corrected if asked, drawn, with cut marks and its name. The checks
+// before printing belong to the window; this is what runs once the document may be opened.
+// Lengths in mm on the paper; rectangles in device pixels relative to the printable area.
+#include "core/layout/pagegeometry.h"
+#include "core/layout/pagelayout.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <span>
+
+class PrinterDevice;
+struct ColorCorrection;
+
+// One picture to print: its file and its place on the sheet as the layout computed it.
+struct PrintPicture {
+    QString FileName;
+    bool Rotated = false;
+    RectMM Place; // PicLeft, PicTop, PicWidth, PicHeight
+};
+
+struct PrintSettings {
+    double FrameMM = 0; // white band around each picture; 0 when "Rand" is off
+    bool ColourCorrect = false;
+    bool CutMarks = false;
+    bool Names = false;
+    double NameSizeMM = 4;
+};
+
+// What the loop needs from the program around it. Every member may be left empty.
+struct PrintHooks {
+    std::function<void(const QString&)> Progress; // the progress window's text
+    std::function<void(int picture, int pictures, int page, int pages)> Step;
+    std::function<void()> LetEventsRun; // pending window events, repaint
+    std::function<quint16()> TakeLastKey; // Escape (kVirtualKeyEscape) asks to cancel
+    std::function<int()> OutputResolution; // dpi, read anew for every picture
+    std::function<void(int)> SetOutputResolution; // raising a resolution below 10
+    // Reads a picture at full size as a 24-bit bitmap; throws with a German message.
+    std::function<QImage(const QString&)> LoadPicture;
+};
+
+struct PrintReport {
+    bool Opened = false; // the document could be opened
+    QString OpenError; // why not (German)
+    bool Cancelled = false; // Escape answered with yes
+    bool Stopped = false; // a bitmap came out empty: the rest was not printed
+    int PicturesPrinted = 0;
+    int PagesStarted = 0;
+    QStringList Failures; // one German line per picture that could not be printed
+};
+
+// A rectangle by its edges, as the device draws it.
+struct EdgeRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+};
+
+// The picture's and the frame's rectangles on the device. A picture reaching into the
+// unprintable strip is moved to the edge of the printable area and keeps its size.
+struct PrintRects {
+    EdgeRect Picture;
+    EdgeRect Frame;
+};
+PrintRects DeviceRectsFor(const PageGeometry& g, const RectMM& place, double frameMM);
+
+// Output size in pixels of a picture WidthMM x HeightMM at Dpi (halves to even); for a turned
+// picture in its own orientation (width and height exchanged).
+QSize OutputPixels(double widthMM, double heightMM, int dpi, bool rotated);
+
+// The work bitmap: Loaded reduced to Output by nearest-neighbour sampling when it is more than
+// 10 % wider than needed, otherwise Loaded itself as 24-bit. Work's memory is reused.
+void PrepareWorkBitmap(const QImage& loaded, QSize output, QImage& work);
+// Nearest-neighbour reduction: rows and columns that are not needed are dropped, none averaged.
+void ReduceNearest(const QImage& source, int width, int height, QImage& dest);
+
+// Prints Pictures, PerPage to a sheet. Opens and always ends the document.
+PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& geometry,
+    std::span<const PrintPicture> pictures, int perPage, const PrintSettings& settings,
+    const ColorCorrection& colour, const PrintHooks& hooks);

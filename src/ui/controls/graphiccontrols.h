@@ -1,0 +1,114 @@
+#pragma once
+// Light-weight controls drawn by their parent panel instead of being windows of their own: the
+// preview draws 2,000 of them (four per catalogue slot), so they must cost next to nothing while
+// hidden. Later-created controls are drawn above earlier ones. Coordinates are panel pixels.
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class GraphicPanel;
+
+class GraphicItem
+{
+public:
+    explicit GraphicItem(GraphicPanel* parent);
+    virtual ~GraphicItem() = default;
+    GraphicItem(const GraphicItem&) = delete;
+    GraphicItem& operator=(const GraphicItem&) = delete;
+
+    void SetBounds(int left, int top, int width, int height);
+    void SetBoundsRect(const QRect& rect);
+    QRect BoundsRect() const { return m_bounds; }
+    int Left() const { return m_bounds.left(); }
+    int Top() const { return m_bounds.top(); }
+    int Width() const { return m_bounds.width(); }
+    int Height() const { return m_bounds.height(); }
+    void SetVisible(bool visible);
+    bool Visible() const { return m_visible; }
+
+    virtual void Paint(class QPainter& painter) const = 0;
+
+protected:
+    void Invalidate() const;
+
+private:
+    GraphicPanel* m_parent;
+    QRect m_bounds;
+    bool m_visible = false;
+};
+
+// An outline rectangle, as the preview's paper, printable area, margins, cells and frames.
+class ShapeItem : public GraphicItem
+{
+public:
+    using GraphicItem::GraphicItem;
+    void SetPen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine);
+    void SetBrush(const QColor& colour, bool clear);
+    QColor PenColour() const { return m_pen; }
+    Qt::PenStyle PenStyle() const { return m_penStyle; }
+    void Paint(QPainter& painter) const override;
+
+private:
+    QColor m_pen = Qt::black;
+    Qt::PenStyle m_penStyle = Qt::SolidLine;
+    QColor m_brush = Qt::white;
+    bool m_brushClear = false;
+};
+
+// A picture stretched over its bounds.
+class ImageItem : public GraphicItem
+{
+public:
+    using GraphicItem::GraphicItem;
+    QImage& Picture() { return m_picture; } // call Changed() after drawing into it
+    const QImage& Picture() const { return m_picture; }
+    void Changed() const { Invalidate(); }
+    void ReleasePicture() { m_picture = QImage(); }
+    void Paint(QPainter& painter) const override;
+
+private:
+    QImage m_picture;
+};
+
+// One line of text on white, sized to its text.
+class LabelItem : public GraphicItem
+{
+public:
+    explicit LabelItem(GraphicPanel* parent);
+    void SetCaption(const QString& caption);
+    QString Caption() const { return m_caption; }
+    void SetFontSize(int points);
+    void Paint(QPainter& painter) const override;
+
+private:
+    void AutoSize();
+    QString m_caption;
+    QFont m_font;
+};
+
+// A panel that owns and draws graphic controls in creation order.
+class GraphicPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit GraphicPanel(QWidget* parent = nullptr);
+    ~GraphicPanel() override;
+
+    template <typename T> T* Create()
+    {
+        m_controls.push_back(std::make_unique<T>(this));
+        return static_cast<T*>(m_controls.back().get());
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<std::unique_ptr<GraphicItem>> m_controls;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The one printer of the whole program and its set-up dialog. The printer is chosen on first use:
+// the system's default print queue, or the PDF file printer when the system has none, so that
+// Kelvora can be used without a printer.
+#include "ui/printer/qtprinterdevice.h"
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// The program's printer; created on first call (an application object must exist) and freed when
+// the application object goes.
+QtPrinterDevice& CurrentPrinter();
+
+// The printer set-up: Qt's print dialog with the printer (or the PDF file and its name), the paper
+// and the orientation. A confirmed choice becomes the current printer, with that printer's own
+// resolution. Returns whether it was confirmed; the caller refreshes its layout either way.
+bool RunPrinterSetup(QWidget* parent);
+
+// Runs the dialog and returns its result; the default is QDialog::exec. Tests install a runner
+// that answers the dialog without showing it. Returns the previous runner.
+using DialogRunner = std::function<int(QDialog& dialog)>;
+DialogRunner SetPrinterSetupRunner(DialogRunner runner);

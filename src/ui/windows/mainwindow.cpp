@@ -1,0 +1,550 @@
+#include "ui/windows/mainwindow.h"
+
+#include "core/base/virtualkey.h"
+#include "core/print/printjob.h"
+#include "ui/controls/graphiccontrols.h"
+#include "ui/controls/realedit.h"
+#include "ui/windows/helpwindow.h"
+#include "ui/windows/splashscreen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+bool SplashPending = true;
+
+namespace
+{
+// The thin bar between preview and list; dragging it asks the window whether the preview may
+// take the new width.
+class TSplitter : public QWidget
+{
+public:
+    static constexpr int Width = 3;
+    TSplitter(MainWindow* form, QWidget* parent)
+        : QWidget(parent)
+        , m_form(form)
+    {
+        setCursor(Qt::SplitHCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { m_grab = e->position().x(); }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!(e->buttons() & Qt::LeftButton))
+            return;
+        int newSize = m_form->ViewPanel->width() + int(e->position().x() - m_grab);
+        m_form->Splitter1CanResize(newSize);
+    }
+
+private:
+    MainWindow* m_form;
+    double m_grab = 0;
+};
+
+// The legend under the buttons: the three outlines the preview draws.
+class TLegend : public QWidget
+{
+public:
+    explicit TLegend(QWidget* parent)
+        : QWidget(parent)
+    {
+        setMinimumHeight(3 * LineHeight + 4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        struct Line {
+            QColor colour;
+            Qt::PenStyle style;
+            const char* text;
+        };
+        const Line lines[] = { { Qt::red, Qt::DotLine, "Druckerbereich" },
+            { QColor(192, 192, 192), Qt::DashLine, "Seitenränder" },
+            { Qt::black, Qt::SolidLine, "Bildformat" } };
+        QPainter p(this);
+        int y = 2;
+        for (const Line& l : lines) {
+            p.setPen(QPen(l.colour, 1, l.style));
+            p.drawLine(4, y + LineHeight / 2, 40, y + LineHeight / 2);
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(QRect(48, y, width() - 48, LineHeight), Qt::AlignVCenter,
+                QString::fromUtf8(l.text));
+            y += LineHeight;
+        }
+    }
+
+private:
+    static constexpr int LineHeight = 14;
+};
+
+// Two links of a chain: the proportion lock's picture.
+QIcon ChainIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.6));
+    p.drawRoundedRect(QRectF(1.5, 5.5, 8, 5), 2.5, 2.5);
+    p.drawRoundedRect(QRectF(6.5, 5.5, 8, 5), 2.5, 2.5);
+    return QIcon(pm);
+}
+
+RealSpinEdit* NewSpinEdit(QWidget* parent, double value, int widthPx = 42)
+{
+    auto* e = new RealSpinEdit(parent);
+    e->setFixedSize(widthPx, 20);
+    e->SetKomma(1);
+    e->SetIncrement(1);
+    e->SetSpinWidth(11);
+    e->SetWert(value);
+    return e;
+}
+} // namespace
+
+MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
+    : QMainWindow(parent)
+    , m_printer(printer)
+{
+    setWindowTitle(QStringLiteral("Kelvora V1.01"));
+    setMinimumSize(MinWidth, MinHeight);
+    FThumbs = std::make_unique<ThumbnailStore>(MaxPictures);
+    FThumbsRotated = std::make_unique<ThumbnailStore>(MaxPictures);
+
+    m_client = new QWidget(this);
+    setCentralWidget(m_client);
+
+    ViewPanel = new GraphicPanel(m_client);
+    ViewPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ViewPanel->setLineWidth(2);
+    ViewPanel->setMinimumSize(MinViewPanelWidth, MinViewPanelWidth);
+    ViewPanel->setAutoFillBackground(true);
+    // The page shapes lie below all slot controls.
+    ViewShape = ViewPanel->Create<ShapeItem>();
+    PrintShape = ViewPanel->Create<ShapeItem>();
+    PrintShape->SetPen(Qt::red, Qt::DotLine);
+    PrintShape->SetBrush(Qt::white, true);
+    PageFrameShape = ViewPanel->Create<ShapeItem>();
+    PageFrameShape->SetPen(QColor(192, 192, 192), Qt::DashLine);
+    PageFrameShape->SetBrush(Qt::white, true);
+    for (ShapeItem* s : { ViewShape, PrintShape, PageFrameShape })
+        s->SetVisible(true);
+
+    Splitter1 = new TSplitter(this, m_client);
+
+    ListView = new QTreeWidget(m_client);
+    ListView->setRootIsDecorated(false);
+    ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView->setUniformRowHeights(true);
+    ListView->setFrameShape(QFrame::NoFrame);
+    ListView->setToolTip(QStringLiteral("Doppelclick -> Dateiauswahl"));
+    ListView->setHeaderLabels({ QStringLiteral("Nr."), QStringLiteral("Bild"),
+        QStringLiteral("Breite"), QStringLiteral("Höhe"), QStringLiteral("Dateiname") });
+    ListView->headerItem()->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    ListView->setColumnWidth(0, 30);
+    ListView->setColumnWidth(1, 111);
+    ListView->setColumnWidth(4, 500);
+
+    Panel1 = CreatePanel1();
+    Tabs = new QTabBar(m_client);
+    Tabs->setShape(QTabBar::RoundedSouth);
+    Tabs->setExpanding(false);
+    Tabs->addTab(QStringLiteral("1"));
+    connect(Tabs, &QTabBar::currentChanged, this, &MainWindow::TabsChange);
+
+    CreateMenus();
+    CreateSlots();
+    ConnectInputs();
+
+    setAcceptDrops(true);
+    qApp->installEventFilter(this); // key preview: every key of this window is seen first here
+    if (m_printer)
+        ReadPrinterGeometry(*m_printer, FGeometry);
+    resize(MinWidth, MinHeight);
+    move(255, 166);
+}
+
+MainWindow::~MainWindow()
+{
+    FClosing = true;
+    qApp->removeEventFilter(this);
+    // Children still emit while they are torn down (an edit losing focus reports its exit);
+    // none of that may reach the handlers of a window that is already gone.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
+void MainWindow::CreateMenus()
+{
+    auto add = [](QMenu* menu, const QString& text, bool enabled, auto handler, QObject* owner) {
+        QAction* a = menu->addAction(text);
+        a->setEnabled(enabled);
+        if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
+            QObject::connect(a, &QAction::triggered, owner, handler);
+        return a;
+    };
+    MenuDatei = menuBar()->addMenu(QStringLiteral("Datei"));
+    add(
+        MenuDatei, QStringLiteral("Bild zufügen"), true, [this] { BildZufuegenClick(); }, this);
+    add(
+        MenuDatei, QStringLiteral("Bilder löschen"), true, [this] { Bilderlschen1Click(); }, this);
+    MenuDatei->addSeparator();
+    add(MenuDatei, QStringLiteral("Farbkorrektur"), false, nullptr, this);
+    add(
+        MenuDatei, QStringLiteral("Druckeauflösung ..."), true, [this] { DruckAufloesungClick(); },
+        this);
+    add(
+        MenuDatei, QStringLiteral("Drucker einrichten"), true, [this] { BTPrinterSetupClick(); },
+        this);
+    add(
+        MenuDatei, QStringLiteral("Drucken"), true, [this] { BTPrintClick(); }, this);
+    MenuDatei->addSeparator();
+    add(
+        MenuDatei, QStringLiteral("Ende"), true, [this] { Ende1Click(); }, this);
+
+    MenuBildformat = menuBar()->addMenu(QStringLiteral("Bildformat"));
+    add(
+        MenuBildformat, QStringLiteral("Rahmen Auto-Format"), true, [this] { BTAutoFormatClick(); },
+        this);
+    MenuBildformat->addSeparator();
+    add(
+        MenuBildformat, QStringLiteral("Quer <-> Hoch"), true, [this] { PGSwapClick(); }, this);
+    add(MenuBildformat, QStringLiteral("Speichern"), false, nullptr, this);
+    add(MenuBildformat, QStringLiteral("Format Laden"), false, nullptr, this);
+    MenuBildformat->addSeparator();
+    const char* group = nullptr;
+    for (const FormatPreset& preset : FormatPresets()) {
+        if (!group || qstrcmp(group, preset.Group) != 0) {
+            if (group)
+                MenuBildformat->addSeparator();
+            group = preset.Group;
+            add(MenuBildformat, QString::fromUtf8(group), false, nullptr, this);
+        }
+        add(
+            MenuBildformat, QString::fromUtf8(preset.MenuText), true,
+            [this, &preset] { ApplyPreset(preset); }, this);
+    }
+
+    MenuDruckseite = menuBar()->addMenu(QStringLiteral("Druckseite"));
+    for (const MarginPreset& preset : MarginPresets()) {
+        const double value = preset.ValueMM;
+        add(
+            MenuDruckseite, QString::fromUtf8(preset.MenuText), true,
+            [this, value] { MarginPresetClick(value); }, this);
+        if (value < 0)
+            MenuDruckseite->addSeparator(); // after "Seitenrand Auto-Format"
+    }
+
+    MenuHilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    add(
+        MenuHilfe, QStringLiteral("Kelvora Hilfe"), true, [this] { HilfeClick(); }, this);
+    add(
+        MenuHilfe, QStringLiteral("Info"), true, [this] { Info1Click(); }, this);
+}
+
+QWidget* MainWindow::CreatePanel1()
+{
+    auto* panel = new QWidget(m_client);
+    // The control panel is dense: a small font keeps all its groups visible at the minimum size.
+    QFont small = panel->font();
+    small.setPointSize(8);
+    panel->setFont(small);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(2);
+
+    auto* format = new QGroupBox(QStringLiteral("Bildformat [mm]"), panel);
+    auto* fg = new QGridLayout(format);
+    fg->setContentsMargins(4, 2, 4, 2);
+    fg->setVerticalSpacing(2);
+    EDBreite = NewSpinEdit(format, 70.0, 58);
+    EDHoehe = NewSpinEdit(format, 90.0, 58);
+    BTHBConst = new QToolButton(format);
+    BTHBConst->setCheckable(true);
+    BTHBConst->setIcon(ChainIcon());
+    BTHBConst->setAutoRaise(false);
+    BTHBConst->setToolTip(QStringLiteral("Seitenverhältnis konstant"));
+    CBFrame = new QCheckBox(QStringLiteral("Rand"), format);
+    EDFrame = NewSpinEdit(format, 5.0, 58);
+    CBCenter = new QCheckBox(QStringLiteral("Zentriert (Rahmen)"), format);
+    fg->addWidget(new QLabel(QStringLiteral("Breite"), format), 0, 0);
+    fg->addWidget(EDBreite, 0, 1);
+    fg->addWidget(BTHBConst, 0, 2, 2, 1);
+    fg->addWidget(new QLabel(QStringLiteral("Höhe"), format), 1, 0);
+    fg->addWidget(EDHoehe, 1, 1);
+    fg->addWidget(CBFrame, 2, 0);
+    fg->addWidget(EDFrame, 2, 1);
+    fg->addWidget(CBCenter, 3, 0, 1, 3);
+    column->addWidget(format);
+
+    BTAutoFormat = new QPushButton(QStringLiteral("Bild Auto-Format"), panel);
+    connect(BTAutoFormat, &QPushButton::clicked, this, &MainWindow::BTAutoFormatClick);
+    column->addWidget(BTAutoFormat);
+
+    auto* options = new QGroupBox(QStringLiteral("Optionen"), panel);
+    auto* og = new QGridLayout(options);
+    og->setContentsMargins(4, 2, 4, 2);
+    og->setVerticalSpacing(2);
+    CBColourCorrect = new QCheckBox(QStringLiteral("Farbkorrektur aktiv"), options);
+    CBPrintCutMarks = new QCheckBox(QStringLiteral("Schnittmarken"), options);
+    CBPrintCutMarks->setToolTip(QStringLiteral("Bildnamen drucken"));
+    CBPrintNames = new QCheckBox(QStringLiteral("Text (mm)"), options);
+    CBPrintNames->setToolTip(QStringLiteral("Bildnamen drucken"));
+    NameSize = NewSpinEdit(options, 4.0);
+    og->addWidget(CBColourCorrect, 0, 0, 1, 2);
+    og->addWidget(CBPrintCutMarks, 1, 0, 1, 2);
+    og->addWidget(CBPrintNames, 2, 0);
+    og->addWidget(NameSize, 2, 1);
+    column->addWidget(options);
+
+    auto* margins = new QGroupBox(QStringLiteral("Seitenränder [mm]"), panel);
+    auto* mg = new QGridLayout(margins);
+    mg->setContentsMargins(2, 2, 2, 2);
+    mg->setHorizontalSpacing(2);
+    mg->setVerticalSpacing(2);
+    PFtop = NewSpinEdit(margins, 0.0);
+    PFleft = NewSpinEdit(margins, 0.0);
+    PFright = NewSpinEdit(margins, 0.0);
+    PFbottom = NewSpinEdit(margins, 0.0);
+    mg->addWidget(new QLabel(QStringLiteral("oben"), margins), 0, 0);
+    mg->addWidget(PFtop, 0, 1);
+    mg->addWidget(new QLabel(QStringLiteral("links"), margins), 0, 2);
+    mg->addWidget(PFleft, 0, 3);
+    mg->addWidget(new QLabel(QStringLiteral("unten"), margins), 1, 0);
+    mg->addWidget(PFbottom, 1, 1);
+    mg->addWidget(new QLabel(QStringLiteral("rechts"), margins), 1, 2);
+    mg->addWidget(PFright, 1, 3);
+    column->addWidget(margins);
+
+    BtAutoFrame = new QPushButton(QStringLiteral("Ränder Auto-Format"), panel);
+    connect(BtAutoFrame, &QPushButton::clicked, this, &MainWindow::BtAutoFrameClick);
+    BTColour = new QPushButton(QStringLiteral("Farbkorrektur"), panel);
+    BTColour->setEnabled(false);
+    BTPrinterSetup = new QPushButton(QStringLiteral("Drucker einrichten"), panel);
+    connect(BTPrinterSetup, &QPushButton::clicked, this, &MainWindow::BTPrinterSetupClick);
+    BTPrint = new QPushButton(QStringLiteral("Drucken"), panel);
+    QFont bold = BTPrint->font();
+    bold.setBold(true);
+    BTPrint->setFont(bold);
+    connect(BTPrint, &QPushButton::clicked, this, &MainWindow::BTPrintClick);
+    for (QPushButton* b : { BtAutoFrame, BTColour, BTPrinterSetup, BTPrint })
+        column->addWidget(b);
+    for (QPushButton* b : { BTAutoFormat, BtAutoFrame, BTColour, BTPrinterSetup, BTPrint })
+        b->setFixedHeight(21);
+    column->addWidget(new TLegend(panel));
+    column->addStretch(1);
+    return panel;
+}
+
+void MainWindow::CreateSlots()
+{
+    for (PreviewSlot& slot : FSlots) {
+        slot.CellShape = ViewPanel->Create<ShapeItem>();
+        slot.CellShape->SetPen(QColor(128, 128, 128));
+        slot.CellShape->SetBrush(Qt::white, true);
+        slot.FrameShape = ViewPanel->Create<ShapeItem>();
+        slot.FrameShape->SetPen(Qt::black);
+        slot.FrameShape->SetBrush(Qt::white, true);
+        slot.Preview = ViewPanel->Create<ImageItem>();
+        slot.NameLabel = ViewPanel->Create<LabelItem>();
+    }
+}
+
+void MainWindow::ConnectInputs()
+{
+    for (RealSpinEdit* e : { EDBreite }) {
+        connect(e, &RealEdit::OnExit, this, &MainWindow::EDBreiteChange);
+        connect(e, &RealSpinEdit::OnSpinClick, this, &MainWindow::EDBreiteChange);
+    }
+    connect(EDHoehe, &RealEdit::OnExit, this, &MainWindow::EDHoeheChange);
+    connect(EDHoehe, &RealSpinEdit::OnSpinClick, this, &MainWindow::EDHoeheChange);
+    // Typing in the frame width refreshes at every change of its text.
+    connect(EDFrame, &RealEdit::OnChange, this, &MainWindow::FormResize);
+    connect(EDFrame, &RealEdit::OnExit, this, &MainWindow::EDFrameExit);
+    connect(EDFrame, &RealSpinEdit::OnSpinClick, this, [this] { SpinPositiv(EDFrame); });
+    for (RealSpinEdit* e : { PFtop, PFleft, PFright, PFbottom }) {
+        connect(e, &RealEdit::OnExit, this, &MainWindow::FormResize);
+        connect(e, &RealSpinEdit::OnSpinClick, this, &MainWindow::FormResize);
+    }
+    connect(NameSize, &RealEdit::OnExit, this, [this] { SpinPositiv(NameSize); });
+    connect(NameSize, &RealSpinEdit::OnSpinClick, this, [this] { SpinPositiv(NameSize); });
+    for (QCheckBox* box : { CBCenter, CBFrame, CBPrintCutMarks, CBPrintNames })
+        connect(box, &QCheckBox::clicked, this, &MainWindow::CBCenterClick);
+}
+
+void MainWindow::EDBreiteChange()
+{
+    const FormatChange change = ApplyWidthRule(ReadFormat());
+    WriteFormat(change.Format);
+    if (change.Refresh)
+        RefreshLayout();
+}
+
+void MainWindow::EDHoeheChange()
+{
+    const FormatChange change = ApplyHeightRule(ReadFormat());
+    WriteFormat(change.Format);
+    if (change.Refresh)
+        RefreshLayout();
+}
+
+void MainWindow::EDFrameExit()
+{
+    EDFrame->SetWert(MaxOf(EDFrame->Wert(), 0));
+    RefreshLayout();
+    ShowCurrentPage();
+}
+
+void MainWindow::SpinPositiv(RealSpinEdit* sender)
+{
+    if (sender->Wert() < 0)
+        sender->SetWert(0);
+}
+
+void MainWindow::CBCenterClick()
+{
+    RefreshLayout();
+}
+
+void MainWindow::LayoutClient()
+{
+    const int w = m_client->width();
+    const int h = m_client->height();
+    const int tabsHeight = Tabs->sizeHint().height();
+    const int panel1Width = Panel1Width;
+    const int top = h - tabsHeight;
+    ViewPanel->setGeometry(0, 0, m_viewPanelWidth, top);
+    Splitter1->setGeometry(m_viewPanelWidth, 0, TSplitter::Width, top);
+    const int listLeft = m_viewPanelWidth + TSplitter::Width;
+    ListView->setGeometry(listLeft, 0, std::max(0, w - panel1Width - listLeft), top);
+    Panel1->setGeometry(w - panel1Width, 0, panel1Width, top);
+    Tabs->setGeometry(0, top, w, tabsHeight);
+}
+
+quint16 MainWindow::TakeLastKey()
+{
+    quint16 key = FLastKey;
+    FLastKey = 0;
+    return key;
+}
+
+void MainWindow::FormKeyDown(quint16 key)
+{
+    FLastKey = key;
+}
+
+void MainWindow::FormActivate()
+{
+    if (!SplashPending)
+        return;
+    SplashPending = false;
+    if (m_splash)
+        m_splash->exec();
+    FRatio = InitialKeptRatio(EDBreite->Wert(), EDHoehe->Wert());
+}
+
+int MainWindow::FormCanResize(int newWidth, int oldWidth)
+{
+    newWidth = std::max(newWidth, int(MinWidth));
+    // Width changes of the window go to the preview; the list keeps its width.
+    return std::max(m_viewPanelWidth + newWidth - oldWidth, int(MinViewPanelWidth));
+}
+
+void MainWindow::FormResize()
+{
+    if (!FClosing)
+        RefreshLayout();
+}
+
+bool MainWindow::Splitter1CanResize(int newSize)
+{
+    int delta = newSize - m_viewPanelWidth;
+    const int limit = ListView->width() - MinListWidth - TSplitter::Width;
+    delta = std::min(delta, limit);
+    delta = std::max(delta, MinViewPanelWidth - m_viewPanelWidth);
+    if (delta == 0)
+        return false;
+    m_viewPanelWidth += delta;
+    LayoutClient();
+    RefreshLayout();
+    return true;
+}
+
+void MainWindow::Info1Click()
+{
+    if (m_splash)
+        m_splash->show();
+}
+
+void MainWindow::Panel1DblClick()
+{
+    Info1Click();
+}
+
+void MainWindow::Ende1Click()
+{
+    close();
+}
+
+void MainWindow::HilfeClick()
+{
+    ShowHelpContents();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Key preview: record each key of this window once, before its control sees it.
+        if (widget && widget->window() == this && widget == QApplication::focusWidget()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            FormKeyDown(VirtualKeyFromQt(key->key()));
+        }
+        if (watched == ListView && event->type() == QEvent::KeyPress)
+            ListViewKeyDown(VirtualKeyFromQt(static_cast<QKeyEvent*>(event)->key()));
+    } else if (watched == ListView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        BildZufuegenClick();
+        return true;
+    } else if (watched == m_client && event->type() == QEvent::Resize) {
+        LayoutClient();
+    } else if (watched == Panel1 && event->type() == QEvent::MouseButtonDblClick) {
+        Panel1DblClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (event->oldSize().isValid())
+        m_viewPanelWidth = FormCanResize(event->size().width(), event->oldSize().width());
+    LayoutClient();
+    FormResize();
+}

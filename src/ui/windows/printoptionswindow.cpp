@@ -1,0 +1,158 @@
+#include "ui/windows/printoptionswindow.h"
+
+#include "core/layout/pagegeometry.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+qint64 OutputResPreset(double dotsPerMMX, int divisor)
+{
+    if (!(dotsPerMMX > 0) || divisor <= 0)
+        return 0;
+    // Dots per mm came from whole dots per inch divided by 25.4; snapping the product back to a
+    // millionth keeps 90 dpi at exactly 90, so its quarter 22.5 rounds to the even 22.
+    const double dpi = std::round(dotsPerMMX * 25.4 * 1e6) / 1e6;
+    return static_cast<qint64>(std::nearbyint(dpi / divisor)); // the default mode: halves to even
+}
+
+PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
+    : QWidget(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Druck-Optionen"));
+    setFixedSize(210, 163);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Ausgabe"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 8, 194, 108);
+    EDOutputRes = new IntEdit(GroupBox1);
+    EDOutputRes->setObjectName(QStringLiteral("EDOutputRes"));
+    EDOutputRes->setGeometry(12, 28, 56, 24);
+    EDOutputRes->setText(QStringLiteral("300"));
+    Label1 = new QLabel(QStringLiteral("dpi"), GroupBox1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(72, 30, 24, 20);
+
+    const struct {
+        QRadioButton** button;
+        const char* name;
+        const char* caption;
+        int top;
+    } radios[] = { { &RBExtrem, "RBExtrem", "Extrem", 24 }, { &RBHoch, "RBHoch", "Hoch", 50 },
+        { &RBNiedrig, "RBNiedrig", "Niedrig", 76 } };
+    for (const auto& r : radios) {
+        *r.button = new QRadioButton(QString::fromLatin1(r.caption), GroupBox1);
+        (*r.button)->setObjectName(QString::fromLatin1(r.name));
+        // Exclusivity is kept by hand: a Qt group refuses to clear its ticked button, but no
+        // preset may stay ticked once the value matches none of them.
+        (*r.button)->setAutoExclusive(false);
+        (*r.button)->setGeometry(104, r.top, 84, 22);
+    }
+
+    BTHelp = new QPushButton(QStringLiteral("Hilfe"), this);
+    BTHelp->setObjectName(QStringLiteral("BTHelp"));
+    BTHelp->setToolTip(QStringLiteral("Hilfe"));
+    BTHelp->setGeometry(8, 128, 80, 27);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(122, 128, 80, 27);
+    Button1->setDefault(true);
+    Connect();
+}
+
+void PrintOptionsWindow::Connect()
+{
+    connect(EDOutputRes, &QLineEdit::textChanged, this, &PrintOptionsWindow::EDOutputResChange);
+    // A click on a radio button ticks it (a second click does not clear it) and runs its handler.
+    auto onClick = [this](QRadioButton* button, void (PrintOptionsWindow::*handler)()) {
+        connect(button, &QRadioButton::clicked, this, [this, button, handler] {
+            button->setChecked(false);
+            SetTicked(button, true);
+            (this->*handler)();
+        });
+    };
+    onClick(RBExtrem, &PrintOptionsWindow::RBExtremClick);
+    onClick(RBHoch, &PrintOptionsWindow::RBHochClick);
+    onClick(RBNiedrig, &PrintOptionsWindow::RBNiedrigClick);
+    connect(BTHelp, &QPushButton::clicked, this, &PrintOptionsWindow::BTHelpClick);
+    connect(Button1, &QPushButton::clicked, this, &PrintOptionsWindow::Button1Click);
+}
+
+qint64 PrintOptionsWindow::PresetExtrem() const
+{
+    return OutputResPreset(m_geometry ? m_geometry->DotsPerMMX : 0, 1);
+}
+
+qint64 PrintOptionsWindow::PresetHoch() const
+{
+    return OutputResPreset(m_geometry ? m_geometry->DotsPerMMX : 0, 2);
+}
+
+qint64 PrintOptionsWindow::PresetNiedrig() const
+{
+    return OutputResPreset(m_geometry ? m_geometry->DotsPerMMX : 0, 4);
+}
+
+bool PrintOptionsWindow::SetTicked(QRadioButton* button, bool ticked)
+{
+    if (button->isChecked() == ticked)
+        return false;
+    if (ticked) {
+        for (QRadioButton* other : { RBExtrem, RBHoch, RBNiedrig })
+            if (other != button)
+                other->setChecked(false);
+    }
+    button->setChecked(ticked);
+    return ticked;
+}
+
+void PrintOptionsWindow::WritePreset(qint64 preset)
+{
+    const QString text = QString::number(preset);
+    // Writing the same text again is no change and must not start another round of ticking.
+    if (EDOutputRes->text() != text)
+        EDOutputRes->setText(text);
+}
+
+void PrintOptionsWindow::RBExtremClick()
+{
+    WritePreset(PresetExtrem());
+}
+
+void PrintOptionsWindow::RBHochClick()
+{
+    WritePreset(PresetHoch());
+}
+
+void PrintOptionsWindow::RBNiedrigClick()
+{
+    WritePreset(PresetNiedrig());
+}
+
+void PrintOptionsWindow::EDOutputResChange()
+{
+    // In this order, each against the value as it stands then: a button ticked here writes its
+    // preset back, which rewrites "0300" as "300".
+    if (SetTicked(RBExtrem, EDOutputRes->Wert() == PresetExtrem()))
+        RBExtremClick();
+    if (SetTicked(RBHoch, EDOutputRes->Wert() == PresetHoch()))
+        RBHochClick();
+    if (SetTicked(RBNiedrig, EDOutputRes->Wert() == PresetNiedrig()))
+        RBNiedrigClick();
+}
+
+void PrintOptionsWindow::BTHelpClick()
+{
+    emit HelpRequested(QStringLiteral("T07Optionen"));
+}
+
+void PrintOptionsWindow::Button1Click()
+{
+    hide();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// PrintOptionsWindow, "Druck-Optionen": the output resolution of the print in dots per inch, with
+// three presets derived from the printer's own resolution (all of it, a half, a quarter). Not
+// modal; closing only hides it, and the print job reads EDOutputRes for every picture.
+#include "ui/controls/intedit.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+struct PageGeometry;
+
+// The preset for Divisor (1, 2 or 4) on a printer of DotsPerMMX dots per millimetre: the printer's
+// dots per inch divided by Divisor, rounded to the nearest integer with halves to even.
+qint64 OutputResPreset(double dotsPerMMX, int divisor);
+
+class PrintOptionsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PrintOptionsWindow(QWidget* parent = nullptr);
+
+    // The main window's page geometry as last read; the presets are computed from it at each use.
+    // Without one (or with a geometry of 0 dots per mm) every preset is 0.
+    void SetGeometry(const PageGeometry* geometry) { m_geometry = geometry; }
+    qint64 PresetExtrem() const;
+    qint64 PresetHoch() const;
+    qint64 PresetNiedrig() const;
+
+    void RBExtremClick();
+    void RBHochClick();
+    void RBNiedrigClick();
+    void EDOutputResChange();
+    void BTHelpClick();
+    void Button1Click();
+
+    QGroupBox* GroupBox1;
+    IntEdit* EDOutputRes;
+    QLabel* Label1;
+    QRadioButton* RBExtrem;
+    QRadioButton* RBHoch;
+    QRadioButton* RBNiedrig;
+    QPushButton* BTHelp;
+    QPushButton* Button1;
+
+signals:
+    // "Hilfe": the help viewer opens Topic ("T07Optionen").
+    void HelpRequested(const QString& topic);
+
+private:
+    void Connect();
+    // Sets Button's tick like a Windows radio button (ticking one clears the others); true when
+    // it was not ticked before and is now.
+    bool SetTicked(QRadioButton* button, bool ticked);
+    void WritePreset(qint64 preset);
+
+    const PageGeometry* m_geometry = nullptr;
+};

@@ -1,0 +1,311 @@
+#include "core/pictures/picturereaders.h"
+#include "support/picturefiles.h"
+#include "support/tempdir.h"
+#include "support/testpictures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <linux/capability.h>
+#include <random>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+class PictureReadersTest : public TempDirTest
+{
+protected:
+    // Reads Name and returns the error message; fails when it loads.
+    QString ErrorOf(const QString& path, QSize minSize = QSize())
+    {
+        try {
+            ReadPicture(path, minSize);
+        } catch (const EPictureError& e) {
+            return e.Message();
+        }
+        ADD_FAILURE() << "loaded: " << path.toStdString();
+        return {};
+    }
+};
+
+QColor ColourAt(const QImage& img, double fx, double fy)
+{
+    return img.pixelColor(int(fx * img.width()), int(fy * img.height()));
+}
+
+bool Near(QColor a, QColor b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+TEST_F(PictureReadersTest, EveryRegisteredExtensionReadsARealFile)
+{
+    const QImage picture = Quarters(30, 20);
+    for (const PictureReaderInfo& reader : PictureReaders())
+        for (const QString& ext : reader.extensions) {
+            SCOPED_TRACE(ext.toStdString());
+            const QString path
+                = WriteFile(QStringLiteral("sample.") + ext, EncodePicture(picture, ext));
+            const DecodedPicture p = ReadPicture(path);
+            EXPECT_EQ(p.image.format(), QImage::Format_BGR888);
+            EXPECT_TRUE(p.warning.isEmpty()) << p.warning.toStdString();
+            if (ext == QLatin1String("gif")) {
+                EXPECT_EQ(p.fullSize, QSize(1, 1));
+                EXPECT_TRUE(Near(ColourAt(p.image, 0, 0), Qt::white));
+                continue;
+            }
+            EXPECT_EQ(p.fullSize, QSize(30, 20));
+            EXPECT_EQ(p.image.size(), QSize(30, 20));
+            if (ext == QLatin1String("pbm")) // black and white only
+                continue;
+            const bool grey = ext == QLatin1String("pgm");
+            EXPECT_TRUE(Near(ColourAt(p.image, 0.2, 0.2), grey ? QColor(76, 76, 76) : Qt::red, 45));
+            EXPECT_TRUE(Near(ColourAt(p.image, 0.8, 0.8), Qt::white));
+        }
+}
+
+TEST(PictureReaders, ListsTheReadersOfThisSystemWithJpegUnderItsOwnName)
+{
+    QStringList descriptions;
+    for (const PictureReaderInfo& r : PictureReaders())
+        descriptions << r.description;
+    EXPECT_TRUE(descriptions.contains(QStringLiteral("JPEGDatei")));
+    EXPECT_TRUE(descriptions.contains(QStringLiteral("PNG-Bild")));
+    EXPECT_TRUE(descriptions.contains(QStringLiteral("Windows-Bitmap")));
+}
+
+TEST_F(PictureReadersTest, ContentDecidesOverTheExtension)
+{
+    const QImage picture = Quarters(30, 20);
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        { "png-named.jpg", "png" },
+        { "jpeg-named.png", "jpg" },
+        { "bmp-named.tif", "bmp" },
+        { "tiff-named.JPG", "tiff" },
+        { "png-named.tga", "png" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(c.name, EncodePicture(picture, c.kind));
+        EXPECT_EQ(ReadPicture(path).fullSize, QSize(30, 20));
+    }
+}
+
+TEST_F(PictureReadersTest, UnusualFileNamesLoad)
+{
+    const QByteArray jpeg = JpegBytes(Quarters(30, 20));
+    for (const char* name :
+        { "mit Leerzeichen.jpg", "Ümläute ß.jpg", "-vorne Minus.jpg", "a;b'c\".jpg" }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadPicture(WriteFile(QString::fromUtf8(name), jpeg)).fullSize, QSize(30, 20));
+    }
+}
+
+TEST_F(PictureReadersTest, ExifOrientationTurnsThePictureUpright)
+{
+    // Stored quarters: red green / blue white; expected corners of the upright picture.
+    const struct {
+        int orientation;
+        QColor tl, tr, bl, br;
+    } cases[] = {
+        { 1, Qt::red, Qt::green, Qt::blue, Qt::white },
+        { 2, Qt::green, Qt::red, Qt::white, Qt::blue },
+        { 3, Qt::white, Qt::blue, Qt::green, Qt::red },
+        { 4, Qt::blue, Qt::white, Qt::red, Qt::green },
+        { 5, Qt::red, Qt::blue, Qt::green, Qt::white },
+        { 6, Qt::blue, Qt::red, Qt::white, Qt::green },
+        { 7, Qt::white, Qt::green, Qt::blue, Qt::red },
+        { 8, Qt::green, Qt::white, Qt::red, Qt::blue },
+    };
+    const QByteArray jpeg = JpegBytes(Quarters(400, 200), 95);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const QString path = WriteFile(QStringLiteral("exif%1.jpg").arg(c.orientation),
+            WithExifOrientation(jpeg, c.orientation));
+        for (QSize minSize : { QSize(), QSize(40, 40) }) { // full and reduced decode
+            const DecodedPicture p = ReadPicture(path, minSize);
+            EXPECT_EQ(p.fullSize, c.orientation >= 5 ? QSize(200, 400) : QSize(400, 200));
+            EXPECT_EQ(p.image.width() > p.image.height(), c.orientation < 5);
+            EXPECT_TRUE(Near(ColourAt(p.image, 0.25, 0.25), c.tl));
+            EXPECT_TRUE(Near(ColourAt(p.image, 0.75, 0.25), c.tr));
+            EXPECT_TRUE(Near(ColourAt(p.image, 0.25, 0.75), c.bl));
+            EXPECT_TRUE(Near(ColourAt(p.image, 0.75, 0.75), c.br));
+        }
+    }
+}
+
+TEST_F(PictureReadersTest, ReducedReadKeepsAtLeastTheWantedSize)
+{
+    const QString path = WriteFile("big.jpg", JpegBytes(PhotoLike(1200, 900, 7)));
+    const DecodedPicture p = ReadPicture(path, QSize(150, 150));
+    EXPECT_EQ(p.fullSize, QSize(1200, 900));
+    EXPECT_EQ(p.image.size(), QSize(300, 225)); // 2/8: 1/8 would give 113 rows
+    EXPECT_EQ(ReadPicture(path).image.size(), QSize(1200, 900));
+    const QString png = WriteFile("big.png", EncodePicture(PhotoLike(1200, 900, 7), "png"));
+    EXPECT_EQ(ReadPicture(png, QSize(150, 150)).image.size(), QSize(200, 150));
+    EXPECT_EQ(ReadPicture(png, QSize(150, 150)).fullSize, QSize(1200, 900));
+    // Smaller than the wanted size: decoded at full size, never enlarged.
+    const QString small = WriteFile("small.jpg", JpegBytes(PhotoLike(100, 60, 7)));
+    EXPECT_EQ(ReadPicture(small, QSize(150, 150)).image.size(), QSize(100, 60));
+}
+
+TEST_F(PictureReadersTest, DamagedJpegLoadsWithAWarning)
+{
+    const QByteArray jpeg = JpegBytes(PhotoLike(300, 200, 3));
+    QByteArray garbled = jpeg;
+    std::mt19937 rng(11);
+    for (qsizetype i = jpeg.size() / 2; i < jpeg.size() / 2 + 200; ++i)
+        garbled[i] = char(rng() % 0xff); // no 0xff: no marker, only wrong codes
+    garbled[jpeg.size() / 2 + 200] = char(0xff); // and a stray end marker: the rest is lost
+    garbled[jpeg.size() / 2 + 201] = char(0xd9);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "cut.jpg", jpeg.left(jpeg.size() * 6 / 10) },
+        { "garbled.jpg", garbled },
+        // Thousands of scans (15 s and more to decode): the picture of the first scans.
+        { "scans.jpg", WithRepeatedScans(JpegBytes(PhotoLike(300, 200, 2), 90, true), 3000) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(c.name, c.bytes);
+        for (QSize minSize : { QSize(), QSize(150, 150) }) {
+            QElapsedTimer timer;
+            timer.start();
+            const DecodedPicture p = ReadPicture(path, minSize);
+            EXPECT_LT(timer.elapsed(), 1500);
+            EXPECT_EQ(p.fullSize, QSize(300, 200));
+            EXPECT_TRUE(p.warning.contains(QStringLiteral("beschädigt oder unvollständig")));
+            EXPECT_TRUE(p.warning.contains(QLatin1String(c.name))) << p.warning.toStdString();
+        }
+    }
+}
+
+TEST_F(PictureReadersTest, AdmitsLargePhotosAndPanoramas)
+{
+    // A panorama of 250 megapixels (only its header: the rest reads as missing data).
+    const QByteArray jpeg = JpegBytes(PhotoLike(64, 48, 5));
+    const DecodedPicture pano
+        = ReadPicture(WriteFile("pano.jpg", WithJpegSize(jpeg, 25000, 10000)), QSize(150, 150));
+    EXPECT_EQ(pano.fullSize, QSize(25000, 10000));
+    EXPECT_FALSE(pano.warning.isEmpty());
+    // 36 megapixels in 32 bits per pixel exceed the 128 MB Qt admits by default.
+    const int side = 6000;
+    QByteArray rows;
+    for (int y = 0; y < side; ++y)
+        rows += '\0' + QByteArray(3 * side, y < side / 2 ? '\x7f' : '\0'); // filter, pixels
+    const QByteArray png
+        = PngHeader(side, side) + PngChunk("IDAT", qCompress(rows).mid(4)) + PngChunk("IEND", {});
+    const DecodedPicture big = ReadPicture(WriteFile("gross.png", png), QSize(150, 150));
+    EXPECT_EQ(big.fullSize, QSize(side, side));
+    EXPECT_EQ(big.image.pixelColor(10, 10), QColor(127, 127, 127));
+}
+
+TEST_F(PictureReadersTest, DamageBehindTheLastRowIsOnlyAWarning)
+{
+    const QByteArray jpeg = JpegBytes(Quarters(40, 20));
+    const qsizetype sof = jpeg.indexOf("\xff\xc0");
+    ASSERT_GT(sof, 0);
+    const QByteArray frame = jpeg.mid(sof, 2 + (uchar(jpeg[sof + 2]) << 8 | uchar(jpeg[sof + 3])));
+    const QByteArray twoFrames = jpeg.left(jpeg.size() - 2) + frame + QByteArray("\xff\xd9", 2);
+    const DecodedPicture p = ReadPicture(WriteFile("zwei.jpg", twoFrames));
+    EXPECT_EQ(p.fullSize, QSize(40, 20));
+    EXPECT_TRUE(p.warning.contains(QStringLiteral("beschädigt"))) << p.warning.toStdString();
+}
+
+TEST_F(PictureReadersTest, RefusesBrokenAndHostileFilesQuicklyAndSaysWhy)
+{
+    const QByteArray jpeg = JpegBytes(PhotoLike(64, 48, 5));
+    const QImage picture = Quarters(30, 20);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        { "leer.jpg", QByteArray(), "ist leer" },
+        { "riesig.png",
+            PngHeader(100000, 100000) + PngChunk("IDAT", QByteArray(10, '\0'))
+                + PngChunk("IEND", {}),
+            "100000 x 100000 Pixeln zu groß" },
+        { "riesig.jpg", WithJpegSize(jpeg, 60000, 60000), "60000 x 60000 Pixeln zu groß" },
+        // A 2 GB chunk in a file of 46 bytes; libpng takes seconds over it.
+        { "chunk.png", PngHeader(10, 10) + QByteArray("\x7f\xff\xff\xf0tEXt\0\0\0\0\0", 13),
+            "Dateiende" },
+        { "kein-bild.jpg", QByteArray("Hallo Welt, das ist Text."), "beschädigt" },
+        { "ohne-fusszeile.tga", TgaBytes(picture, false), "beschädigt" },
+        { "tga-named.ico", TgaBytes(picture), "beschädigt" },
+        { "text.xyz", QByteArray("kein Bild"), "unbekannt" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(c.name, c.bytes);
+        QElapsedTimer timer;
+        timer.start();
+        const QString message = ErrorOf(path);
+        EXPECT_LT(timer.elapsed(), 1500);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
+    }
+}
+
+TEST_F(PictureReadersTest, OpensOnlyRegularFiles)
+{
+    const QString fifo = PathOf("x.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.jpg"));
+    for (const QString& path : { fifo, PathOf("ordner.jpg"), QStringLiteral("/dev/zero") }) {
+        SCOPED_TRACE(path.toStdString());
+        const QString message = ErrorOf(path);
+        EXPECT_TRUE(message.contains(QStringLiteral("keine gewöhnliche Datei")));
+        EXPECT_TRUE(message.contains(path));
+    }
+    EXPECT_TRUE(ErrorOf(PathOf("fehlt.jpg")).contains(QStringLiteral("nicht gefunden")));
+}
+
+namespace
+{
+
+// Root reads every file regardless of its mode; without these two capabilities (dropped for the
+// calling thread only) it meets the permission check like any user.
+bool DropFileCapabilitiesOfThisThread()
+{
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct data[2] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+TEST_F(PictureReadersTest, UnreadableFileIsNamedWithTheReason)
+{
+    const QString path = WriteFile("gesperrt.jpg", JpegBytes(Quarters(30, 20)));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    QString message;
+    bool dropped = true;
+    std::thread reader([&] {
+        if (::geteuid() == 0)
+            dropped = DropFileCapabilitiesOfThisThread();
+        if (dropped)
+            message = ErrorOf(path);
+    });
+    reader.join();
+    if (!dropped)
+        GTEST_SKIP() << "cannot drop the file capabilities of root";
+    EXPECT_TRUE(message.contains(QStringLiteral("keine Leseberechtigung")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(path));
+}

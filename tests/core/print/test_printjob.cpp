@@ -1,0 +1,378 @@
+// The print loop on a recording printer: the exact device arithmetic (rectangles, the shift out of
+// the unprintable strip, cut marks, names), page breaks, the 10 % rule, turned pictures, Escape,
+// the output resolution raised to 10, pictures that cannot be read and a document that cannot be
+// opened. Pictures come from a loader hook, so no file is read.
+#include "core/colour/colorcorrection.h"
+#include "core/layout/pagegeometry.h"
+#include "core/print/printjob.h"
+#include "support/fakeprinter.h"
+#include "support/picturefiles.h"
+#include "support/scriptedmessages.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace
+{
+QStringList CallsNamed(const RecordingDevice& device, const QString& name)
+{
+    QStringList out;
+    for (const RecordedCall& c : device.Calls())
+        if (c.name == name)
+            out << c.ToString();
+    return out;
+}
+
+QList<RecordedCall> Draws(const RecordingDevice& device)
+{
+    QList<RecordedCall> out;
+    for (const RecordedCall& c : device.Calls())
+        if (c.name == QLatin1String("StretchDIBits"))
+            out << c;
+    return out;
+}
+
+class PrintJobTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hooks.OutputResolution = [this] { return dpi; };
+        hooks.LoadPicture = [](const QString&) { return Quarters(60, 40); };
+        ASSERT_TRUE(ReadPrinterGeometry(printer, g));
+    }
+
+    // Count pictures of 40 x 30 mm in a 4-column grid starting at 10 mm, file names "p<k>.jpg".
+    std::vector<PrintPicture> Grid(int count)
+    {
+        std::vector<PrintPicture> pictures;
+        for (int k = 0; k < count; ++k)
+            pictures.push_back({ QStringLiteral("/photos/p%1.jpg").arg(k), false,
+                { 10.0 + 45 * (k % 4), 10.0 + 35 * ((k / 4) % 2), 40, 30 } });
+        return pictures;
+    }
+
+    PrintReport Print(std::span<const PrintPicture> pictures, int perPage)
+    {
+        return PrintPictures(printer, g, pictures, perPage, settings, colour, hooks);
+    }
+
+    FakePrinter printer; // 10 dots per mm, 4 mm unprintable strips
+    PageGeometry g;
+    PrintSettings settings;
+    ColorCorrection colour;
+    int dpi = 100; // the 60 x 40 test picture is smaller than any place at this resolution
+    PrintHooks hooks;
+};
+} // namespace
+
+TEST(DeviceRects, TruncatedAndShiftedOutOfTheUnprintableStrip)
+{
+    struct Case {
+        RectMM place;
+        double frame;
+        EdgeRect picture, frameRect;
+    };
+    // Positions cut toward zero (102.5 -> 102, 207.5 -> 207); the 40-pixel strip is subtracted,
+    // or only as much of it as the picture lies inside the paper when it reaches into the strip.
+    const Case cases[] = {
+        { { 10.25, 20.75, 50.5, 30.25 }, 2, { 62, 167, 567, 470 }, { 42, 147, 587, 490 } },
+        { { 10.25, 20.75, 50.5, 30.25 }, 0, { 62, 167, 567, 470 }, { 62, 167, 567, 470 } },
+        { { 2, 3, 20, 10 }, 0, { 0, 0, 200, 100 }, { 0, 0, 200, 100 } },
+        { { 2, 3, 20, 10 }, 1, { 0, 0, 200, 100 }, { -10, -10, 210, 110 } },
+        { { 5, 5, 10, 10 }, 2, { 10, 10, 110, 110 }, { -10, -10, 130, 130 } },
+    };
+    FakePrinter printer;
+    PageGeometry g;
+    ASSERT_TRUE(ReadPrinterGeometry(printer, g));
+    for (const Case& c : cases) {
+        const PrintRects r = DeviceRectsFor(g, c.place, c.frame);
+        const auto text = [](const EdgeRect& e) {
+            return QStringLiteral("%1 %2 %3 %4").arg(e.Left).arg(e.Top).arg(e.Right).arg(e.Bottom);
+        };
+        EXPECT_EQ(text(r.Picture), text(c.picture)) << c.place.Left << " F " << c.frame;
+        EXPECT_EQ(text(r.Frame), text(c.frameRect)) << c.place.Left << " F " << c.frame;
+    }
+}
+
+TEST(OutputSize, HalvesToEvenAndTurnedPicturesExchanged)
+{
+    EXPECT_EQ(OutputPixels(100, 70, 254, false), QSize(1000, 700));
+    EXPECT_EQ(OutputPixels(100, 70, 254, true), QSize(700, 1000));
+    // 0.25 mm at 254 dpi: 2.5 pixels rounds to 2, 0.35 mm: 3.5 to 4.
+    EXPECT_EQ(OutputPixels(0.25, 0.35, 254, false), QSize(2, 4));
+}
+
+TEST(WorkBitmap, ReducedOnlyWhenMoreThanTenPercentWider)
+{
+    struct Case {
+        int loadedWidth, outputWidth, expectedWidth;
+    };
+    const Case cases[] = {
+        { 1000, 909, 1000 }, // Round(999.9) = 1000 is not less than 1000
+        { 1000, 908, 908 }, // Round(998.8) = 999 is
+        { 1000, 1200, 1000 }, // never enlarged
+        { 100, 50, 50 },
+    };
+    for (const Case& c : cases) {
+        const QImage loaded = Quarters(c.loadedWidth, 20);
+        QImage work;
+        PrepareWorkBitmap(loaded, QSize(c.outputWidth, 10), work);
+        EXPECT_EQ(work.width(), c.expectedWidth) << c.loadedWidth << " -> " << c.outputWidth;
+        EXPECT_EQ(work.format(), QImage::Format_BGR888);
+        EXPECT_EQ(work.height(), c.expectedWidth == c.loadedWidth ? 20 : 10);
+    }
+}
+
+TEST(WorkBitmap, NearestNeighbourDropsRowsAndColumns)
+{
+    QImage source(4, 2, QImage::Format_RGB32);
+    for (int x = 0; x < 4; ++x) {
+        source.setPixel(x, 0, qRgb(10 * x, 0, 0));
+        source.setPixel(x, 1, qRgb(0, 10 * x, 0));
+    }
+    QImage dest;
+    ReduceNearest(source, 2, 1, dest);
+    ASSERT_EQ(dest.size(), QSize(2, 1));
+    EXPECT_EQ(dest.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(dest.pixel(1, 0), qRgb(20, 0, 0)); // column 2 taken, none averaged
+}
+
+TEST_F(PrintJobTest, PicturesAtTheirDeviceRectanglesWithOnePageBreak)
+{
+    const auto pictures = Grid(8);
+    const PrintReport report = Print(pictures, 4);
+    EXPECT_TRUE(report.Opened);
+    EXPECT_EQ(report.PicturesPrinted, 8);
+    EXPECT_EQ(report.PagesStarted, 2);
+    EXPECT_EQ(printer.PageCount(), 2);
+    const QStringList calls = printer.CallTexts();
+    EXPECT_EQ(calls.first(), "BeginDoc");
+    EXPECT_EQ(calls.last(), "EndDoc");
+    EXPECT_EQ(calls.count("NewPage"), 1);
+    const QList<RecordedCall> draws = Draws(printer);
+    ASSERT_EQ(draws.size(), 8);
+    // Picture 4 (0-based) is the first of page 2: after the page break.
+    EXPECT_LT(calls.indexOf("NewPage"), calls.indexOf(draws[4].ToString()));
+    EXPECT_GT(calls.indexOf("NewPage"), calls.indexOf(draws[3].ToString()));
+    // The 60 x 40 source is smaller than 40 x 30 mm at 100 dpi, so it is sent as it is.
+    EXPECT_EQ(draws[0].ToString(), "StretchDIBits 60 60 460 360 (60x40)");
+    EXPECT_EQ(draws[5].ToString(), "StretchDIBits 510 410 910 710 (60x40)");
+}
+
+TEST_F(PrintJobTest, PageBreaksOnlyBetweenPictures)
+{
+    struct Case {
+        int pictures, perPage, pages;
+    };
+    for (const Case& c :
+        { Case { 8, 4, 2 }, Case { 9, 4, 3 }, Case { 1, 4, 1 }, Case { 4, 1, 4 } }) {
+        printer.Clear();
+        const PrintReport report = Print(Grid(c.pictures), c.perPage);
+        EXPECT_EQ(report.PagesStarted, c.pages) << c.pictures << " at " << c.perPage;
+        EXPECT_EQ(printer.CallTexts().count("NewPage"), c.pages - 1);
+        EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+    }
+}
+
+TEST_F(PrintJobTest, CutMarksAtTheFrameCorners)
+{
+    struct Case {
+        bool at600;
+        double frame;
+        QStringList marks;
+    };
+    // FakePrinter: picture 60..460 x 60..360; 600 dpi (23.62 dots/mm, 95-pixel strip): the mark
+    // is Trunc(23.62) = 23 long, picture at Trunc(236.2) - 95 = 141 ... Trunc(1181.1) - 95 = 1086,
+    // Trunc(944.9) - 95 = 849.
+    const Case cases[] = {
+        { false, 2,
+            { "MoveTo 40 50", "LineTo 40 40", "LineTo 50 40", "MoveTo 480 50", "LineTo 480 40",
+                "LineTo 470 40", "MoveTo 480 370", "LineTo 480 380", "LineTo 470 380",
+                "MoveTo 40 370", "LineTo 40 380", "LineTo 50 380" } },
+        { false, 0,
+            { "MoveTo 60 70", "LineTo 60 60", "LineTo 70 60", "MoveTo 460 70", "LineTo 460 60",
+                "LineTo 450 60", "MoveTo 460 350", "LineTo 460 360", "LineTo 450 360",
+                "MoveTo 60 350", "LineTo 60 360", "LineTo 70 360" } },
+        { true, 0,
+            { "MoveTo 141 164", "LineTo 141 141", "LineTo 164 141", "MoveTo 1086 164",
+                "LineTo 1086 141", "LineTo 1063 141", "MoveTo 1086 826", "LineTo 1086 849",
+                "LineTo 1063 849", "MoveTo 141 826", "LineTo 141 849", "LineTo 164 849" } },
+    };
+    for (const Case& c : cases) {
+        if (c.at600)
+            printer.SetA4At600Dpi();
+        ASSERT_TRUE(ReadPrinterGeometry(printer, g));
+        printer.Clear();
+        settings.CutMarks = true;
+        settings.FrameMM = c.frame;
+        Print(Grid(1), 4);
+        QStringList ordered;
+        for (const QString& call : printer.CallTexts())
+            if (call.startsWith("MoveTo") || call.startsWith("LineTo"))
+                ordered << call;
+        EXPECT_EQ(ordered, c.marks) << "600 dpi " << c.at600 << " F " << c.frame;
+        EXPECT_TRUE(CallsNamed(printer, "SetPen").contains("SetPen #000000"));
+    }
+}
+
+TEST_F(PrintJobTest, NameInsideOnWhiteOrInTheBorderBelow)
+{
+    struct Case {
+        double nameSize, frame;
+        QStringList calls;
+    };
+    // Font height Round(size * 10); TextExtent: 10 pixels per character of "p0.jpg" (60) and the
+    // font height. The picture is 60..460 x 60..360.
+    const Case cases[] = {
+        { 4.5, 5,
+            { "SetFontHeight 45 #000000", "SetPen #ffffff", "SetBrush #ffffff solid",
+                "Rectangle 60 315 120 360", "TextOut 60 315 p0.jpg" } }, // 4.5 + 0.6 reaches 5
+        { 4, 5, { "SetFontHeight 40 #000000", "SetBrush #ffffff clear", "TextOut 60 365 p0.jpg" } },
+        { 2, 0,
+            { "SetFontHeight 20 #000000", "SetPen #ffffff", "SetBrush #ffffff solid",
+                "Rectangle 60 340 120 360", "TextOut 60 340 p0.jpg" } },
+    };
+    for (const Case& c : cases) {
+        printer.Clear();
+        settings.Names = true;
+        settings.NameSizeMM = c.nameSize;
+        settings.FrameMM = c.frame;
+        Print(Grid(1), 4);
+        const QStringList calls = printer.CallTexts();
+        const int from = calls.indexOf(QRegularExpression("^SetFontHeight.*"));
+        ASSERT_GE(from, 0);
+        EXPECT_EQ(calls.mid(from, c.calls.size()), c.calls) << c.nameSize << " / " << c.frame;
+    }
+}
+
+TEST_F(PrintJobTest, TenPercentRuleOnTheBitmapSent)
+{
+    // 90.9 mm and 90.8 mm at 254 dpi are 909 and 908 pixels; the picture is 1000 pixels wide.
+    dpi = 254;
+    hooks.LoadPicture = [](const QString&) { return Quarters(1000, 100); };
+    std::vector<PrintPicture> pictures { { "a.jpg", false, { 10, 10, 90.9, 10 } },
+        { "b.jpg", false, { 10, 30, 90.8, 10 } } };
+    Print(pictures, 4);
+    const QList<RecordedCall> draws = Draws(printer);
+    ASSERT_EQ(draws.size(), 2);
+    EXPECT_EQ(draws[0].bitmap.size(), QSize(1000, 100));
+    EXPECT_EQ(draws[1].bitmap.size(), QSize(908, 100));
+}
+
+TEST_F(PrintJobTest, TurnedPictureReducedInItsOwnOrientationThenTurned)
+{
+    // Placed upright 50 x 100 mm; the file is landscape 2000 x 1000. At 254 dpi the output is
+    // 1000 x 500 in the file's orientation, then turned counter-clockwise to 500 x 1000.
+    dpi = 254;
+    hooks.LoadPicture = [](const QString&) { return Quarters(2000, 1000); };
+    std::vector<PrintPicture> pictures { { "a.jpg", true, { 10, 10, 50, 100 } } };
+    Print(pictures, 4);
+    const QList<RecordedCall> draws = Draws(printer);
+    ASSERT_EQ(draws.size(), 1);
+    const QImage& b = draws[0].bitmap;
+    ASSERT_EQ(b.size(), QSize(500, 1000));
+    // Counter-clockwise: the old top-right (green) is now top-left, the old top-left (red)
+    // bottom-left.
+    EXPECT_EQ(QColor(b.pixel(10, 10)), QColor(Qt::green));
+    EXPECT_EQ(QColor(b.pixel(10, 990)), QColor(Qt::red));
+    EXPECT_EQ(QColor(b.pixel(490, 10)), QColor(Qt::white));
+    EXPECT_EQ(QColor(b.pixel(490, 990)), QColor(Qt::blue));
+}
+
+TEST_F(PrintJobTest, EscapeYesKeepsThePagesDrawnSoFar)
+{
+    ScriptedMessages messages;
+    messages.Answer({ true });
+    int polls = 0;
+    hooks.TakeLastKey = [&] { return quint16(++polls == 6 ? 27 : 0); };
+    const PrintReport report = Print(Grid(8), 4);
+    EXPECT_TRUE(report.Cancelled);
+    EXPECT_EQ(messages.questions, QStringList { "Druck abbrechen?" });
+    EXPECT_EQ(report.PicturesPrinted, 5);
+    EXPECT_EQ(Draws(printer).size(), 5);
+    EXPECT_EQ(printer.PageCount(), 2); // the partly filled second page is kept
+    EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+}
+
+TEST_F(PrintJobTest, EscapeNoPrintsTheSamePicture)
+{
+    ScriptedMessages messages;
+    messages.Answer({ false });
+    int polls = 0;
+    hooks.TakeLastKey = [&] { return quint16(++polls == 1 ? 27 : 0); };
+    QStringList loaded;
+    hooks.LoadPicture = [&](const QString& file) {
+        loaded << file;
+        return Quarters(60, 40);
+    };
+    const auto pictures = Grid(3);
+    const PrintReport report = Print(pictures, 4);
+    EXPECT_FALSE(report.Cancelled);
+    EXPECT_EQ(report.PicturesPrinted, 3);
+    EXPECT_EQ(loaded, (QStringList { "/photos/p0.jpg", "/photos/p1.jpg", "/photos/p2.jpg" }));
+    EXPECT_EQ(messages.questions.size(), 1);
+}
+
+TEST_F(PrintJobTest, ResolutionBelowTenRaisedToTen)
+{
+    dpi = 0;
+    int setTo = -1;
+    hooks.SetOutputResolution = [&](int v) {
+        setTo = v;
+        dpi = v;
+    };
+    hooks.LoadPicture = [](const QString&) { return Quarters(200, 200); };
+    std::vector<PrintPicture> pictures { { "a.jpg", false, { 10, 10, 254, 127 } } };
+    Print(pictures, 4);
+    EXPECT_EQ(setTo, 10);
+    ASSERT_EQ(Draws(printer).size(), 1);
+    EXPECT_EQ(Draws(printer)[0].bitmap.size(), QSize(100, 50)); // 10 and 5 inches at 10 dpi
+}
+
+TEST_F(PrintJobTest, UnreadablePictureNamedAndTheOthersPrinted)
+{
+    hooks.LoadPicture = [](const QString& file) {
+        if (file.endsWith("p1.jpg"))
+            throw std::runtime_error("Datei nicht gefunden: /photos/p1.jpg");
+        return Quarters(60, 40);
+    };
+    const PrintReport report = Print(Grid(3), 4);
+    EXPECT_EQ(report.PicturesPrinted, 2);
+    EXPECT_EQ(report.Failures, QStringList { "Datei nicht gefunden: /photos/p1.jpg" });
+    EXPECT_EQ(Draws(printer).size(), 2);
+}
+
+TEST_F(PrintJobTest, MissingFileThroughTheReaderNamesIt)
+{
+    hooks.LoadPicture = nullptr; // the program's own reader
+    std::vector<PrintPicture> pictures { { "/nonexistent/gone.jpg", false, { 10, 10, 40, 30 } } };
+    const PrintReport report = Print(pictures, 4);
+    EXPECT_EQ(report.PicturesPrinted, 0);
+    ASSERT_EQ(report.Failures.size(), 1);
+    EXPECT_TRUE(report.Failures[0].contains("gone.jpg")) << report.Failures[0].toStdString();
+    EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+}
+
+TEST_F(PrintJobTest, EmptyBitmapStopsWithItsMessage)
+{
+    ScriptedMessages messages;
+    hooks.LoadPicture = [](const QString&) { return QImage(); };
+    const PrintReport report = Print(Grid(3), 4);
+    EXPECT_TRUE(report.Stopped);
+    EXPECT_EQ(messages.infos, QStringList { "Bitmap Größe 0 in Druckroutine, Abbruch" });
+    EXPECT_EQ(Draws(printer).size(), 0);
+    EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+}
+
+TEST_F(PrintJobTest, DocumentThatCannotBeOpened)
+{
+    printer.FailBeginDoc("kein Drucker");
+    const PrintReport report = Print(Grid(2), 4);
+    EXPECT_FALSE(report.Opened);
+    EXPECT_EQ(report.OpenError, "kein Drucker");
+    EXPECT_EQ(report.PicturesPrinted, 0);
+    EXPECT_TRUE(printer.Calls().isEmpty());
+}

@@ -1,0 +1,87 @@
+// Printing through a real CUPS queue: the private test scheduler that scripts/test.sh starts
+// (scripts/test-printer.sh). Its queue prints PDF into a file, 300 dpi, 4 mm margins.
+#include "core/layout/pagegeometry.h"
+#include "support/pdftools.h"
+#include "support/tempdir.h"
+#include "support/testprinter.h"
+#include "testpage.h"
+#include "ui/printer/qtprinterdevice.h"
+
+#include <QFile>
+#include <QPageSize>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class CupsQueueTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_PRINTER(printer);
+        queueDir = printer.dir;
+        output = printer.output;
+        queue = printer.name;
+        device.SelectDefaultPrinter();
+    }
+    // True once the queue has finished every job, so its output file is complete.
+    bool WaitForQueue() const { return printer.WaitUntilIdle(); }
+
+    TestPrinterQueue printer;
+    QString queueDir, output, queue;
+    QtPrinterDevice device;
+};
+} // namespace
+
+TEST_F(CupsQueueTest, DefaultPrinterIsTheQueueAtItsOwnResolution)
+{
+    ASSERT_TRUE(device.IsSystemPrinter()) << "Qt fell back to PDF output: no scheduler reached";
+    EXPECT_EQ(device.Printer().printerName(), queue);
+    EXPECT_EQ(device.Description(), queue);
+    EXPECT_EQ(device.DeviceCaps(DeviceCap::LogPixelsX), 300); // not Qt's 1200
+    PageGeometry g;
+    ASSERT_TRUE(ReadPrinterGeometry(device, g));
+    EXPECT_EQ(g.PaperWidthPx, 2479); // 595 pt
+    EXPECT_EQ(g.PaperHeightPx, 3508); // 842 pt
+    // The queue cannot print the outer 4 mm; the device must not claim any of them.
+    // Right and bottom also take the printable size's cut to whole millimetres.
+    const double pixel = 25.4 / 300;
+    for (double m : { g.MarginLeftMM, g.MarginTopMM, g.MarginRightMM, g.MarginBottomMM })
+        EXPECT_GE(m, 4.0 - 1e-9);
+    EXPECT_LT(g.MarginLeftMM, 4.0 + 2 * pixel);
+    EXPECT_LT(g.MarginTopMM, 4.0 + 2 * pixel);
+    EXPECT_LT(g.MarginRightMM, 5.0 + 2 * pixel);
+    EXPECT_LT(g.MarginBottomMM, 5.0 + 2 * pixel);
+    EXPECT_EQ(g.PrintWidthMM, 201); // 2383 px are 201.8 mm
+}
+
+TEST_F(CupsQueueTest, PaperOfTheQueueChangesTheGeometry)
+{
+    ASSERT_TRUE(device.IsSystemPrinter());
+    device.Printer().setPageSize(QPageSize(QPageSize::Letter));
+    PageGeometry g;
+    ASSERT_TRUE(ReadPrinterGeometry(device, g));
+    EXPECT_EQ(g.PaperWidthPx, 2550); // 8.5 in at 300 dpi
+    EXPECT_EQ(g.PaperHeightPx, 3300);
+    EXPECT_GE(g.MarginLeftMM, 4.0 - 1e-9);
+}
+
+TEST_F(CupsQueueTest, PrintsPictureThroughTheQueue)
+{
+    ASSERT_TRUE(device.IsSystemPrinter());
+    QFile::remove(output);
+    QString error;
+    ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
+    DrawTestPage(device);
+    device.EndDoc();
+    ASSERT_TRUE(device.IsSystemPrinter()) << "the job went to a plain PDF file, not to the queue";
+    ASSERT_TRUE(WaitForQueue());
+    ASSERT_TRUE(QFile::exists(output)) << "no job output; see " << queueDir.toStdString() << "/log";
+    EXPECT_EQ(PdfPageCount(output), 1);
+    EXPECT_EQ(PdfPageSizePt(output), QSizeF(595, 842));
+    const int offset = device.DeviceCaps(DeviceCap::PhysicalOffsetX);
+    EXPECT_EQ(offset, 48); // 11.34 pt at 300 dpi, rounded up
+    CheckTestPage(
+        output, 300, QPoint(offset, device.DeviceCaps(DeviceCap::PhysicalOffsetY)), dir.path());
+}

@@ -1,0 +1,166 @@
+// The Qt printer device printing into a PDF file: its geometry, where the picture and the line
+// land on the page, that the picture is embedded unchanged, and its refusals.
+#include "core/layout/pagegeometry.h"
+#include "support/pdftools.h"
+#include "support/tempdir.h"
+#include "support/testpictures.h"
+#include "testpage.h"
+#include "ui/printer/qtprinterdevice.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+class PdfPrinterTest : public TempDirTest
+{
+protected:
+    void SetUp() override { device.SelectPdfFile(PathOf(QStringLiteral("out.pdf"))); }
+    QtPrinterDevice device;
+};
+} // namespace
+
+TEST_F(PdfPrinterTest, A4WithSmallMargins)
+{
+    PageGeometry g;
+    ASSERT_TRUE(ReadPrinterGeometry(device, g));
+    EXPECT_EQ(device.DeviceCaps(DeviceCap::LogPixelsX), 600);
+    EXPECT_NEAR(g.PaperWidthMM, 210, 0.5);
+    EXPECT_NEAR(g.PaperHeightMM, 297, 0.5);
+    EXPECT_EQ(g.OffsetXPx, 100); // 12 pt at 600 dpi
+    EXPECT_EQ(g.OffsetYPx, 100);
+    for (double m : { g.MarginLeftMM, g.MarginTopMM, g.MarginRightMM, g.MarginBottomMM }) {
+        EXPECT_GT(m, 3);
+        EXPECT_LT(m, 6);
+    }
+    EXPECT_EQ(g.PageWidthPx, g.PaperWidthPx - 200);
+    EXPECT_GT(g.PageRatio, 0);
+    EXPECT_FALSE(device.IsSystemPrinter());
+    EXPECT_TRUE(device.Description().startsWith(QStringLiteral("PDF-Datei ")));
+}
+
+TEST_F(PdfPrinterTest, PictureAndLineLandWhereAsked)
+{
+    QString error;
+    ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
+    DrawTestPage(device);
+    device.EndDoc();
+    const QString pdf = PathOf(QStringLiteral("out.pdf"));
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_EQ(PdfPageSizePt(pdf), QSizeF(595, 842));
+    CheckTestPage(pdf, 600, QPoint(100, 100), dir.path());
+}
+
+TEST_F(PdfPrinterTest, LandscapeSheetTurnsTheGeometry)
+{
+    device.Printer().setPageOrientation(QPageLayout::Landscape);
+    PageGeometry g;
+    ASSERT_TRUE(ReadPrinterGeometry(device, g));
+    EXPECT_NEAR(g.PaperWidthMM, 297, 0.5);
+    EXPECT_LT(g.PageRatio, 0);
+    QString error;
+    ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
+    DrawTestPage(device);
+    device.EndDoc();
+    const QString pdf = PathOf(QStringLiteral("out.pdf"));
+    EXPECT_EQ(PdfPageSizePt(pdf), QSizeF(842, 595));
+    CheckTestPage(pdf, 600, QPoint(g.OffsetXPx, g.OffsetYPx), dir.path());
+}
+
+TEST_F(PdfPrinterTest, PictureIsEmbeddedUnchanged)
+{
+    const QImage photo = PhotoLike(301, 157, 11);
+    QString error;
+    ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
+    device.NewPage();
+    device.StretchDIBits(QRect(10, 20, 903, 471), photo); // enlarged 3 times by the page only
+    device.EndDoc();
+    const QString pdf = PathOf(QStringLiteral("out.pdf"));
+    EXPECT_EQ(PdfPageCount(pdf), 2);
+    const QList<PdfImageInfo> images = PdfImages(pdf);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].page, 2);
+    EXPECT_EQ(images[0].encoding, QStringLiteral("image"));
+    const QImage extracted = ExtractFirstPdfImage(pdf, dir.path());
+    EXPECT_TRUE(SameImage(extracted.convertToFormat(QImage::Format_BGR888), photo, 0,
+        QStringLiteral("pdf_embedded")));
+}
+
+TEST_F(PdfPrinterTest, TextCellHasTheAskedHeight)
+{
+    device.SetFontHeight(94, Qt::black); // 4 mm at 600 dpi
+    const QSize extent = device.TextExtent(QStringLiteral("IMG_0001.JPG"));
+    EXPECT_NEAR(extent.height(), 94, 2);
+    EXPECT_GT(extent.width(), 94 * 3);
+    QString error;
+    ASSERT_TRUE(device.BeginDoc(&error));
+    device.SetBrush(Qt::white, true);
+    device.TextOut(0, 0, QStringLiteral("IMG_0001.JPG"));
+    device.EndDoc();
+    const QImage page = RenderPdfPage(PathOf(QStringLiteral("out.pdf")), 600,
+        QRect(100, 100, extent.width(), extent.height()), dir.path());
+    const QRect ink = BoundsOfColour(page, Qt::black, 100);
+    ASSERT_FALSE(ink.isEmpty()) << "no text inside its cell";
+    EXPECT_GT(ink.height(), extent.height() / 2);
+}
+
+TEST_F(PdfPrinterTest, UnwritableFileIsRefusedCleanly)
+{
+    const QString bad = PathOf(QStringLiteral("missing/folder/out.pdf"));
+    device.SelectPdfFile(bad);
+    QString error;
+    EXPECT_FALSE(device.BeginDoc(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("out.pdf")));
+    EXPECT_FALSE(device.DocOpen());
+    DrawTestPage(device); // ignored, not a crash
+    device.NewPage();
+    device.EndDoc();
+    EXPECT_FALSE(QFileInfo::exists(bad));
+
+    device.SelectPdfFile(PathOf(QStringLiteral("good.pdf")));
+    ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
+    device.EndDoc();
+    EXPECT_EQ(PdfPageCount(PathOf(QStringLiteral("good.pdf"))), 1);
+}
+
+TEST_F(PdfPrinterTest, EmptyFileNameIsRefused)
+{
+    device.SelectPdfFile(QString());
+    QString error;
+    EXPECT_FALSE(device.BeginDoc(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(device.DocOpen());
+}
+
+TEST_F(PdfPrinterTest, ZeroResolutionIsRefused)
+{
+    device.Printer().setResolution(0);
+    PageGeometry g;
+    EXPECT_FALSE(ReadPrinterGeometry(device, g));
+    EXPECT_EQ(device.DeviceCaps(DeviceCap::PhysicalWidth), 0);
+    EXPECT_EQ(device.DeviceCaps(DeviceCap::HorzSize), 0);
+    QString error;
+    EXPECT_FALSE(device.BeginDoc(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Auflösung"))) << error.toStdString();
+    EXPECT_FALSE(device.DocOpen());
+}
+
+TEST(QtPrinterDevice, WithoutSchedulerItIsThePdfFilePrinter)
+{
+    // Points the print system at a scheduler that does not exist, as on a machine without CUPS.
+    cupsSetServer("/nonexistent/kelvora-cups.sock");
+    QtPrinterDevice device;
+    device.SelectDefaultPrinter();
+    cupsSetServer(nullptr);
+    EXPECT_FALSE(device.IsSystemPrinter());
+    EXPECT_EQ(device.Printer().outputFileName(), DefaultPdfPrinterFile());
+    EXPECT_TRUE(DefaultPdfPrinterFile().endsWith(QStringLiteral("/Kelvora-Druck.pdf")));
+    PageGeometry g;
+    EXPECT_TRUE(ReadPrinterGeometry(device, g));
+    EXPECT_EQ(device.DeviceCaps(DeviceCap::LogPixelsY), 600);
+}

@@ -1,0 +1,181 @@
+#include "support/fakeprinter.h"
+#include "ui/controls/graphiccontrols.h"
+#include "ui/controls/realedit.h"
+#include "ui/windows/mainwindow.h"
+#include "ui/windows/printoptionswindow.h"
+#include "ui/windows/splashscreen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SplashPending = false; }
+    MainWindow form { nullptr };
+};
+
+QStringList EntriesOf(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+} // namespace
+
+TEST_F(MainWindowTest, MenusHoldEveryEntryAndSeparator)
+{
+    QStringList menus;
+    for (QAction* a : form.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, QStringList({ "Datei", "Bildformat", "Druckseite", "Hilfe" }));
+    EXPECT_EQ(EntriesOf(form.MenuDatei),
+        QStringList({ "Bild zufügen", "Bilder löschen", "-", "Farbkorrektur", "Druckeauflösung ...",
+            "Drucker einrichten", "Drucken", "-", "Ende" }));
+    EXPECT_EQ(EntriesOf(form.MenuBildformat),
+        QStringList({ "Rahmen Auto-Format", "-", "Quer <-> Hoch", "Speichern", "Format Laden", "-",
+            "Randlos", "8x (10 x 7)", "4x (10 x 14)", "2x (20 x 14)", "1x (20 x 28)", "-",
+            "Mit Rand", "8x (9,4 x 6,3)", "4x (9,4 x 13,5)", "2x (19,8 x 13,5)", "1x (19,8 x 28,5)",
+            "-", "Standard", "9 x 13", "10 x 15", "13 x 18", "18 x 24" }));
+    EXPECT_EQ(EntriesOf(form.MenuDruckseite),
+        QStringList({ "Seitenrand Auto-Format", "-", "Seitenrand 0mm", "Seitenrand 5mm",
+            "Seitenrand 10 mm" }));
+    EXPECT_EQ(EntriesOf(form.MenuHilfe), QStringList({ "Kelvora Hilfe", "Info" }));
+    for (const char* heading : { "Randlos", "Mit Rand", "Standard" }) {
+        for (QAction* a : form.MenuBildformat->actions()) {
+            if (a->text() == QLatin1String(heading)) {
+                EXPECT_FALSE(a->isEnabled()) << heading;
+            }
+        }
+    }
+}
+
+TEST_F(MainWindowTest, WindowListAndSlotsAtStart)
+{
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Kelvora V1.01"));
+    EXPECT_EQ(form.minimumSize(), QSize(520, 474));
+    QStringList columns;
+    for (int c = 0; c < form.ListView->columnCount(); ++c)
+        columns << form.ListView->headerItem()->text(c);
+    EXPECT_EQ(columns, QStringList({ "Nr.", "Bild", "Breite", "Höhe", "Dateiname" }));
+    EXPECT_EQ(form.ListView->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(form.FThumbs->Capacity(), 500);
+    EXPECT_EQ(form.FThumbsRotated->Capacity(), 500);
+    for (const PreviewSlot& slot : form.FSlots) {
+        ASSERT_NE(slot.Preview, nullptr);
+        EXPECT_FALSE(slot.Preview->Visible() || slot.CellShape->Visible()
+            || slot.FrameShape->Visible() || slot.NameLabel->Visible());
+    }
+    EXPECT_EQ(form.Tabs->count(), 1);
+    EXPECT_EQ(form.Tabs->tabText(0), QStringLiteral("1"));
+}
+
+TEST_F(MainWindowTest, WiderWindowWidensPreviewOnly)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const int list = form.ListView->width();
+    const int panel = form.ViewPanel->width();
+    form.resize(form.width() + 100, form.height());
+    QApplication::processEvents();
+    EXPECT_EQ(form.ViewPanel->width(), panel + 100);
+    EXPECT_EQ(form.ListView->width(), list);
+
+    // Narrowing takes the width from the preview, down to its minimum of 209.
+    form.resize(520, form.height());
+    QApplication::processEvents();
+    EXPECT_EQ(form.width(), 520);
+    EXPECT_EQ(form.ViewPanel->width(), 209);
+    form.resize(400, form.height());
+    QApplication::processEvents();
+    EXPECT_EQ(form.width(), 520);
+    EXPECT_GE(form.ViewPanel->width(), 209);
+}
+
+TEST_F(MainWindowTest, SplitterStopsAtListMinimum)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.resize(900, 500);
+    QApplication::processEvents();
+    const int total = form.ViewPanel->width() + form.ListView->width();
+    EXPECT_TRUE(form.Splitter1CanResize(5000));
+    EXPECT_EQ(form.ListView->width(), 135 + 3);
+    EXPECT_EQ(form.ViewPanel->width() + form.ListView->width(), total);
+    EXPECT_FALSE(form.Splitter1CanResize(form.ViewPanel->width() + 50)); // no room left
+    EXPECT_TRUE(form.Splitter1CanResize(100));
+    EXPECT_EQ(form.ViewPanel->width(), 209);
+}
+
+TEST_F(MainWindowTest, LastKeyIsKeptUntilPolled)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.ListView->setFocus();
+    QTest::keyClick(form.ListView, Qt::Key_A);
+    QTest::keyClick(form.ListView, Qt::Key_Escape);
+    EXPECT_EQ(
+        form.TakeLastKey(), kVirtualKeyEscape); // two keys before a poll: only the last is seen
+    EXPECT_EQ(form.TakeLastKey(), 0);
+    form.EDBreite->setFocus();
+    QTest::keyClick(form.EDBreite, Qt::Key_5);
+    EXPECT_EQ(form.TakeLastKey(), quint16('5'));
+}
+
+TEST_F(MainWindowTest, SplashShownOnlyAtFirstActivation)
+{
+    SplashScreen splash(&form);
+    form.SetSplash(&splash);
+    SplashPending = true;
+    form.EDBreite->SetWert(0);
+    int shown = 0;
+    splash.OnShown = [&] {
+        ++shown;
+        QTimer::singleShot(0, &splash, &QDialog::close);
+    };
+    form.FRatio = 42;
+    form.FormActivate();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(SplashPending);
+    EXPECT_EQ(form.FRatio, 1.0); // width 0 gives ratio 1
+    form.FRatio = 42;
+    form.FormActivate();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(form.FRatio, 42); // later activations leave the ratio alone
+}
+
+TEST_F(MainWindowTest, InfoShowsTheOneSplash)
+{
+    SplashScreen splash(&form);
+    form.SetSplash(&splash);
+    form.Info1Click();
+    form.Info1Click();
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.Timer1.isActive());
+    EXPECT_EQ(splash.Timer1.interval(), 8000);
+    splash.close();
+    EXPECT_FALSE(splash.Timer1.isActive());
+}
+
+TEST(MainWindowPrintOptions, InitialResolutionTicksItsPreset)
+{
+    SplashPending = false;
+    FakePrinter printer; // 254 dpi: presets 254, 127, 64
+    MainWindow form(&printer);
+    PrintOptionsWindow options;
+    options.EDOutputRes->SetWert(127);
+    form.SetPrintWindows(nullptr, &options);
+    EXPECT_TRUE(options.RBHoch->isChecked());
+    EXPECT_FALSE(options.RBExtrem->isChecked() || options.RBNiedrig->isChecked());
+}

@@ -1,0 +1,194 @@
+#include "support/scriptedmessages.h"
+#include "support/tempdir.h"
+#include "support/testpictures.h"
+#include "ui/controls/graphiccontrols.h"
+#include "ui/windows/mainwindow.h"
+
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class CatalogueTest : public TempDirTest
+{
+protected:
+    void SetUp() override { SplashPending = false; }
+
+    // Small PNG pictures whose width tells them apart: picture k is (10 + k) x 8 pixels.
+    QStringList MakePictures(int count, const QString& prefix = QStringLiteral("p"))
+    {
+        QStringList files;
+        for (int k = 0; k < count; ++k) {
+            QString path = PathOf(QStringLiteral("%1%2.png").arg(prefix).arg(k));
+            GreyRamp(10 + k, 8).save(path);
+            files << path;
+        }
+        return files;
+    }
+
+    void Add(const QStringList& files)
+    {
+        form.OpenPicturesDialog = [files] { return files; };
+        form.BildZufuegenClick();
+    }
+
+    QStringList Column(int column) const
+    {
+        QStringList texts;
+        for (int i = 0; i < form.PictureCount(); ++i)
+            texts << form.ListView->topLevelItem(i)->text(column);
+        return texts;
+    }
+
+    // Every row, slot and thumbnail record describes the same picture.
+    void ExpectInStep() const
+    {
+        const int n = form.PictureCount();
+        ASSERT_EQ(form.FThumbs->Count(), n);
+        ASSERT_EQ(form.FThumbsRotated->Count(), n);
+        for (int i = 0; i < n; ++i) {
+            const QTreeWidgetItem* item = form.ListView->topLevelItem(i);
+            EXPECT_EQ(item->text(0), QString::number(i + 1));
+            EXPECT_EQ(form.FSlots[i].FileName, item->text(4));
+            EXPECT_EQ(QString::number(form.FSlots[i].PixelWidth), item->text(2));
+        }
+    }
+
+    MainWindow form { nullptr };
+};
+} // namespace
+
+TEST_F(CatalogueTest, AddedPicturesGetSizesAndThumbnails)
+{
+    ScriptedMessages messages;
+    QStringList files = MakePictures(3);
+    files.insert(1, WriteFile(QStringLiteral("notes.txt"), "text"));
+    files << PathOf(QStringLiteral("vanished.png"));
+    Add(files);
+    ASSERT_EQ(form.PictureCount(), 3);
+    EXPECT_EQ(Column(1), QStringList({ "p0.png", "p1.png", "p2.png" }));
+    EXPECT_EQ(Column(2), QStringList({ "10", "11", "12" }));
+    EXPECT_EQ(Column(3), QStringList({ "8", "8", "8" }));
+    EXPECT_LT(form.FSlots[0].Ratio, 0); // landscape
+    EXPECT_EQ(form.FSlots[1].NameLabel->Caption(), QStringLiteral("p1.png"));
+    ExpectInStep();
+    EXPECT_TRUE(messages.all.isEmpty());
+}
+
+TEST_F(CatalogueTest, DialogBeyondLimitAddsSilently)
+{
+    ScriptedMessages messages;
+    QStringList many = MakePictures(495);
+    Add(many);
+    ASSERT_EQ(form.PictureCount(), 495);
+    Add(MakePictures(10, QStringLiteral("q")));
+    EXPECT_EQ(form.PictureCount(), 500);
+    EXPECT_EQ(form.ListView->topLevelItem(499)->text(1), QStringLiteral("q4.png"));
+    EXPECT_TRUE(messages.all.isEmpty());
+    ExpectInStep();
+}
+
+TEST_F(CatalogueTest, DropBeyondLimitSaysSoOnce)
+{
+    ScriptedMessages messages;
+    Add(MakePictures(495));
+    form.DropTargetDrop(MakePictures(10, QStringLiteral("q")));
+    EXPECT_EQ(form.PictureCount(), 500);
+    EXPECT_EQ(messages.infos, QStringList({ "Anzahl der Bilder ist auf 500 begrenzt" }));
+    ExpectInStep();
+}
+
+TEST_F(CatalogueTest, EscapeDuringLoadKeepsLoadedPictures)
+{
+    ScriptedMessages messages;
+    Add(MakePictures(2, QStringLiteral("old")));
+    // Escape is pressed while the third new file loads: the poll before the fourth sees it.
+    QObject::connect(form.ListView, &QTreeWidget::itemSelectionChanged, &form, [this] {
+        QTreeWidgetItem* fourth = form.ListView->topLevelItem(2 + 3);
+        if (fourth && fourth->isSelected() && form.FThumbs->Count() == 5)
+            form.FLastKey = kVirtualKeyEscape;
+    });
+    messages.Answer({ true });
+    Add(MakePictures(10));
+    EXPECT_EQ(messages.questions, QStringList({ "Ladevorgang abbrechen?" }));
+    EXPECT_EQ(form.PictureCount(), 5);
+    EXPECT_EQ(Column(1), QStringList({ "old0.png", "old1.png", "p0.png", "p1.png", "p2.png" }));
+    ExpectInStep();
+}
+
+TEST_F(CatalogueTest, EscapeAnsweredNoGoesOn)
+{
+    ScriptedMessages messages;
+    QObject::connect(form.ListView, &QTreeWidget::itemSelectionChanged, &form, [this] {
+        if (form.FThumbs->Count() == 1)
+            form.FLastKey = kVirtualKeyEscape;
+    });
+    messages.Answer({ false });
+    Add(MakePictures(4));
+    EXPECT_EQ(messages.questions.size(), 1);
+    EXPECT_EQ(form.PictureCount(), 4);
+    ExpectInStep();
+}
+
+TEST_F(CatalogueTest, RemovingClosesGapsInStep)
+{
+    ScriptedMessages messages;
+    Add(MakePictures(5));
+    QImage fourth;
+    form.FThumbs->Get(4, fourth);
+    form.ListView->clearSelection();
+    form.ListView->topLevelItem(2)->setSelected(true);
+    form.ListView->topLevelItem(3)->setSelected(true);
+    messages.Answer({ true });
+    form.Bilderlschen1Click();
+    EXPECT_EQ(Column(0), QStringList({ "1", "2", "3" }));
+    EXPECT_EQ(Column(1), QStringList({ "p0.png", "p1.png", "p4.png" }));
+    ExpectInStep();
+    // The thumbnails moved with their pictures: record 2 is now picture 4's.
+    QImage thumb;
+    form.FThumbs->Get(2, thumb);
+    EXPECT_EQ(thumb, fourth);
+    EXPECT_EQ(form.FSlots[2].NameLabel->Caption(), QStringLiteral("p4.png"));
+    EXPECT_EQ(form.FSlots[2].PixelWidth, 14);
+    EXPECT_TRUE(form.FSlots[3].FileName.isEmpty());
+    EXPECT_FALSE(form.FSlots[3].Preview->Visible());
+}
+
+TEST_F(CatalogueTest, DeleteKeyNeedsASelection)
+{
+    ScriptedMessages messages;
+    Add(MakePictures(2));
+    form.ListView->clearSelection();
+    form.ListViewKeyDown(kVirtualKeyDelete);
+    EXPECT_TRUE(messages.questions.isEmpty());
+
+    // The menu command asks even with nothing selected, and then removes nothing.
+    messages.Answer({ true });
+    form.Bilderlschen1Click();
+    EXPECT_EQ(messages.questions.size(), 1);
+    EXPECT_EQ(form.PictureCount(), 2);
+
+    form.ListView->topLevelItem(0)->setSelected(true);
+    messages.Answer({ false });
+    form.ListViewKeyDown(kVirtualKeyDelete);
+    EXPECT_EQ(form.PictureCount(), 2);
+    messages.Answer({ true });
+    form.ListViewKeyDown(kVirtualKeyDelete);
+    EXPECT_EQ(form.PictureCount(), 1);
+    ExpectInStep();
+}
+
+TEST_F(CatalogueTest, UnreadableFilesLeaveTheListAndAreNamedOnce)
+{
+    ScriptedMessages messages;
+    QStringList files = MakePictures(2);
+    files.insert(1, WriteFile(QStringLiteral("broken.png"), "not a picture at all"));
+    files << WriteFile(QStringLiteral("empty.png"), "");
+    Add(files);
+    EXPECT_EQ(Column(1), QStringList({ "p0.png", "p1.png" }));
+    ExpectInStep();
+    ASSERT_EQ(messages.infos.size(), 1);
+    EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("broken.png")));
+    EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("empty.png")));
+}

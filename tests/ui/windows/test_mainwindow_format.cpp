@@ -1,0 +1,103 @@
+// The picture-format rules on the main window's real edits: leaving a field and spinning.
+#include "core/layout/formatsettings.h"
+#include "support/fakeprinter.h"
+#include "ui/controls/realedit.h"
+#include "ui/windows/mainwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FormatRulesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SplashPending = false;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.FRatio = 90.0 / 70.0;
+    }
+
+    // Types Text into Edit and leaves the field.
+    void TypeAndLeave(RealEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        form.CBCenter->setFocus();
+        QApplication::processEvents();
+    }
+
+    FakePrinter printer;
+    MainWindow form { &printer };
+};
+} // namespace
+
+TEST_F(FormatRulesTest, LeavingAFieldNormalisesItsText)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = { { "5", "5.0" }, { "5,5", "0.0" }, { "7.25", "7.3" }, { "abc", "0.0" } };
+    for (const Case& c : cases) {
+        TypeAndLeave(form.PFtop, QString::fromUtf8(c.typed));
+        EXPECT_EQ(form.PFtop->text(), QString::fromUtf8(c.shown)) << c.typed;
+    }
+}
+
+TEST_F(FormatRulesTest, WidthAndHeightWithTheLock)
+{
+    struct Case {
+        bool locked;
+        bool width;
+        bool up;
+        double w, h, ratio;
+    };
+    const Case cases[] = {
+        // lock down: the other side follows the kept ratio (71 x 90/70 = 91.2857 -> 91.3)
+        { true, true, true, 71, 91.3, 90.0 / 70 },
+        { true, false, true, 91.0 * 70 / 90, 91, 90.0 / 70 },
+        // lock up: the ratio is renewed from the new sides
+        { false, true, true, 71, 90, 90.0 / 71 },
+        { false, false, false, 70, 89, 89.0 / 70 },
+    };
+    for (const Case& c : cases) {
+        form.EDBreite->SetWert(70);
+        form.EDHoehe->SetWert(90);
+        form.FRatio = 90.0 / 70;
+        form.BTHBConst->setChecked(c.locked);
+        (c.width ? form.EDBreite : form.EDHoehe)->SpinClick(c.up);
+        EXPECT_NEAR(form.EDBreite->Wert(), RoundToEditDecimal(c.w), 1e-9);
+        EXPECT_NEAR(form.EDHoehe->Wert(), c.h, 1e-9);
+        EXPECT_NEAR(form.FRatio, c.ratio, 1e-12);
+    }
+}
+
+TEST_F(FormatRulesTest, SidesBelowOneMillimetreBecomeOne)
+{
+    TypeAndLeave(form.EDBreite, QStringLiteral("0.5"));
+    EXPECT_EQ(form.EDBreite->text(), QStringLiteral("1.0"));
+    EXPECT_NEAR(form.FRatio, 90.0 / 70, 1e-12); // no refresh, ratio untouched
+    TypeAndLeave(form.EDHoehe, QStringLiteral("-3"));
+    EXPECT_EQ(form.EDHoehe->text(), QStringLiteral("1.0"));
+}
+
+TEST_F(FormatRulesTest, NegativeFrameAndNameSizeBecomeZero)
+{
+    TypeAndLeave(form.EDFrame, QStringLiteral("-2"));
+    EXPECT_EQ(form.EDFrame->text(), QStringLiteral("0.0"));
+    form.EDFrame->SpinClick(false);
+    EXPECT_EQ(form.EDFrame->Wert(), 0.0);
+    TypeAndLeave(form.NameSize, QStringLiteral("-1"));
+    EXPECT_EQ(form.NameSize->Wert(), 0.0);
+    // Margins may go negative (automatic margins produce them).
+    TypeAndLeave(form.PFright, QStringLiteral("-2"));
+    EXPECT_EQ(form.PFright->Wert(), -2.0);
+}

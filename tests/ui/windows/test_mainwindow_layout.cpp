@@ -1,0 +1,175 @@
+#include "support/fakeprinter.h"
+#include "support/scriptedmessages.h"
+#include "support/tempdir.h"
+#include "support/testpictures.h"
+#include "ui/controls/graphiccontrols.h"
+#include "ui/controls/realedit.h"
+#include "ui/windows/mainwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class LayoutWindowTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        SplashPending = false;
+        form.resize(900, 700);
+        form.show();
+    }
+
+    // Count pictures of Width x Height pixels, each filled with its own colour.
+    void AddPictures(int count, int width = 30, int height = 20)
+    {
+        QStringList files;
+        for (int k = 0; k < count; ++k) {
+            QImage img(width, height, QImage::Format_RGB32);
+            img.fill(QColor(200, 40 + k, 40));
+            files << PathOf(QStringLiteral("pic%1.png").arg(k));
+            img.save(files.back());
+        }
+        form.OpenPicturesDialog = [files] { return files; };
+        form.BildZufuegenClick();
+    }
+
+    QAction* Entry(QMenu* menu, const char* text)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == QString::fromUtf8(text))
+                return a;
+        ADD_FAILURE() << "no menu entry " << text;
+        return nullptr;
+    }
+
+    int VisibleSlots() const
+    {
+        int visible = 0;
+        for (const PreviewSlot& slot : form.FSlots)
+            visible += slot.Preview->Visible();
+        return visible;
+    }
+
+    FakePrinter printer;
+    MainWindow form { &printer };
+};
+} // namespace
+
+TEST_F(LayoutWindowTest, PresetFromMenuPacksEightPerSheet)
+{
+    ScriptedMessages messages;
+    AddPictures(9);
+    Entry(form.MenuBildformat, "8x (10 x 7)")->trigger();
+    EXPECT_EQ(form.EDBreite->Wert(), 100.0);
+    EXPECT_EQ(form.EDHoehe->Wert(), 70.0);
+    EXPECT_FALSE(form.CBFrame->isChecked());
+    for (RealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
+        EXPECT_NEAR(margin->Wert(), 4.0, 1e-9);
+    EXPECT_EQ(form.FPerPage, 8);
+    EXPECT_EQ(form.Tabs->count(), 2);
+    EXPECT_EQ(VisibleSlots(), 8);
+    EXPECT_EQ(form.ListView->selectedItems().size(), 8);
+
+    form.Tabs->setCurrentIndex(1);
+    EXPECT_EQ(VisibleSlots(), 1);
+    EXPECT_TRUE(form.FSlots[8].Preview->Visible());
+    EXPECT_EQ(form.FSlots[8].PicLeft, 4.0); // top-left cell of sheet 2
+    EXPECT_EQ(form.FSlots[8].PicTop, 4.0);
+    EXPECT_TRUE(form.ListView->topLevelItem(8)->isSelected());
+    EXPECT_FALSE(form.ListView->topLevelItem(0)->isSelected());
+}
+
+TEST_F(LayoutWindowTest, FewerPagesSelectTheLastTab)
+{
+    ScriptedMessages messages;
+    Entry(form.MenuBildformat, "8x (10 x 7)")->trigger();
+    AddPictures(17);
+    ASSERT_EQ(form.Tabs->count(), 3);
+    form.Tabs->setCurrentIndex(2);
+    ASSERT_EQ(form.ListView->selectedItems().size(), 1); // picture 17, alone on sheet 3
+    messages.Answer({ true });
+    form.Bilderlschen1Click();
+    EXPECT_EQ(form.PictureCount(), 16);
+    EXPECT_EQ(form.Tabs->count(), 2);
+    EXPECT_EQ(form.Tabs->currentIndex(), 1);
+    EXPECT_EQ(VisibleSlots(), 8);
+}
+
+TEST_F(LayoutWindowTest, NamesFollowTheTickAtOnce)
+{
+    AddPictures(2);
+    form.CBPrintNames->click();
+    EXPECT_TRUE(form.FSlots[0].NameLabel->Visible());
+    EXPECT_EQ(form.FSlots[0].NameLabel->Caption(), QStringLiteral("pic0.png"));
+    form.CBPrintNames->click();
+    EXPECT_FALSE(form.FSlots[0].NameLabel->Visible());
+}
+
+TEST_F(LayoutWindowTest, FormatThatFitsNowhereShowsAnEmptyPage)
+{
+    AddPictures(3);
+    ASSERT_EQ(VisibleSlots(), 3);
+    form.EDBreite->SetWert(500);
+    form.EDBreiteChange();
+    EXPECT_EQ(form.FPerPage, 0);
+    EXPECT_EQ(VisibleSlots(), 0);
+    EXPECT_EQ(form.Tabs->count(), 1);
+}
+
+TEST_F(LayoutWindowTest, AutoFormatNeedsAPicture)
+{
+    ScriptedMessages messages;
+    form.BTAutoFormatClick();
+    EXPECT_EQ(messages.infos, QStringList({ "Es muß mindestens ein Bild geladen sein" }));
+    AddPictures(1, 3000, 2000);
+    form.BTAutoFormatClick();
+    EXPECT_EQ(form.EDBreite->Wert(), 60.0);
+    EXPECT_EQ(form.EDHoehe->Wert(), 90.0);
+    EXPECT_DOUBLE_EQ(form.FRatio, 1.5);
+}
+
+TEST_F(LayoutWindowTest, SwapTwiceKeepsLockAndFormat)
+{
+    form.BTHBConst->setChecked(true);
+    form.PGSwapClick();
+    EXPECT_EQ(form.EDBreite->Wert(), 90.0);
+    EXPECT_EQ(form.EDHoehe->Wert(), 70.0);
+    EXPECT_TRUE(form.BTHBConst->isChecked());
+    form.PGSwapClick();
+    EXPECT_EQ(form.EDBreite->Wert(), 70.0);
+    EXPECT_EQ(form.EDHoehe->Wert(), 90.0);
+}
+
+TEST_F(LayoutWindowTest, PreviewDrawsWhereTheArithmeticSays)
+{
+    AddPictures(1, 300, 200); // a landscape picture, turned in the portrait 70 x 90 format
+    const PreviewSlot& slot = form.FSlots[0];
+    ASSERT_TRUE(slot.Rotated);
+    const QImage shot = form.ViewPanel->grab().toImage();
+
+    shot.save(QStringLiteral("preview-grab.png"));
+    // The paper is white inside the preview rectangle, and the panel shows around it.
+    const int midY = form.FPreviewTop + form.FPreviewHeight * 3 / 4;
+    EXPECT_EQ(
+        QColor(shot.pixel(form.FPreviewLeft + form.FPreviewWidth / 2, midY)), QColor(Qt::white));
+    EXPECT_NE(QColor(shot.pixel(form.FPreviewLeft - 2, midY)), QColor(Qt::white));
+    // The cell's grey outline at its right edge, half way down: the turned picture is
+    // narrower than the cell and starts at its left edge.
+    const QRect cell = slot.CellShape->BoundsRect();
+    EXPECT_EQ(QColor(shot.pixel(cell.right(), cell.center().y())), QColor(128, 128, 128));
+    // The picture's own colour in the middle of its rectangle.
+    const QRect pic = slot.Preview->BoundsRect();
+    const int x = int(slot.PicLeft * form.FScaleX) + form.FPreviewLeft;
+    EXPECT_EQ(pic.left(), x);
+    const QColor middle(shot.pixel(pic.center()));
+    EXPECT_NEAR(middle.red(), 200, 2);
+    EXPECT_NEAR(middle.green(), 40, 2);
+}

@@ -1,0 +1,239 @@
+// The main window's print command on a recording printer with scripted answers: the checks
+// before printing in their order and with their texts, what each answer does, and that a job
+// already running is not started a second time.
+#include "core/print/printjob.h"
+#include "support/fakeprinter.h"
+#include "support/scriptedmessages.h"
+#include "support/tempdir.h"
+#include "ui/controls/intedit.h"
+#include "ui/controls/realedit.h"
+#include "ui/windows/mainwindow.h"
+#include "ui/windows/printoptionswindow.h"
+#include "ui/windows/printprogresswindow.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* const BorderQuestion = "Bilder liegen im nicht bedruckbaren Rand - Druck wird "
+                                   "abgebrochen! Rand anpassen?\"";
+const char* const SpaceQuestion = "Der Speicher auf Ihrem Temporärlaufwerk ist möglicherweise "
+                                  "zu klein! Trotzdem drucken?";
+const char* const NamesQuestion = "Bildnamen tatsächlich mit drucken ?";
+
+class PrintCommandTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        SplashPending = false;
+        form.SetPrintWindows(&progress, &options);
+        options.EDOutputRes->SetWert(50); // small bitmaps
+        form.resize(900, 700);
+        form.show();
+    }
+
+    // Count pictures of 40 x 30 pixels, each its own colour, at 40 x 30 mm, 10 mm margins.
+    void AddPictures(int count)
+    {
+        for (int k = 0; k < count; ++k) {
+            QImage img(40, 30, QImage::Format_RGB32);
+            img.fill(QColor(200, 40 + k, 40));
+            files << PathOf(QStringLiteral("pic%1.png").arg(k));
+            img.save(files.back());
+        }
+        const QStringList added = files;
+        form.OpenPicturesDialog = [added] { return added; };
+        form.BildZufuegenClick();
+        form.CBFrame->setChecked(false);
+        form.EDBreite->SetWert(40);
+        form.EDHoehe->SetWert(30);
+        for (RealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
+            margin->SetWert(10);
+        form.RefreshLayout();
+    }
+
+    bool Began() const { return printer.CallTexts().contains("BeginDoc"); }
+    int Draws() const
+    {
+        return int(printer.CallTexts().filter(QRegularExpression("^StretchDIBits")).size());
+    }
+
+    FakePrinter printer; // 10 dots per mm, 4 mm unprintable strips
+    PrintProgressWindow progress;
+    PrintOptionsWindow options;
+    MainWindow form { &printer };
+    QStringList files;
+};
+} // namespace
+
+TEST_F(PrintCommandTest, EmptyCatalogueEndsBeforeTheGeometryIsRead)
+{
+    ScriptedMessages messages;
+    const double before = form.FGeometry.DotsPerMMX;
+    printer.SetA4At600Dpi(); // would change the geometry if it were read
+    form.BTPrintClick();
+    EXPECT_EQ(messages.all, QStringList { "Keine Bilder zum Drucken ausgewählt, Abbruch" });
+    EXPECT_EQ(form.FGeometry.DotsPerMMX, before);
+    EXPECT_FALSE(Began());
+}
+
+TEST_F(PrintCommandTest, UnprintableBorderQuestionEndsTheJobEitherWay)
+{
+    AddPictures(2);
+    for (bool yes : { false, true }) {
+        form.PFleft->SetWert(1); // the first picture starts inside the 4 mm strip
+        form.RefreshLayout();
+        ASSERT_LT(form.FSlots[0].PicLeft, 4);
+        ScriptedMessages messages;
+        messages.Answer({ yes });
+        form.BTPrintClick();
+        EXPECT_EQ(messages.all, QStringList { QString::fromUtf8(BorderQuestion) });
+        EXPECT_FALSE(Began());
+        if (yes)
+            EXPECT_GE(form.PFleft->Wert(), 4.0 - 1e-9) << "automatic margins keep off the strip";
+        else
+            EXPECT_EQ(form.PFleft->Wert(), 1.0);
+    }
+}
+
+TEST_F(PrintCommandTest, FormatLargerThanThePageEnds)
+{
+    AddPictures(2);
+    form.EDBreite->SetWert(300);
+    form.RefreshLayout();
+    ScriptedMessages messages;
+    form.BTPrintClick();
+    EXPECT_EQ(messages.all, QStringList { "Fehler: Bildformat größer als Druckseite, Abbruch" });
+    EXPECT_EQ(form.FPerPage, 0);
+    EXPECT_EQ(form.Tabs->count(), 1);
+    EXPECT_FALSE(Began());
+}
+
+TEST_F(PrintCommandTest, TemporarySpaceQuestionNoEndsTheJob)
+{
+    AddPictures(2);
+    options.EDOutputRes->SetWert(10000000); // the estimate far beyond any disk
+    ScriptedMessages messages;
+    messages.Answer({ false });
+    form.BTPrintClick();
+    EXPECT_EQ(messages.all, QStringList { QString::fromUtf8(SpaceQuestion) });
+    EXPECT_FALSE(Began());
+}
+
+TEST_F(PrintCommandTest, NamesQuestionNoPrintsWithoutNames)
+{
+    AddPictures(2);
+    form.CBPrintNames->setChecked(true);
+    ScriptedMessages messages;
+    messages.Answer({ false });
+    form.BTPrintClick();
+    EXPECT_EQ(messages.all, QStringList { QString::fromUtf8(NamesQuestion) });
+    EXPECT_FALSE(form.CBPrintNames->isChecked());
+    EXPECT_EQ(Draws(), 2);
+    EXPECT_TRUE(printer.CallTexts().filter(QRegularExpression("^TextOut")).isEmpty());
+}
+
+TEST_F(PrintCommandTest, NamesQuestionYesPrintsNames)
+{
+    AddPictures(2);
+    form.CBPrintNames->setChecked(true);
+    ScriptedMessages messages;
+    messages.Answer({ true });
+    form.BTPrintClick();
+    EXPECT_TRUE(form.CBPrintNames->isChecked());
+    EXPECT_EQ(
+        printer.CallTexts().filter(QRegularExpression("^TextOut .* pic[01]\\.png$")).size(), 2);
+}
+
+TEST_F(PrintCommandTest, ChecksInOrderThenPrintsAtTheLayoutsPlaces)
+{
+    AddPictures(3);
+    ScriptedMessages messages;
+    form.BTPrintClick();
+    EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('|').toStdString();
+    ASSERT_NE(form.LastPrintReport(), nullptr);
+    EXPECT_EQ(form.LastPrintReport()->PicturesPrinted, 3);
+    const RectMM place { form.FSlots[1].PicLeft, form.FSlots[1].PicTop, form.FSlots[1].PicWidth,
+        form.FSlots[1].PicHeight };
+    const EdgeRect r = DeviceRectsFor(form.FGeometry, place, 0).Picture;
+    EXPECT_TRUE(printer.CallTexts().contains(QStringLiteral("StretchDIBits %1 %2 %3 %4 (40x30)")
+                                                 .arg(r.Left)
+                                                 .arg(r.Top)
+                                                 .arg(r.Right)
+                                                 .arg(r.Bottom)));
+    EXPECT_FALSE(form.Printing());
+    EXPECT_TRUE(form.BTPrint->isEnabled());
+}
+
+TEST_F(PrintCommandTest, ResolutionBelowTenRaisedToTen)
+{
+    AddPictures(1);
+    options.EDOutputRes->SetWert(3);
+    ScriptedMessages messages;
+    form.BTPrintClick();
+    EXPECT_EQ(options.EDOutputRes->Wert(), 10);
+    EXPECT_EQ(form.LastPrintReport()->PicturesPrinted, 1);
+}
+
+TEST_F(PrintCommandTest, VanishedFileNamedAndTheOthersPrinted)
+{
+    AddPictures(3);
+    ASSERT_TRUE(QFile::remove(files[1]));
+    ScriptedMessages messages;
+    form.BTPrintClick();
+    EXPECT_EQ(Draws(), 2);
+    ASSERT_EQ(messages.infos.size(), 1);
+    EXPECT_TRUE(messages.infos[0].startsWith("Nicht alle Bilder wurden gedruckt:"));
+    EXPECT_TRUE(messages.infos[0].contains("pic1.png")) << messages.infos[0].toStdString();
+    EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+}
+
+TEST_F(PrintCommandTest, DocumentThatCannotBeOpenedSaysWhy)
+{
+    AddPictures(2);
+    printer.FailBeginDoc("Drucker nicht erreichbar");
+    ScriptedMessages messages;
+    form.BTPrintClick();
+    EXPECT_EQ(messages.infos,
+        QStringList { "Der Druck konnte nicht begonnen werden: Drucker nicht "
+                      "erreichbar" });
+    EXPECT_FALSE(form.Printing());
+    EXPECT_TRUE(form.BTPrint->isEnabled());
+    EXPECT_TRUE(progress.isHidden());
+}
+
+TEST_F(PrintCommandTest, EscapeBeforeTheJobAsksAtTheFirstPicture)
+{
+    AddPictures(2);
+    form.FLastKey = 27;
+    ScriptedMessages messages;
+    messages.Answer({ true });
+    form.BTPrintClick();
+    EXPECT_EQ(messages.all, QStringList { "Druck abbrechen?" });
+    EXPECT_EQ(Draws(), 0);
+    EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+}
+
+TEST_F(PrintCommandTest, NotStartedTwiceWhileAJobRuns)
+{
+    AddPictures(2);
+    int again = 0;
+    form.ProgressLine = [&](const QString&) {
+        if (again++ == 0) {
+            EXPECT_TRUE(form.Printing());
+            form.BTPrintClick(); // e.g. the menu entry while the job lets events run
+        }
+    };
+    ScriptedMessages messages;
+    form.BTPrintClick();
+    EXPECT_EQ(printer.CallTexts().count("BeginDoc"), 1);
+    EXPECT_EQ(Draws(), 2);
+    EXPECT_FALSE(form.Printing());
+}
