@@ -54,7 +54,7 @@ void BM_FrameKeystroke(benchmark::State& state)
         c.form.EDFrame->setText(++k % 2 ? QStringLiteral("5.5") : QStringLiteral("5.0"));
         QApplication::processEvents();
     }
-    state.counters["per_page"] = c.form.FPerPage;
+    state.counters["per_page"] = c.form.PerPage();
 }
 BENCHMARK(BM_FrameKeystroke)->Unit(benchmark::kMicrosecond);
 

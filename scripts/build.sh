@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 variant=${1:?usage: scripts/build.sh release|asan [TARGET...]}
 shift
 case "$variant" in
-  release) flags=(-DCMAKE_BUILD_TYPE=Release) ;;
-  asan) flags=(-DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON -DKELVORA_BENCH=OFF
+  release) flags=(-DCMAKE_BUILD_TYPE=Release -DKELVORA_WERROR=ON) ;;
+  asan) flags=(-DCMAKE_BUILD_TYPE=Debug -DKELVORA_SANITIZE=ON -DKELVORA_BENCH=OFF -DKELVORA_WERROR=ON
                -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g") ;;
   *) echo "unknown variant: $variant" >&2; exit 2 ;;
 esac

@@ -4,6 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# House rules first, as they are quick: the code is formatted as .clang-format says, and the
+# folders of src/ include each other in one direction only.
+find src tests bench tools -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
+bash scripts/check-folders.sh
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 # Memory errors and undefined behaviour fail the run; leaks of system libraries are listed in

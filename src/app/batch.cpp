@@ -1,24 +1,29 @@
 #include "app/batch.h"
 
 #include "core/base/messages.h"
+#include "core/catalogue/catalogue.h"
+#include "core/colour/colorcorrection.h"
 #include "core/layout/formatpresets.h"
+#include "core/layout/pagelayout.h"
 #include "core/pictures/imagefiles.h"
+#include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
-#include "ui/controls/realedit.h"
+#include "core/print/printorder.h"
+#include "core/text/numbertext.h"
+#include "core/text/texthelpers.h"
 #include "ui/printer/currentprinter.h"
-#include "ui/windows/mainwindow.h"
-#include "ui/windows/printoptionswindow.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <QStorageInfo>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace
@@ -29,31 +34,14 @@ void Say(const QString& text)
     std::fflush(stderr);
 }
 
-const char BorderQuestion[] = "Bilder liegen im nicht bedruckbaren Rand";
-
-// The answers a user at the window would give, as the options say.
-MessageHook BatchAnswers(const BatchOptions& o)
-{
-    return [names = o.Names](MessageKind kind, const QString& msg) {
-        Say(QStringLiteral("Kelvora: ") + msg);
-        if (kind == MessageKind::Info)
-            return true;
-        if (msg.startsWith(QLatin1String(BorderQuestion))) {
-            // "Rand anpassen?" would adjust the margins and print nothing; say how to print.
-            Say(QStringLiteral("Kelvora: Druck abgebrochen; --margins auto passt die "
-                               "Seitenränder an den Drucker an"));
-            return false;
-        }
-        if (msg.startsWith(QLatin1String("Bildnamen")))
-            return names;
-        return true; // the temporary space warning: print anyway
-    };
-}
-
-// Restores the message hook on every way out of the batch.
+// Messages of the code the batch shares with the window (none are questions now) go to
+// standard error; the hook is restored on every way out of the batch.
 struct MessageHookScope {
-    explicit MessageHookScope(MessageHook hook)
-        : previous(SetMessageHook(std::move(hook)))
+    MessageHookScope()
+        : previous(SetMessageHook([](MessageKind, const QString& msg) {
+            Say(QStringLiteral("Kelvora: ") + msg);
+            return false;
+        }))
     {
     }
     ~MessageHookScope() { SetMessageHook(previous); }
@@ -118,31 +106,36 @@ bool ChooseDestination(QtPrinterDevice& device, const BatchOptions& o, const QSt
     return true;
 }
 
-void SetFormat(MainWindow& form, const BatchOptions& o)
+// A length as a one-decimal edit of the window holds it once typed in.
+double AsTyped(double mm)
 {
+    return StrToFloatOrZero(RealEditText(mm, 1));
+}
+
+// The picture format the options ask for, set up as a user would at the window: the window's
+// start values, then the preset, the format, the frame, centring and the margins in this order.
+FormatSettings FormatFromOptions(const BatchOptions& o, const PageGeometry& g)
+{
+    FormatSettings f; // the window's start values
     if (!o.PresetText.isEmpty())
         for (const FormatPreset& p : FormatPresets())
             if (o.PresetText == QString::fromUtf8(p.MenuText))
-                form.ApplyPreset(p);
+                f = ApplyFormatPreset(f, p, g);
     if (o.WidthMM) {
-        form.EDBreite->SetWert(*o.WidthMM);
-        form.EDHoehe->SetWert(*o.HeightMM);
+        f.WidthMM = AsTyped(*o.WidthMM);
+        f.HeightMM = AsTyped(*o.HeightMM);
     }
     if (o.FrameMM) {
-        form.CBFrame->setChecked(true);
-        form.EDFrame->SetWert(*o.FrameMM);
+        f.FrameOn = true;
+        f.FrameWidthMM = AsTyped(*o.FrameMM);
     }
     if (o.Center) // otherwise what the preset chose
-        form.CBCenter->setChecked(true);
+        f.Centre = true;
     if (o.MarginsMM)
-        form.SetPageMargins(*o.MarginsMM);
+        f = SetPageMargins(f, *o.MarginsMM, g);
     if (o.AutoMargins)
-        form.SetPageMargins(-1);
-    form.CBPrintCutMarks->setChecked(o.CutMarks);
-    form.CBPrintNames->setChecked(o.Names);
-    if (o.NameSizeMM)
-        form.NameSize->SetWert(*o.NameSizeMM);
-    form.CBColourCorrect->setChecked(o.ColourCorrection);
+        f = SetPageMargins(f, -1, g);
+    return f;
 }
 
 // The readable pictures among Files, as absolute paths; the others are named and counted.
@@ -231,9 +224,72 @@ struct PartFileGuard {
 };
 } // namespace
 
+namespace
+{
+// Reads the pictures into a catalogue without thumbnails, naming each one that cannot be read.
+void LoadPictures(Catalogue& catalogue, const QStringList& files)
+{
+    const AddCandidates candidates = catalogue.Candidates(files);
+    if (candidates.LimitReached)
+        Say(QStringLiteral("Kelvora: Anzahl der Bilder ist auf 500 begrenzt"));
+    const CatalogueLoadResult result = catalogue.Load(candidates.Files);
+    if (!result.Problems.isEmpty())
+        Say(QStringLiteral("Kelvora: Nicht alle Bilder konnten geladen werden:\n")
+            + result.Problems.join('\n'));
+}
+
+// Answers the checks before printing from the options; false when the print must not start.
+bool AnswerFindings(const std::vector<PrintFinding>& findings)
+{
+    for (const PrintFinding finding : findings) {
+        switch (finding) {
+        case PrintFinding::NoPictures:
+        case PrintFinding::FormatLargerThanSheet:
+            Say(QStringLiteral("Kelvora: ") + PrintFindingText(finding));
+            return false;
+        case PrintFinding::PicturesInBorder:
+            // "Rand anpassen?" would adjust the margins and print nothing; say how to print.
+            Say(QStringLiteral("Kelvora: ") + PrintFindingText(finding));
+            Say(QStringLiteral("Kelvora: Druck abgebrochen; --margins auto passt die "
+                               "Seitenränder an den Drucker an"));
+            return false;
+        case PrintFinding::TemporarySpaceShort:
+            Say(QStringLiteral("Kelvora: ") + PrintFindingText(finding));
+            break; // printed anyway
+        case PrintFinding::AskNames:
+            break; // names only when --names asked for them
+        }
+    }
+    return true;
+}
+
+// Progress lines on standard error, one per step of the print.
+PrintHooks BatchHooks(const std::vector<PrintPicture>& pictures, int& dpi)
+{
+    struct Where {
+        QString before, after;
+    };
+    auto where = std::make_shared<Where>();
+    PrintHooks hooks;
+    hooks.Progress = [where](const QString& text) { Say(where->before + text + where->after); };
+    hooks.Step = [where, &pictures](int picture, int count, int page, int pageCount) {
+        where->before = QStringLiteral("Seite %1 von %2, Bild %3 von %4: ")
+                            .arg(page)
+                            .arg(pageCount)
+                            .arg(picture)
+                            .arg(count);
+        where->after
+            = QStringLiteral(" (%1)").arg(QFileInfo(pictures[picture - 1].FileName).fileName());
+    };
+    hooks.OutputResolution = [&dpi] { return dpi; };
+    hooks.SetOutputResolution = [&dpi](int value) { dpi = value; };
+    return hooks;
+}
+} // namespace
+
 int RunBatchPrint(const BatchOptions& o)
 {
-    MessageHookScope answers(BatchAnswers(o));
+    MessageHookScope messages;
     // A PDF is written beside its final name and put in place only when the job succeeded, so
     // a failed job never leaves a broken file where a good one was.
     QString partFile;
@@ -249,36 +305,59 @@ int RunBatchPrint(const BatchOptions& o)
 
     int refused = 0;
     const QStringList files = PicturesToLoad(o.Files, refused);
-
-    SplashPending = false;
-    MainWindow form(&device);
-    PrintOptionsWindow options;
-    form.SetPrintWindows(nullptr, &options);
-    if (o.Dpi)
-        options.EDOutputRes->SetWert(*o.Dpi);
-    form.ProgressLine = [](const QString& line) { Say(line); };
-    SetFormat(form, o);
-    form.DropTargetDrop(files);
-    const int loaded = form.PictureCount();
+    Catalogue catalogue(false);
+    LoadPictures(catalogue, files);
+    const int loaded = catalogue.Count();
     Say(QStringLiteral("%1 von %2 Bildern geladen").arg(loaded).arg(o.Files.size()));
 
-    // The print asks about the unprintable border before it looks at the layout, so a format
-    // larger than the sheet would be reported as pictures in the border. Loading has just laid
-    // the pictures out.
-    if (loaded > 0 && form.FPerPage < 1) {
-        Say(QStringLiteral("Kelvora: Fehler: Bildformat größer als Druckseite, Abbruch"));
+    PageGeometry geometry;
+    ReadPrinterGeometry(device, geometry);
+    const FormatSettings format = FormatFromOptions(o, geometry);
+    const std::vector<double> ratios = catalogue.Ratios();
+    const LayoutResult layout = LayoutPictures({ geometry, format, ratios });
+
+    int dpi = o.Dpi.value_or(300);
+    PrintCheckInput check;
+    check.PictureCount = loaded;
+    check.Geometry = geometry;
+    if (!layout.Pictures.empty())
+        check.FirstPictureShown = layout.Pictures.front().Picture;
+    check.Layout = layout;
+    check.Dpi = dpi;
+    check.Names = o.Names;
+    const QStorageInfo volume(QDir::tempPath());
+    check.TemporaryFreeBytes = volume.isValid() ? volume.bytesAvailable() : -1;
+
+    PrintSettings settings;
+    settings.FrameMM = layout.FrameMM;
+    settings.ColourCorrect = o.ColourCorrection;
+    settings.CutMarks = o.CutMarks;
+    settings.Names = o.Names;
+    settings.NameSizeMM = o.NameSizeMM ? AsTyped(*o.NameSizeMM) : 4.0;
+    if (!AnswerFindings(CheckPrint(check))) {
+        if (!partFile.isEmpty())
+            QFile::remove(partFile);
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
         return 1;
     }
-    form.BTPrintClick();
-    const PrintReport* report = form.LastPrintReport();
-    const bool printed = report && report->Opened && !report->Cancelled && !report->Stopped;
-    if (report && report->Opened)
+    const std::vector<PrintPicture> pictures = PrintPicturesFor(catalogue, layout);
+    const PrintReport report = PrintPictures(device, geometry, pictures, layout.PerPage, settings,
+        CurrentColorCorrection, BatchHooks(pictures, dpi));
+    if (!report.Opened)
+        Say(QStringLiteral("Kelvora: Der Druck konnte nicht begonnen werden: ") + report.OpenError);
+    else if (report.Stopped)
+        Say(QStringLiteral("Kelvora: ") + report.StopReason);
+    else if (!report.Failures.isEmpty())
+        Say(QStringLiteral("Kelvora: Nicht alle Bilder wurden gedruckt:\n")
+            + report.Failures.join('\n'));
+
+    const bool printed = report.Opened && !report.Cancelled && !report.Stopped;
+    if (report.Opened)
         Say(QStringLiteral("%1 Bilder auf %2 Seiten gedruckt")
-                .arg(report->PicturesPrinted)
-                .arg(report->PagesStarted));
+                .arg(report.PicturesPrinted)
+                .arg(report.PagesStarted));
     if (!partFile.isEmpty()) {
-        if (printed && report->PicturesPrinted > 0) {
+        if (printed && report.PicturesPrinted > 0) {
             if (!ReplaceOutput(partFile, o.Output))
                 return 1;
             Say(QStringLiteral("PDF geschrieben: %1").arg(QFileInfo(o.Output).absoluteFilePath()));
@@ -289,7 +368,7 @@ int RunBatchPrint(const BatchOptions& o)
         }
     }
     const bool complete = printed && refused == 0 && loaded == files.size()
-        && report->Failures.isEmpty() && report->PicturesPrinted == loaded;
+        && report.Failures.isEmpty() && report.PicturesPrinted == loaded;
     if (!complete)
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
     return complete ? 0 : 1;

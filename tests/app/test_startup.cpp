@@ -40,7 +40,7 @@ TEST_F(StartupTest, PicturesNamedOnTheCommandLineFillTheCatalogue)
                          QStringLiteral("notiz.txt"), PathOf(QStringLiteral("b c.png")) },
             [&catalogue](MainWindow& form) {
                 for (int i = 0; i < form.PictureCount(); ++i)
-                    catalogue << form.FSlots[i].FileName;
+                    catalogue << form.Pictures().At(i).FileName;
             });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(catalogue,

@@ -1,5 +1,6 @@
 #pragma once
 // The hourglass cursor for the length of a long operation, restored on every way out.
+#include <QCursor>
 #include <QGuiApplication>
 
 class HourGlass

@@ -1,7 +1,5 @@
 #include "core/catalogue/thumbnailstore.h"
 
-#include "core/base/messages.h"
-
 #include <cstring>
 
 ThumbnailStore::ThumbnailStore(int capacity)
@@ -13,23 +11,20 @@ ThumbnailStore::ThumbnailStore(int capacity)
 
 ThumbnailStore::~ThumbnailStore() = default;
 
-void ThumbnailStore::Put(int index, const QImage& bitmap)
+QString ThumbnailStore::Put(int index, const QImage& bitmap)
 {
     if (index < 0 || index >= FCapacity)
-        return;
-    if (bitmap.format() != QImage::Format_BGR888) {
-        ShowInfo(QStringLiteral("PicSave nur für 24 Bit Images möglich"));
-        return;
-    }
-    if (bitmap.width() != ThumbSize || bitmap.height() != ThumbSize) {
-        ShowInfo(QStringLiteral("PicSave nur Standardbreite"));
-        return;
-    }
+        return {};
+    if (bitmap.format() != QImage::Format_BGR888)
+        return QStringLiteral("PicSave nur für 24 Bit Images möglich");
+    if (bitmap.width() != ThumbSize || bitmap.height() != ThumbSize)
+        return QStringLiteral("PicSave nur Standardbreite");
     uchar* dest = Record(index);
     for (int y = 0; y < ThumbSize; ++y)
         std::memcpy(dest + y * RowBytes, bitmap.constScanLine(y), RowBytes);
     if (index + 1 > FCount)
         FCount = index + 1;
+    return {};
 }
 
 void ThumbnailStore::Get(int index, QImage& bitmap) const
@@ -54,11 +49,15 @@ void ThumbnailStore::Delete(int index)
     --FCount;
 }
 
-int ThumbnailStore::Add(const QImage& bitmap)
+int ThumbnailStore::Add(const QImage& bitmap, QString* error)
 {
     if (FCount >= FCapacity)
         return -1;
-    int before = FCount;
-    Put(FCount, bitmap);
-    return FCount > before ? FCount : -1;
+    const QString refused = Put(FCount, bitmap);
+    if (!refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return -1;
+    }
+    return FCount;
 }

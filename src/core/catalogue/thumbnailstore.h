@@ -3,6 +3,7 @@
 // block is reserved once; its pages are only touched when a thumbnail is stored, so an empty
 // store costs address space, not memory.
 #include <QImage>
+#include <QString>
 
 #include <memory>
 
@@ -18,15 +19,16 @@ public:
     ThumbnailStore(const ThumbnailStore&) = delete;
     ThumbnailStore& operator=(const ThumbnailStore&) = delete;
 
-    // Stores a 24-bit 150 x 150 bitmap as record Index; an index outside the capacity is ignored,
-    // another pixel format or size is refused with a message.
-    void Put(int index, const QImage& bitmap);
+    // Stores a 24-bit 150 x 150 bitmap as record Index; an index outside the capacity is ignored.
+    // Another pixel format or size is refused: the German reason is returned, empty on success.
+    QString Put(int index, const QImage& bitmap);
     // Copies record Index into Bitmap (made 24-bit, 150 x 150); Index must be below Count().
     void Get(int index, QImage& bitmap) const;
     // Removes record Index, moving the later records one position down.
     void Delete(int index);
-    // Appends Bitmap; returns the new count, or -1 when the store is full.
-    int Add(const QImage& bitmap);
+    // Appends Bitmap; returns the new count, or -1 when the store is full or refused the bitmap
+    // (Error, when given, then receives Put's reason).
+    int Add(const QImage& bitmap, QString* error = nullptr);
 
     int Count() const { return FCount; }
     int Capacity() const { return FCapacity; }

@@ -1,8 +1,6 @@
 #pragma once
 // The current printer's sheet, printable area and resolution. Lengths in mm from the paper's
 // top-left corner; sizes and offsets in device pixels where the name ends in Px.
-class PrinterDevice;
-
 struct PageGeometry {
     double PrintWidthMM = 0; // printable width, whole mm as the device reports it
     double PrintHeightMM = 0;
@@ -22,10 +20,6 @@ struct PageGeometry {
     int OffsetYPx = 0;
     double PageRatio = 0; // oriented ratio of the printable area: negative when landscape
 };
-
-// Refreshes Geometry from Device. False when a resolution is not positive: the mm fields that
-// depend on it then keep their previous values, so nothing is ever divided by zero.
-bool ReadPrinterGeometry(const PrinterDevice& device, PageGeometry& geometry);
 
 // B if B > A, otherwise A.
 double MaxOf(double a, double b);

@@ -1,7 +1,5 @@
 #include "core/print/printjob.h"
 
-#include "core/base/messages.h"
-#include "core/base/virtualkey.h"
 #include "core/colour/colorengine.h"
 #include "core/pictures/pictureloading.h"
 #include "core/pictures/picturereaders.h"
@@ -116,8 +114,9 @@ void PrepareWorkBitmap(const QImage& loaded, QSize output, QImage& work)
 
 PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
     std::span<const PrintPicture> pictures, int perPage, const PrintSettings& s,
-    const ColorCorrection& colour, const PrintHooks& hooks)
+    const ColorCorrection& colourNow, const PrintHooks& hooks)
 {
+    const ColorCorrection colour = colourNow; // the job's own copy
     PrintReport report;
     auto progress = [&](const QString& text) {
         if (hooks.Progress)
@@ -153,8 +152,7 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
             hooks.LetEventsRun();
         if (hooks.Step)
             hooks.Step(i + 1, n, perPage > 0 ? i / perPage + 1 : 1, pages);
-        if (hooks.TakeLastKey && hooks.TakeLastKey() == kVirtualKeyEscape
-            && AskYesNo(QStringLiteral("Druck abbrechen?"))) {
+        if (hooks.CancelRequested && hooks.CancelRequested()) {
             report.Cancelled = true;
             break;
         }
@@ -195,7 +193,7 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
             next.picture = std::async(std::launch::async, read, following.FileName, next.minSize);
         }
         if (drawn && (work.width() < 1 || work.height() < 1)) {
-            ShowInfo(QStringLiteral("Bitmap Größe 0 in Druckroutine, Abbruch"));
+            report.StopReason = QStringLiteral("Bitmap Größe 0 in Druckroutine, Abbruch");
             report.Stopped = true;
             break;
         }

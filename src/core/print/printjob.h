@@ -37,7 +37,9 @@ struct PrintHooks {
     std::function<void(const QString&)> Progress; // the progress window's text
     std::function<void(int picture, int pictures, int page, int pages)> Step;
     std::function<void()> LetEventsRun; // pending window events, repaint
-    std::function<quint16()> TakeLastKey; // Escape (kVirtualKeyEscape) asks to cancel
+    // Asked before each picture: true ends the job (the window asks "Druck abbrechen?" when
+    // Escape was pressed; the core itself never asks).
+    std::function<bool()> CancelRequested;
     std::function<int()> OutputResolution; // dpi, read anew for every picture
     std::function<void(int)> SetOutputResolution; // raising a resolution below 10
     // Reads a picture at full size as a 24-bit bitmap; throws with a German message.
@@ -49,6 +51,7 @@ struct PrintReport {
     QString OpenError; // why not (German)
     bool Cancelled = false; // Escape answered with yes
     bool Stopped = false; // a bitmap came out empty: the rest was not printed
+    QString StopReason; // why (German), for the window to show
     int PicturesPrinted = 0;
     int PagesStarted = 0;
     QStringList Failures; // one German line per picture that could not be printed
@@ -78,7 +81,9 @@ void PrepareWorkBitmap(const QImage& loaded, QSize output, QImage& work);
 // Nearest-neighbour reduction: rows and columns that are not needed are dropped, none averaged.
 void ReduceNearest(const QImage& source, int width, int height, QImage& dest);
 
-// Prints Pictures, PerPage to a sheet. Opens and always ends the document.
+// Prints Pictures, PerPage to a sheet. Opens and always ends the document. The colour
+// correction is copied at the start, so a change made while the job runs (the colour dialog
+// stays usable) does not alter the rest of the job.
 PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& geometry,
     std::span<const PrintPicture> pictures, int perPage, const PrintSettings& settings,
     const ColorCorrection& colour, const PrintHooks& hooks);

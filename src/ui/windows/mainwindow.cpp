@@ -1,6 +1,7 @@
 #include "ui/windows/mainwindow.h"
 
 #include "core/base/virtualkey.h"
+#include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
 #include "ui/controls/graphiccontrols.h"
 #include "ui/controls/realedit.h"
@@ -31,11 +32,11 @@ namespace
 {
 // The thin bar between preview and list; dragging it asks the window whether the preview may
 // take the new width.
-class TSplitter : public QWidget
+class SplitterBar : public QWidget
 {
 public:
     static constexpr int Width = 3;
-    TSplitter(MainWindow* form, QWidget* parent)
+    SplitterBar(MainWindow* form, QWidget* parent)
         : QWidget(parent)
         , m_form(form)
     {
@@ -58,10 +59,10 @@ private:
 };
 
 // The legend under the buttons: the three outlines the preview draws.
-class TLegend : public QWidget
+class LegendPanel : public QWidget
 {
 public:
-    explicit TLegend(QWidget* parent)
+    explicit LegendPanel(QWidget* parent)
         : QWidget(parent)
     {
         setMinimumHeight(3 * LineHeight + 4);
@@ -125,8 +126,6 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Kelvora V1.01"));
     setMinimumSize(MinWidth, MinHeight);
-    FThumbs = std::make_unique<ThumbnailStore>(MaxPictures);
-    FThumbsRotated = std::make_unique<ThumbnailStore>(MaxPictures);
 
     m_client = new QWidget(this);
     setCentralWidget(m_client);
@@ -147,7 +146,7 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     for (ShapeItem* s : { ViewShape, PrintShape, PageFrameShape })
         s->SetVisible(true);
 
-    Splitter1 = new TSplitter(this, m_client);
+    Splitter1 = new SplitterBar(this, m_client);
 
     ListView = new QTreeWidget(m_client);
     ListView->setRootIsDecorated(false);
@@ -178,7 +177,7 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     setAcceptDrops(true);
     qApp->installEventFilter(this); // key preview: every key of this window is seen first here
     if (m_printer)
-        ReadPrinterGeometry(*m_printer, FGeometry);
+        ReadPrinterGeometry(*m_printer, m_geometry);
     resize(MinWidth, MinHeight);
     move(255, 166);
 }
@@ -206,7 +205,7 @@ void MainWindow::CreateMenus()
     add(
         MenuDatei, QStringLiteral("Bild zufügen"), true, [this] { BildZufuegenClick(); }, this);
     add(
-        MenuDatei, QStringLiteral("Bilder löschen"), true, [this] { Bilderlschen1Click(); }, this);
+        MenuDatei, QStringLiteral("Bilder löschen"), true, [this] { DeletePicturesClick(); }, this);
     MenuDatei->addSeparator();
     add(MenuDatei, QStringLiteral("Farbkorrektur"), false, nullptr, this);
     add(
@@ -350,14 +349,14 @@ QWidget* MainWindow::CreatePanel1()
         column->addWidget(b);
     for (QPushButton* b : { BTAutoFormat, BtAutoFrame, BTColour, BTPrinterSetup, BTPrint })
         b->setFixedHeight(21);
-    column->addWidget(new TLegend(panel));
+    column->addWidget(new LegendPanel(panel));
     column->addStretch(1);
     return panel;
 }
 
 void MainWindow::CreateSlots()
 {
-    for (PreviewSlot& slot : FSlots) {
+    for (PreviewSlot& slot : m_slots) {
         slot.CellShape = ViewPanel->Create<ShapeItem>();
         slot.CellShape->SetPen(QColor(128, 128, 128));
         slot.CellShape->SetBrush(Qt::white, true);
@@ -433,8 +432,8 @@ void MainWindow::LayoutClient()
     const int panel1Width = Panel1Width;
     const int top = h - tabsHeight;
     ViewPanel->setGeometry(0, 0, m_viewPanelWidth, top);
-    Splitter1->setGeometry(m_viewPanelWidth, 0, TSplitter::Width, top);
-    const int listLeft = m_viewPanelWidth + TSplitter::Width;
+    Splitter1->setGeometry(m_viewPanelWidth, 0, SplitterBar::Width, top);
+    const int listLeft = m_viewPanelWidth + SplitterBar::Width;
     ListView->setGeometry(listLeft, 0, std::max(0, w - panel1Width - listLeft), top);
     Panel1->setGeometry(w - panel1Width, 0, panel1Width, top);
     Tabs->setGeometry(0, top, w, tabsHeight);
@@ -442,14 +441,14 @@ void MainWindow::LayoutClient()
 
 quint16 MainWindow::TakeLastKey()
 {
-    quint16 key = FLastKey;
-    FLastKey = 0;
+    quint16 key = m_lastKey;
+    m_lastKey = 0;
     return key;
 }
 
 void MainWindow::FormKeyDown(quint16 key)
 {
-    FLastKey = key;
+    m_lastKey = key;
 }
 
 void MainWindow::FormActivate()
@@ -478,7 +477,7 @@ void MainWindow::FormResize()
 bool MainWindow::Splitter1CanResize(int newSize)
 {
     int delta = newSize - m_viewPanelWidth;
-    const int limit = ListView->width() - MinListWidth - TSplitter::Width;
+    const int limit = ListView->width() - MinListWidth - SplitterBar::Width;
     delta = std::min(delta, limit);
     delta = std::max(delta, MinViewPanelWidth - m_viewPanelWidth);
     if (delta == 0)

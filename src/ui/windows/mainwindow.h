@@ -3,8 +3,9 @@
 // preview of the selected sheet, and the picture-format, option and margin inputs. Lengths are mm
 // on the paper; preview positions are pixels of the preview panel.
 #include "core/base/virtualkey.h"
-#include "core/catalogue/thumbnailstore.h"
+#include "core/catalogue/catalogue.h"
 #include "core/layout/formatpresets.h"
+#include "core/layout/layoutpreview.h"
 #include "core/layout/pagegeometry.h"
 #include "core/layout/pagelayout.h"
 
@@ -35,29 +36,22 @@ struct PrintReport;
 // The splash has not been shown yet (shown once, at the main window's first activation).
 extern bool SplashPending;
 
-// One catalogue slot: slot i is list row i.
+// The preview controls of one catalogue place: slot i shows catalogue picture i when it lies on
+// the sheet shown. Where the picture lies and whether it is turned is the layout's; a slot only
+// remembers which thumbnail it holds.
 struct PreviewSlot {
-    QString FileName;
     ImageItem* Preview = nullptr; // the thumbnail, stretched to the picture's rectangle
     LabelItem* NameLabel = nullptr; // file name inside the picture's lower-left corner
     ShapeItem* CellShape = nullptr; // grey outline of the cell (picture plus frame band)
     ShapeItem* FrameShape = nullptr; // black outline of the picture plus its frame
     bool ShownRotated = false; // orientation of the thumbnail Preview holds
-    bool Rotated = false; // turned by 90 degrees to match the format's orientation
-    int PixelWidth = 0;
-    int PixelHeight = 0;
-    double Ratio = 0; // oriented ratio of the picture
-    double PicLeft = 0; // place on the paper, mm from its top-left corner
-    double PicTop = 0;
-    double PicWidth = 0;
-    double PicHeight = 0;
 };
 
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    static constexpr int MaxPictures = 500;
+    static constexpr int MaxPictures = Catalogue::MaxPictures;
     static constexpr int MinWidth = 520;
     static constexpr int MinHeight = 474;
     static constexpr int MinViewPanelWidth = 209;
@@ -74,7 +68,7 @@ public:
 
     // Returns the last key code pressed and clears it (Escape polls of long operations).
     quint16 TakeLastKey();
-    quint16* LastKeyField() { return &FLastKey; }
+    quint16* LastKeyField() { return &m_lastKey; }
 
     // Window rules, public for the tests.
     void FormActivate();
@@ -99,8 +93,14 @@ public:
     void BtAutoFrameClick();
     void PGSwapClick();
     void BTAutoFormatClick();
-    // The result of the last refresh: the print places pictures by it.
+    // The result of the last refresh: preview, page tabs, list selection and print all read it.
     const LayoutResult& Layout() const { return m_layout; }
+    // Pictures per sheet of the last refresh; 0 when the format fits nowhere.
+    int PerPage() const { return m_layout.PerPage; }
+    const Catalogue& Pictures() const { return m_catalogue; }
+    const PageGeometry& Geometry() const { return m_geometry; }
+    const PreviewTransform& PreviewScale() const { return m_preview; }
+    const PreviewSlot& Slot(int index) const { return m_slots[std::size_t(index)]; }
 
     // Picture-format rules on the inputs (run on leaving a field and on each spin step).
     void EDBreiteChange();
@@ -112,8 +112,9 @@ public:
     // Adding and removing pictures.
     void BildZufuegenClick();
     void DropTargetDrop(const QStringList& files);
-    void LoadImages(int first, int last);
-    void Bilderlschen1Click();
+    // Lists Files and reads them into the catalogue (Escape asks to cancel).
+    void LoadImages(const QStringList& files);
+    void DeletePicturesClick();
     void ListViewKeyDown(quint16 key);
     // Runs the picture-open dialog and returns the chosen files (tests replace it).
     std::function<QStringList()> OpenPicturesDialog;
@@ -126,8 +127,9 @@ public:
     // The output resolution in dpi ("Druck-Optionen"), and setting it.
     int OutputResolution() const;
     void SetOutputResolution(int dpi);
-    // Instead of the progress window: each step of the print as one line (batch printing).
-    std::function<void(const QString&)> ProgressLine;
+    // Called at every step of a running print job, after the progress window (tests act
+    // mid-job through it).
+    std::function<void()> PrintStepHook;
     // How the last print went; null before the first.
     const PrintReport* LastPrintReport() const { return m_lastPrint.get(); }
     bool Printing() const { return m_printing; }
@@ -137,18 +139,8 @@ public:
     void Ende1Click();
     void HilfeClick();
 
-    // State, read by the layout, the print and the tests.
-    std::array<PreviewSlot, MaxPictures> FSlots;
-    std::unique_ptr<ThumbnailStore> FThumbs;
-    std::unique_ptr<ThumbnailStore> FThumbsRotated;
     bool FClosing = false;
-    double FRatio = 1.0;
-    PageGeometry FGeometry;
-    double FScaleX = 0, FScaleY = 0;
-    int FPreviewLeft = 0, FPreviewTop = 0, FPreviewWidth = 0, FPreviewHeight = 0;
-    int FPerPage = 0;
-    int FPageCount = 1;
-    quint16 FLastKey = 0;
+    double FRatio = 1.0; // H / W kept while "Seitenverhältnis konstant" is down
 
     // Controls, named as the window shows them.
     GraphicPanel* ViewPanel;
@@ -199,21 +191,23 @@ private:
     void ConnectInputs();
     void LayoutClient();
     QStringList RunOpenDialog();
-    bool AppendItem(const QString& path);
-    void RemoveItemsFrom(int index);
-    void RemoveItem(int index);
-    void RenumberFrom(int index);
+    void AppendRow(const QString& path);
+    void ResetSlotsFrom(int index);
 
     PrinterDevice* m_printer;
+    Catalogue m_catalogue;
+    std::array<PreviewSlot, MaxPictures> m_slots;
+    PageGeometry m_geometry;
+    PreviewTransform m_preview;
+    quint16 m_lastKey = 0;
     SplashScreen* m_splash = nullptr;
     QWidget* m_client;
     int m_viewPanelWidth = MinViewPanelWidth;
     LayoutResult m_layout;
     bool m_refreshing = false;
-    bool m_loading = false;
+    bool m_loading = false; // a batch is loading: adding and removing wait until it ends
     bool m_printing = false; // a print job runs: a second one is not started
     PrintProgressWindow* m_progress = nullptr;
     PrintOptionsWindow* m_options = nullptr;
-    std::unique_ptr<PrintReport>
-        m_lastPrint; // a batch is loading: adding and removing wait until it ends
+    std::unique_ptr<PrintReport> m_lastPrint;
 };

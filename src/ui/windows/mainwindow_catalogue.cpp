@@ -21,7 +21,7 @@
 
 int MainWindow::PictureCount() const
 {
-    return ListView->topLevelItemCount();
+    return m_catalogue.Count();
 }
 
 QStringList MainWindow::RunOpenDialog()
@@ -35,14 +35,13 @@ QStringList MainWindow::RunOpenDialog()
     return dialog.selectedFiles();
 }
 
-bool MainWindow::AppendItem(const QString& path)
+void MainWindow::AppendRow(const QString& path)
 {
-    const int n = PictureCount();
+    const int row = ListView->topLevelItemCount();
     auto* item = new QTreeWidgetItem(
-        { QString::number(n + 1), QFileInfo(path).fileName(), QString(), QString(), path });
+        { QString::number(row + 1), QFileInfo(path).fileName(), QString(), QString(), path });
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     ListView->addTopLevelItem(item);
-    return true;
 }
 
 void MainWindow::BildZufuegenClick()
@@ -52,160 +51,111 @@ void MainWindow::BildZufuegenClick()
     const QStringList files = OpenPicturesDialog ? OpenPicturesDialog() : RunOpenDialog();
     if (files.isEmpty())
         return;
-    const int first = PictureCount();
-    for (const QString& file : files) {
-        // Beyond the limit, files chosen in the dialog are left out without a message.
-        if (!IsImageFile(file) || !QFileInfo::exists(file) || PictureCount() >= MaxPictures)
-            continue;
-        AppendItem(file);
-    }
-    LoadImages(first, PictureCount() - 1);
+    // Beyond the limit, files chosen in the dialog are left out without a message.
+    LoadImages(m_catalogue.Candidates(files).Files);
 }
 
 void MainWindow::DropTargetDrop(const QStringList& files)
 {
     if (m_loading)
         return;
-    const int first = PictureCount();
-    for (const QString& file : files) {
-        if (!IsImageFile(file) || !QFileInfo::exists(file))
-            continue;
-        if (PictureCount() >= MaxPictures) {
-            ShowInfo(QStringLiteral("Anzahl der Bilder ist auf 500 begrenzt"));
-            break;
-        }
-        AppendItem(file);
-    }
-    LoadImages(first, PictureCount() - 1);
+    const AddCandidates candidates = m_catalogue.Candidates(files);
+    if (candidates.LimitReached)
+        ShowInfo(QStringLiteral("Anzahl der Bilder ist auf 500 begrenzt"));
+    LoadImages(candidates.Files);
 }
 
-void MainWindow::RenumberFrom(int index)
+void MainWindow::LoadImages(const QStringList& files)
 {
-    for (int p = index; p < PictureCount(); ++p)
-        ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
-}
-
-// Removes list rows Index..end that were listed but not loaded yet (no slot or thumbnail).
-void MainWindow::RemoveItemsFrom(int index)
-{
-    while (PictureCount() > index)
-        delete ListView->takeTopLevelItem(index);
-}
-
-void MainWindow::LoadImages(int first, int last)
-{
-    if (last < first)
+    if (files.isEmpty())
         return;
     m_loading = true;
-    QStringList problems;
+    // The files are listed at once; each row is then selected while its file is read, and
+    // leaves the list again when it cannot be read.
+    const int first = m_catalogue.Count();
+    for (const QString& file : files)
+        AppendRow(file);
+    int row = first; // the list row of the file being read
+    CatalogueLoadHooks hooks;
+    hooks.Continue = [&](int) {
+        QTreeWidgetItem* item = ListView->topLevelItem(row);
+        item->setSelected(true);
+        ListView->scrollToItem(item);
+        QApplication::processEvents();
+        return !(TakeLastKey() == kVirtualKeyEscape
+            && AskYesNo(QStringLiteral("Ladevorgang abbrechen?")));
+    };
+    hooks.Added = [&](int, int picture) {
+        const CataloguePicture& p = m_catalogue.At(picture);
+        QTreeWidgetItem* item = ListView->topLevelItem(row);
+        item->setText(2, QString::number(p.PixelSize.width()));
+        item->setText(3, QString::number(p.PixelSize.height()));
+        LabelItem* name = m_slots[std::size_t(picture)].NameLabel;
+        name->SetCaption(QFileInfo(p.FileName).fileName());
+        name->SetFontSize(8);
+        ++row;
+    };
+    hooks.Failed = [&](int) { delete ListView->takeTopLevelItem(row); };
+    CatalogueLoadResult result;
     {
         HourGlass hourGlass;
-        for (int i = first; i <= last && i < PictureCount(); ++i) {
-            QTreeWidgetItem* item = ListView->topLevelItem(i);
-            PreviewSlot& slot = FSlots[i];
-            slot.FileName = item->text(4);
-            item->setSelected(true);
-            ListView->scrollToItem(item);
-
-            QApplication::processEvents();
-            if (TakeLastKey() == kVirtualKeyEscape
-                && AskYesNo(QStringLiteral("Ladevorgang abbrechen?"))) {
-                RemoveItemsFrom(i);
-                break;
-            }
-
-            CatalogueEntry entry;
-            try {
-                entry = LoadCatalogueEntry(slot.FileName);
-            } catch (const std::exception& e) {
-                // The batch goes on; the file leaves the list and is named at the end.
-                problems << QString::fromUtf8(e.what());
-                delete ListView->takeTopLevelItem(i);
-                RenumberFrom(i);
-                slot.FileName.clear();
-                --i;
-                --last;
-                continue;
-            }
-            if (!entry.warning.isEmpty())
-                problems << entry.warning;
-
-            slot.PixelWidth = entry.pixelSize.width();
-            slot.PixelHeight = entry.pixelSize.height();
-            slot.Ratio = OrientedRatio(slot.PixelHeight, slot.PixelWidth);
-            item->setText(2, QString::number(slot.PixelWidth));
-            item->setText(3, QString::number(slot.PixelHeight));
-            slot.Rotated = false;
-            if (FThumbs->Add(entry.thumb) == -1 || FThumbsRotated->Add(entry.thumbRotated) == -1) {
-                ShowInfo(QStringLiteral("Bild wurde nicht zugefügt"));
-                RemoveItemsFrom(i);
-                break;
-            }
-            slot.NameLabel->SetCaption(QFileInfo(slot.FileName).fileName());
-            slot.NameLabel->SetFontSize(8);
-        }
+        result = m_catalogue.Load(files, hooks);
     }
+    // Rows of files not read (cancelled) go; the rest are numbered as the catalogue counts.
+    while (ListView->topLevelItemCount() > m_catalogue.Count())
+        delete ListView->takeTopLevelItem(m_catalogue.Count());
+    for (int p = first; p < m_catalogue.Count(); ++p)
+        ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
     m_loading = false;
-    if (!problems.isEmpty())
-        ShowInfo(
-            QStringLiteral("Nicht alle Bilder konnten geladen werden:\n") + problems.join('\n'));
+    if (!result.Problems.isEmpty())
+        ShowInfo(QStringLiteral("Nicht alle Bilder konnten geladen werden:\n")
+            + result.Problems.join('\n'));
     RefreshLayout();
 }
 
-void MainWindow::RemoveItem(int i)
+// Slots from Index on show nothing until the next refresh fetches their thumbnails again, and
+// name the picture now at their place.
+void MainWindow::ResetSlotsFrom(int index)
 {
-    delete ListView->takeTopLevelItem(i);
-    const int n = PictureCount();
-    if (i < FThumbs->Count())
-        FThumbs->Delete(i);
-    if (i < FThumbsRotated->Count())
-        FThumbsRotated->Delete(i);
-    for (int p = i; p < n; ++p) {
-        PreviewSlot& to = FSlots[p];
-        const PreviewSlot& from = FSlots[p + 1];
-        to.FileName = from.FileName;
-        to.Preview->Picture() = from.Preview->Picture();
-        to.Preview->SetVisible(from.Preview->Visible());
-        to.ShownRotated = from.ShownRotated;
-        to.Rotated = from.Rotated;
-        to.PixelWidth = from.PixelWidth;
-        to.PixelHeight = from.PixelHeight;
-        to.Ratio = from.Ratio;
-        to.NameLabel->SetCaption(from.NameLabel->Caption());
-        to.FrameShape->SetVisible(from.FrameShape->Visible());
-        to.CellShape->SetVisible(from.CellShape->Visible());
-        ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
+    for (int i = index; i < MaxPictures; ++i) {
+        PreviewSlot& slot = m_slots[std::size_t(i)];
+        slot.Preview->SetVisible(false);
+        slot.Preview->ReleasePicture();
+        slot.FrameShape->SetVisible(false);
+        slot.CellShape->SetVisible(false);
+        slot.NameLabel->SetVisible(false);
+        slot.NameLabel->SetCaption(
+            i < m_catalogue.Count() ? QFileInfo(m_catalogue.At(i).FileName).fileName() : QString());
     }
-    PreviewSlot& freed = FSlots[n];
-    freed.FileName.clear();
-    freed.Preview->ReleasePicture();
-    freed.Preview->SetVisible(false);
-    freed.NameLabel->SetCaption(QString());
-    freed.NameLabel->SetVisible(false);
-    freed.FrameShape->SetVisible(false);
-    freed.CellShape->SetVisible(false);
 }
 
-void MainWindow::Bilderlschen1Click()
+void MainWindow::DeletePicturesClick()
 {
     if (m_loading)
         return;
     if (!AskYesNo(QStringLiteral("Ausgewählte Bilder aus Liste entfernen?")))
         return;
-    int i = 0;
-    while (i < PictureCount()) {
-        if (!ListView->topLevelItem(i)->isSelected())
-            ++i;
-        else
-            RemoveItem(i); // the row that moved up into position i is looked at next
+    std::vector<int> chosen;
+    for (int i = 0; i < ListView->topLevelItemCount(); ++i)
+        if (ListView->topLevelItem(i)->isSelected())
+            chosen.push_back(i);
+    if (chosen.empty()) {
+        RefreshLayout();
+        return;
     }
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
+        delete ListView->takeTopLevelItem(*it);
+    m_catalogue.Remove(chosen);
+    for (int p = chosen.front(); p < m_catalogue.Count(); ++p)
+        ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
+    ResetSlotsFrom(chosen.front());
     RefreshLayout();
 }
 
 void MainWindow::ListViewKeyDown(quint16 key)
 {
     if (key == kVirtualKeyDelete && !ListView->selectedItems().isEmpty())
-        Bilderlschen1Click();
+        DeletePicturesClick();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

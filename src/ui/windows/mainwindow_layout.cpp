@@ -4,6 +4,7 @@
 #include "core/base/hourglass.h"
 #include "core/base/messages.h"
 #include "core/layout/layoutpreview.h"
+#include "core/print/printergeometry.h"
 #include "ui/controls/graphiccontrols.h"
 #include "ui/controls/realedit.h"
 #include "ui/windows/mainwindow.h"
@@ -70,34 +71,18 @@ void MainWindow::RefreshLayout()
     HourGlass hourGlass;
     // The geometry and the preview scale first, so that slots and page outlines agree at once.
     if (m_printer)
-        ReadPrinterGeometry(*m_printer, FGeometry);
-    const PreviewTransform t
-        = ComputePreviewScale(ViewPanel->width(), ViewPanel->height(), FGeometry);
-    FScaleX = t.ScaleX;
-    FScaleY = t.ScaleY;
-    FPreviewLeft = t.Left;
-    FPreviewTop = t.Top;
-    FPreviewWidth = t.Width;
-    FPreviewHeight = t.Height;
+        ReadPrinterGeometry(*m_printer, m_geometry);
+    m_preview = ComputePreviewScale(ViewPanel->width(), ViewPanel->height(), m_geometry);
 
-    const int n = PictureCount();
-    std::vector<double> ratios(n);
-    for (int i = 0; i < n; ++i)
-        ratios[i] = FSlots[i].Ratio;
-    LayoutResult layout = LayoutPictures({ FGeometry, ReadFormat(), ratios });
-    FPerPage = layout.PerPage;
+    const std::vector<double> ratios = m_catalogue.Ratios();
+    LayoutResult layout = LayoutPictures({ m_geometry, ReadFormat(), ratios });
     if (layout.Fits()) {
         SetPageCount(layout.PageCount);
-        const int labelHeight = FSlots[0].NameLabel->Height();
-        for (int i = 0; i < n; ++i) {
-            PreviewSlot& slot = FSlots[i];
-            const PictureLayout& place = layout.Pictures[i];
-            slot.Rotated = place.Rotated;
-            slot.PicLeft = place.Picture.Left;
-            slot.PicTop = place.Picture.Top;
-            slot.PicWidth = place.Picture.Width;
-            slot.PicHeight = place.Picture.Height;
-            const SlotPreviewRects r = PreviewSlotRects(t, place, layout.FrameMM, labelHeight);
+        const int labelHeight = m_slots[0].NameLabel->Height();
+        for (std::size_t i = 0; i < layout.Pictures.size(); ++i) {
+            PreviewSlot& slot = m_slots[i];
+            const SlotPreviewRects r
+                = PreviewSlotRects(m_preview, layout.Pictures[i], layout.FrameMM, labelHeight);
             slot.Preview->SetBoundsRect(ToQRect(r.Picture));
             slot.FrameShape->SetBoundsRect(ToQRect(r.Frame));
             slot.CellShape->SetBoundsRect(ToQRect(r.Cell));
@@ -123,30 +108,27 @@ void MainWindow::SetPageCount(int pages)
     Tabs->setCurrentIndex(tabs.Selected);
     while (Tabs->count() > tabs.TabCount)
         Tabs->removeTab(Tabs->count() - 1);
-    FPageCount = tabs.TabCount;
 }
 
 void MainWindow::ShowCurrentPage()
 {
-    const int n = PictureCount();
-    const int page = Tabs->currentIndex();
-    const int first = FPerPage > 0 ? page * FPerPage : n;
-    const int last = FPerPage > 0 ? std::min(n, first + FPerPage) : n;
+    const SlotRange shown = PageSlots(m_layout, Tabs->currentIndex());
     const bool names = CBPrintNames->isChecked();
     for (int i = 0; i < MaxPictures; ++i) {
-        PreviewSlot& slot = FSlots[i];
-        if (i >= first && i < last) {
+        PreviewSlot& slot = m_slots[std::size_t(i)];
+        if (shown.Contains(i) && i < m_catalogue.Count()) {
+            const bool rotated = m_layout.Pictures[std::size_t(i)].Rotated;
             slot.FrameShape->SetVisible(true);
             slot.CellShape->SetVisible(true);
-            if (!slot.Preview->Visible() || slot.Rotated != slot.ShownRotated) {
+            if (!slot.Preview->Visible() || rotated != slot.ShownRotated) {
                 // The thumbnail is fetched only when the slot appears or turns.
-                const ThumbnailStore& store = slot.Rotated ? *FThumbsRotated : *FThumbs;
+                const ThumbnailStore& store = m_catalogue.Thumbnails(rotated);
                 if (i < store.Count()) {
                     store.Get(i, slot.Preview->Picture());
                     slot.Preview->Changed();
                 }
                 slot.Preview->SetVisible(true);
-                slot.ShownRotated = slot.Rotated;
+                slot.ShownRotated = rotated;
             }
             slot.NameLabel->SetVisible(names);
         } else if (slot.Preview->Visible() || slot.FrameShape->Visible()) {
@@ -159,17 +141,15 @@ void MainWindow::ShowCurrentPage()
     }
     // The list selection is exactly the page shown.
     QItemSelection selection;
-    if (first < last)
-        selection.select(ListView->model()->index(first, 0),
-            ListView->model()->index(last - 1, ListView->columnCount() - 1));
+    if (shown.First < shown.Last)
+        selection.select(ListView->model()->index(shown.First, 0),
+            ListView->model()->index(shown.Last - 1, ListView->columnCount() - 1));
     ListView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void MainWindow::PlacePageShapes()
 {
-    const PreviewTransform t { FScaleX, FScaleY, FPreviewLeft, FPreviewTop, FPreviewWidth,
-        FPreviewHeight };
-    const PageShapeRects r = PreviewPageShapes(t, FGeometry, ReadFormat().Margins);
+    const PageShapeRects r = PreviewPageShapes(m_preview, m_geometry, ReadFormat().Margins);
     ViewShape->SetBoundsRect(ToQRect(r.Paper));
     PrintShape->SetBoundsRect(ToQRect(r.Printable));
     PageFrameShape->SetBoundsRect(ToQRect(r.InsideMargins));
@@ -183,16 +163,16 @@ void MainWindow::TabsChange()
 void MainWindow::ApplyPreset(const FormatPreset& preset)
 {
     if (m_printer)
-        ReadPrinterGeometry(*m_printer, FGeometry);
-    WriteFormat(ApplyFormatPreset(ReadFormat(), preset, FGeometry));
+        ReadPrinterGeometry(*m_printer, m_geometry);
+    WriteFormat(ApplyFormatPreset(ReadFormat(), preset, m_geometry));
     RefreshLayout();
 }
 
 void MainWindow::SetPageMargins(double valueMM)
 {
     if (valueMM < 0 && m_printer)
-        ReadPrinterGeometry(*m_printer, FGeometry);
-    WriteFormat(::SetPageMargins(ReadFormat(), valueMM, FGeometry));
+        ReadPrinterGeometry(*m_printer, m_geometry);
+    WriteFormat(::SetPageMargins(ReadFormat(), valueMM, m_geometry));
 }
 
 void MainWindow::MarginPresetClick(double valueMM)
@@ -220,7 +200,7 @@ void MainWindow::BTAutoFormatClick()
 {
     std::optional<double> first;
     if (PictureCount() > 0)
-        first = FSlots[0].Ratio;
+        first = m_catalogue.At(0).Ratio;
     const AutoFormatResult result = AutoFormatFromPicture(ReadFormat(), first);
     if (!result.Done) {
         ShowInfo(result.Message);

@@ -3,7 +3,9 @@
 #include "core/base/hourglass.h"
 #include "core/base/messages.h"
 #include "core/colour/colorcorrection.h"
+#include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
+#include "core/print/printorder.h"
 #include "ui/controls/realedit.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/mainwindow.h"
@@ -19,26 +21,14 @@
 #include <QStorageInfo>
 #include <QTreeWidget>
 
-#include <cmath>
-
-namespace
-{
-// One byte per output pixel of each sheet's printable area, plus 5 %.
-qint64 TemporarySpaceEstimate(int pages, int dpi, const PageGeometry& g)
-{
-    const double m = dpi / 25.4;
-    return qint64(std::nearbyint(pages * m * g.PrintWidthMM * m * g.PrintHeightMM * 1.05));
-}
-} // namespace
-
 void MainWindow::SetPrintWindows(PrintProgressWindow* progress, PrintOptionsWindow* options)
 {
     m_progress = progress;
     m_options = options;
     if (m_progress)
-        m_progress->SetLastKeyField(&FLastKey);
+        m_progress->SetLastKeyField(&m_lastKey);
     if (m_options) {
-        m_options->SetGeometry(&FGeometry);
+        m_options->SetGeometry(&m_geometry);
         m_options->EDOutputResChange(); // tick the preset the initial resolution matches
     }
 }
@@ -72,96 +62,88 @@ void MainWindow::BTPrintClick()
 {
     if (m_printing || m_loading || !m_printer)
         return;
-    const int n = PictureCount();
-    if (n < 1) {
-        ShowInfo(QStringLiteral("Keine Bilder zum Drucken ausgewählt, Abbruch"));
-        return;
+    PrintCheckInput check;
+    check.PictureCount = PictureCount();
+    if (check.PictureCount > 0) {
+        ReadPrinterGeometry(*m_printer, m_geometry);
+        check.Geometry = m_geometry;
+        if (!m_layout.Pictures.empty())
+            check.FirstPictureShown = m_layout.Pictures.front().Picture;
+        RefreshLayout();
+        QApplication::processEvents();
+        check.Layout = m_layout;
+        check.Dpi = OutputResolution();
+        check.Names = CBPrintNames->isChecked();
+        const QStorageInfo volume(QDir::tempPath());
+        check.TemporaryFreeBytes = volume.isValid() ? volume.bytesAvailable() : -1;
     }
-    ReadPrinterGeometry(*m_printer, FGeometry);
-    if (FGeometry.MarginLeftMM > FSlots[0].PicLeft || FGeometry.MarginTopMM > FSlots[0].PicTop) {
-        if (AskYesNo(QStringLiteral("Bilder liegen im nicht bedruckbaren Rand - Druck wird "
-                                    "abgebrochen! Rand anpassen?\"")))
-            BtAutoFrameClick();
-        return;
-    }
-    RefreshLayout();
-    QApplication::processEvents();
-    if (FPerPage < 1) {
-        SetPageCount(0);
-        ShowInfo(QStringLiteral("Fehler: Bildformat größer als Druckseite, Abbruch"));
-        return;
-    }
-    const int pages = Layout().PageCount;
-    SetPageCount(pages);
-    const QString temp = QDir::tempPath();
-    if (!temp.isEmpty()) {
-        const QStorageInfo volume(temp);
-        const qint64 free = volume.isValid() ? volume.bytesAvailable() : -1;
-        if (TemporarySpaceEstimate(pages, OutputResolution(), FGeometry) > free
-            && !AskYesNo(
-                QStringLiteral("Der Speicher auf Ihrem Temporärlaufwerk ist möglicherweise "
-                               "zu klein! Trotzdem drucken?")))
+    for (const PrintFinding finding : CheckPrint(check)) {
+        const QString text = PrintFindingText(finding);
+        switch (finding) {
+        case PrintFinding::NoPictures:
+            ShowInfo(text);
             return;
-    }
-    if (CBPrintNames->isChecked()) {
-        const bool names = AskYesNo(QStringLiteral("Bildnamen tatsächlich mit drucken ?"));
-        if (!names) {
-            CBPrintNames->setChecked(false);
-            CBCenterClick();
+        case PrintFinding::PicturesInBorder:
+            if (AskYesNo(text))
+                BtAutoFrameClick();
+            return;
+        case PrintFinding::FormatLargerThanSheet:
+            SetPageCount(0);
+            ShowInfo(text);
+            return;
+        case PrintFinding::TemporarySpaceShort:
+            if (!AskYesNo(text))
+                return;
+            break;
+        case PrintFinding::AskNames:
+            if (!AskYesNo(text)) {
+                CBPrintNames->setChecked(false);
+                CBCenterClick();
+            }
+            break;
         }
     }
 
     // What to print is fixed now: the places of the refresh just made.
-    std::vector<PrintPicture> pictures(n);
-    for (int i = 0; i < n; ++i)
-        pictures[i] = { FSlots[i].FileName, FSlots[i].Rotated,
-            { FSlots[i].PicLeft, FSlots[i].PicTop, FSlots[i].PicWidth, FSlots[i].PicHeight } };
+    const std::vector<PrintPicture> pictures = PrintPicturesFor(m_catalogue, m_layout);
     PrintSettings settings;
-    settings.FrameMM = CBFrame->isChecked() ? EDFrame->Wert() : 0;
+    settings.FrameMM = m_layout.FrameMM;
     settings.ColourCorrect = CBColourCorrect->isChecked();
     settings.CutMarks = CBPrintCutMarks->isChecked();
     settings.Names = CBPrintNames->isChecked();
     settings.NameSizeMM = NameSize->Wert();
 
     PrintHooks hooks;
-    const bool window = m_progress && !ProgressLine;
-    // Where the job is, for the lines that stand in for the progress window.
-    QString where, which;
-    hooks.Progress = [this, window, &where, &which](const QString& text) {
-        if (window)
+    hooks.Progress = [this](const QString& text) {
+        if (m_progress)
             m_progress->text->setText(text);
-        else if (ProgressLine)
-            ProgressLine(where + text + which);
     };
-    hooks.Step = [this, window, &where, &which, &pictures](
-                     int picture, int count, int page, int pageCount) {
-        if (window) {
+    hooks.Step = [this](int picture, int count, int page, int pageCount) {
+        if (m_progress) {
             m_progress->SetProgress(picture, count, page, pageCount);
             m_progress->raise();
         }
-        where = QStringLiteral("Seite %1 von %2, Bild %3 von %4: ")
-                    .arg(page)
-                    .arg(pageCount)
-                    .arg(picture)
-                    .arg(count);
-        which = QStringLiteral(" (%1)").arg(QFileInfo(pictures[picture - 1].FileName).fileName());
+        if (PrintStepHook)
+            PrintStepHook();
     };
     hooks.LetEventsRun = [] { QApplication::processEvents(); };
-    hooks.TakeLastKey = [this] { return TakeLastKey(); };
+    hooks.CancelRequested = [this] {
+        return TakeLastKey() == kVirtualKeyEscape && AskYesNo(QStringLiteral("Druck abbrechen?"));
+    };
     hooks.OutputResolution = [this] { return OutputResolution(); };
     hooks.SetOutputResolution = [this](int dpi) { SetOutputResolution(dpi); };
 
     m_printing = true;
     BTPrint->setEnabled(false);
-    if (window) {
+    if (m_progress) {
         m_progress->text->setText(QStringLiteral("drucke..."));
         m_progress->SetProgress(0, 0, 0, 0);
         m_progress->ShowCentred();
     }
     {
         HourGlass hourGlass;
-        m_lastPrint = std::make_unique<PrintReport>(PrintPictures(
-            *m_printer, FGeometry, pictures, FPerPage, settings, CurrentColorCorrection, hooks));
+        m_lastPrint = std::make_unique<PrintReport>(PrintPictures(*m_printer, m_geometry, pictures,
+            m_layout.PerPage, settings, CurrentColorCorrection, hooks));
     }
     if (m_progress)
         m_progress->hide();
@@ -171,6 +153,8 @@ void MainWindow::BTPrintClick()
     const PrintReport& report = *m_lastPrint;
     if (!report.Opened)
         ShowInfo(QStringLiteral("Der Druck konnte nicht begonnen werden: ") + report.OpenError);
+    else if (report.Stopped)
+        ShowInfo(report.StopReason);
     else if (!report.Failures.isEmpty())
         ShowInfo(
             QStringLiteral("Nicht alle Bilder wurden gedruckt:\n") + report.Failures.join('\n'));

@@ -14,7 +14,7 @@ class PrintProgressWindow : public QWidget
 public:
     explicit PrintProgressWindow(QWidget* parent = nullptr);
 
-    // The field that keys are stored in (the main window's FLastKey), as 16-bit virtual key codes.
+    // The field that keys are stored in (the main window's last key), as 16-bit virtual key codes.
     // Without one, keys are ignored.
     void SetLastKeyField(quint16* lastKey) { m_lastKey = lastKey; }
     // Picture (1-based) of Pictures, on Page of Pages; a count of 0 empties the bar.

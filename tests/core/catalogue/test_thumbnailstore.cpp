@@ -77,7 +77,7 @@ TEST(ThumbnailStore, LastRecordOfFullStoreCanBeDeleted)
     EXPECT_EQ(ValueOf(store, 497), 498 % 256);
 }
 
-TEST(ThumbnailStore, RefusalsShowTheirMessageAndStoreNothing)
+TEST(ThumbnailStore, RefusalsReturnTheirReasonAndStoreNothing)
 {
     struct Case {
         QImage bitmap;
@@ -92,15 +92,14 @@ TEST(ThumbnailStore, RefusalsShowTheirMessageAndStoreNothing)
         { narrow, "PicSave nur Standardbreite" },
     };
     for (const Case& c : cases) {
-        ScriptedMessages messages;
         ThumbnailStore store(500);
         store.Add(Thumb(7));
-        store.Put(1, c.bitmap);
+        EXPECT_EQ(store.Put(1, c.bitmap), QString::fromUtf8(c.message));
         EXPECT_EQ(store.Count(), 1);
-        EXPECT_EQ(store.Add(c.bitmap), -1);
+        QString error;
+        EXPECT_EQ(store.Add(c.bitmap, &error), -1);
+        EXPECT_EQ(error, QString::fromUtf8(c.message));
         EXPECT_EQ(store.Count(), 1);
-        ASSERT_EQ(messages.infos.size(), 2);
-        EXPECT_EQ(messages.infos[0], QString::fromUtf8(c.message));
     }
 }
 

@@ -4,6 +4,7 @@
 // opened. Pictures come from a loader hook, so no file is read.
 #include "core/colour/colorcorrection.h"
 #include "core/layout/pagegeometry.h"
+#include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
 #include "support/fakeprinter.h"
 #include "support/picturefiles.h"
@@ -282,27 +283,27 @@ TEST_F(PrintJobTest, TurnedPictureReducedInItsOwnOrientationThenTurned)
     EXPECT_EQ(QColor(b.pixel(490, 990)), QColor(Qt::blue));
 }
 
-TEST_F(PrintJobTest, EscapeYesKeepsThePagesDrawnSoFar)
+TEST_F(PrintJobTest, CancelKeepsThePagesDrawnSoFar)
 {
     ScriptedMessages messages;
-    messages.Answer({ true });
     int polls = 0;
-    hooks.TakeLastKey = [&] { return quint16(++polls == 6 ? 27 : 0); };
+    hooks.CancelRequested = [&] { return ++polls == 6; };
     const PrintReport report = Print(Grid(8), 4);
     EXPECT_TRUE(report.Cancelled);
-    EXPECT_EQ(messages.questions, QStringList { "Druck abbrechen?" });
+    EXPECT_TRUE(messages.all.isEmpty()); // the window asks, not the print loop
     EXPECT_EQ(report.PicturesPrinted, 5);
     EXPECT_EQ(Draws(printer).size(), 5);
     EXPECT_EQ(printer.PageCount(), 2); // the partly filled second page is kept
     EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
 }
 
-TEST_F(PrintJobTest, EscapeNoPrintsTheSamePicture)
+TEST_F(PrintJobTest, CancelDeclinedPrintsTheSamePicture)
 {
-    ScriptedMessages messages;
-    messages.Answer({ false });
     int polls = 0;
-    hooks.TakeLastKey = [&] { return quint16(++polls == 1 ? 27 : 0); };
+    hooks.CancelRequested = [&] {
+        ++polls;
+        return false;
+    };
     QStringList loaded;
     hooks.LoadPicture = [&](const QString& file) {
         loaded << file;
@@ -313,7 +314,7 @@ TEST_F(PrintJobTest, EscapeNoPrintsTheSamePicture)
     EXPECT_FALSE(report.Cancelled);
     EXPECT_EQ(report.PicturesPrinted, 3);
     EXPECT_EQ(loaded, (QStringList { "/photos/p0.jpg", "/photos/p1.jpg", "/photos/p2.jpg" }));
-    EXPECT_EQ(messages.questions.size(), 1);
+    EXPECT_EQ(polls, 3); // asked before every picture
 }
 
 TEST_F(PrintJobTest, ResolutionBelowTenRaisedToTen)
@@ -356,13 +357,14 @@ TEST_F(PrintJobTest, MissingFileThroughTheReaderNamesIt)
     EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
 }
 
-TEST_F(PrintJobTest, EmptyBitmapStopsWithItsMessage)
+TEST_F(PrintJobTest, EmptyBitmapStopsWithItsReason)
 {
     ScriptedMessages messages;
     hooks.LoadPicture = [](const QString&) { return QImage(); };
     const PrintReport report = Print(Grid(3), 4);
     EXPECT_TRUE(report.Stopped);
-    EXPECT_EQ(messages.infos, QStringList { "Bitmap Größe 0 in Druckroutine, Abbruch" });
+    EXPECT_EQ(report.StopReason, "Bitmap Größe 0 in Druckroutine, Abbruch");
+    EXPECT_TRUE(messages.all.isEmpty());
     EXPECT_EQ(Draws(printer).size(), 0);
     EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
 }

@@ -1,6 +1,7 @@
 // The page geometry read from a printer's capabilities, on a recording device whose capabilities
 // each test sets, and what the recording device records.
 #include "core/layout/pagegeometry.h"
+#include "core/print/printergeometry.h"
 #include "core/print/recordingdevice.h"
 
 #include <gtest/gtest.h>

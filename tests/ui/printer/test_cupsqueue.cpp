@@ -1,6 +1,7 @@
 // Printing through a real CUPS queue: the private test scheduler that scripts/test.sh starts
 // (scripts/test-printer.sh). Its queue prints PDF into a file, 300 dpi, 4 mm margins.
 #include "core/layout/pagegeometry.h"
+#include "core/print/printergeometry.h"
 #include "support/pdftools.h"
 #include "support/tempdir.h"
 #include "support/testprinter.h"

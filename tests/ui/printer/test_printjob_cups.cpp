@@ -1,6 +1,7 @@
 // The print loop through the private CUPS scheduler that scripts/test.sh starts: its queue makes
 // a PDF file at 300 dpi, which is checked like the PDF file printer's.
 #include "core/colour/colorcorrection.h"
+#include "core/print/printergeometry.h"
 #include "printjobsheet.h"
 #include "support/pdftools.h"
 #include "support/tempdir.h"

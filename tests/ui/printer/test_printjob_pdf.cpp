@@ -2,6 +2,7 @@
 // where every picture, cut mark and name lands, the pictures embedded at the pixel size the loop
 // chose (10 % rule, turned pictures) and Escape keeping the pages drawn so far.
 #include "core/colour/colorcorrection.h"
+#include "core/print/printergeometry.h"
 #include "printjobsheet.h"
 #include "support/pdftools.h"
 #include "support/picturefiles.h"
@@ -102,12 +103,10 @@ TEST_F(PdfPrintJobTest, TurnedPictureReducedThenTurnedCounterClockwise)
     EXPECT_EQ(QColor(embedded.pixel(10, 990)), QColor(Qt::red));
 }
 
-TEST_F(PdfPrintJobTest, EscapeYesKeepsThePagesDrawnSoFar)
+TEST_F(PdfPrintJobTest, CancelKeepsThePagesDrawnSoFar)
 {
-    ScriptedMessages messages;
-    messages.Answer({ true });
     int polls = 0;
-    hooks.TakeLastKey = [&] { return quint16(++polls == 6 ? 27 : 0); };
+    hooks.CancelRequested = [&] { return ++polls == 6; };
     const auto pictures = SheetPictures(dir.path(), 8);
     const PrintReport report = Print(pictures, 4);
     EXPECT_TRUE(report.Cancelled);
@@ -115,15 +114,16 @@ TEST_F(PdfPrintJobTest, EscapeYesKeepsThePagesDrawnSoFar)
     EXPECT_EQ(PdfImages(pdf).size(), 5);
 }
 
-TEST_F(PdfPrintJobTest, EscapeNoPrintsTheSamePicture)
+TEST_F(PdfPrintJobTest, CancelDeclinedPrintsTheSamePicture)
 {
-    ScriptedMessages messages;
-    messages.Answer({ false });
     int polls = 0;
-    hooks.TakeLastKey = [&] { return quint16(++polls == 2 ? 27 : 0); };
+    hooks.CancelRequested = [&] {
+        ++polls;
+        return false;
+    };
     const auto pictures = SheetPictures(dir.path(), 4);
     Print(pictures, 4);
-    EXPECT_EQ(messages.questions, QStringList { "Druck abbrechen?" });
+    EXPECT_EQ(polls, 4);
     EXPECT_EQ(PdfPageCount(pdf), 1);
     CheckSheet(pdf, DeviceDpi(), Offset(), g, pictures, 4, settings, dir.path());
 }

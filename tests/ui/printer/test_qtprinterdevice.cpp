@@ -1,6 +1,7 @@
 // The Qt printer device printing into a PDF file: its geometry, where the picture and the line
 // land on the page, that the picture is embedded unchanged, and its refusals.
 #include "core/layout/pagegeometry.h"
+#include "core/print/printergeometry.h"
 #include "support/pdftools.h"
 #include "support/tempdir.h"
 #include "support/testpictures.h"

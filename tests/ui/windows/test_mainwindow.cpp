@@ -70,9 +70,10 @@ TEST_F(MainWindowTest, WindowListAndSlotsAtStart)
         columns << form.ListView->headerItem()->text(c);
     EXPECT_EQ(columns, QStringList({ "Nr.", "Bild", "Breite", "Höhe", "Dateiname" }));
     EXPECT_EQ(form.ListView->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(form.FThumbs->Capacity(), 500);
-    EXPECT_EQ(form.FThumbsRotated->Capacity(), 500);
-    for (const PreviewSlot& slot : form.FSlots) {
+    EXPECT_EQ(form.Pictures().Thumbnails(false).Capacity(), 500);
+    EXPECT_EQ(form.Pictures().Thumbnails(true).Capacity(), 500);
+    for (int i = 0; i < MainWindow::MaxPictures; ++i) {
+        const PreviewSlot& slot = form.Slot(i);
         ASSERT_NE(slot.Preview, nullptr);
         EXPECT_FALSE(slot.Preview->Visible() || slot.CellShape->Visible()
             || slot.FrameShape->Visible() || slot.NameLabel->Visible());

@@ -45,13 +45,13 @@ protected:
     void ExpectInStep() const
     {
         const int n = form.PictureCount();
-        ASSERT_EQ(form.FThumbs->Count(), n);
-        ASSERT_EQ(form.FThumbsRotated->Count(), n);
+        ASSERT_EQ(form.Pictures().Thumbnails(false).Count(), n);
+        ASSERT_EQ(form.Pictures().Thumbnails(true).Count(), n);
         for (int i = 0; i < n; ++i) {
             const QTreeWidgetItem* item = form.ListView->topLevelItem(i);
             EXPECT_EQ(item->text(0), QString::number(i + 1));
-            EXPECT_EQ(form.FSlots[i].FileName, item->text(4));
-            EXPECT_EQ(QString::number(form.FSlots[i].PixelWidth), item->text(2));
+            EXPECT_EQ(form.Pictures().At(i).FileName, item->text(4));
+            EXPECT_EQ(QString::number(form.Pictures().At(i).PixelSize.width()), item->text(2));
         }
     }
 
@@ -70,8 +70,8 @@ TEST_F(CatalogueTest, AddedPicturesGetSizesAndThumbnails)
     EXPECT_EQ(Column(1), QStringList({ "p0.png", "p1.png", "p2.png" }));
     EXPECT_EQ(Column(2), QStringList({ "10", "11", "12" }));
     EXPECT_EQ(Column(3), QStringList({ "8", "8", "8" }));
-    EXPECT_LT(form.FSlots[0].Ratio, 0); // landscape
-    EXPECT_EQ(form.FSlots[1].NameLabel->Caption(), QStringLiteral("p1.png"));
+    EXPECT_LT(form.Pictures().At(0).Ratio, 0); // landscape
+    EXPECT_EQ(form.Slot(1).NameLabel->Caption(), QStringLiteral("p1.png"));
     ExpectInStep();
     EXPECT_TRUE(messages.all.isEmpty());
 }
@@ -106,8 +106,8 @@ TEST_F(CatalogueTest, EscapeDuringLoadKeepsLoadedPictures)
     // Escape is pressed while the third new file loads: the poll before the fourth sees it.
     QObject::connect(form.ListView, &QTreeWidget::itemSelectionChanged, &form, [this] {
         QTreeWidgetItem* fourth = form.ListView->topLevelItem(2 + 3);
-        if (fourth && fourth->isSelected() && form.FThumbs->Count() == 5)
-            form.FLastKey = kVirtualKeyEscape;
+        if (fourth && fourth->isSelected() && form.Pictures().Thumbnails(false).Count() == 5)
+            form.FormKeyDown(kVirtualKeyEscape);
     });
     messages.Answer({ true });
     Add(MakePictures(10));
@@ -121,8 +121,8 @@ TEST_F(CatalogueTest, EscapeAnsweredNoGoesOn)
 {
     ScriptedMessages messages;
     QObject::connect(form.ListView, &QTreeWidget::itemSelectionChanged, &form, [this] {
-        if (form.FThumbs->Count() == 1)
-            form.FLastKey = kVirtualKeyEscape;
+        if (form.Pictures().Thumbnails(false).Count() == 1)
+            form.FormKeyDown(kVirtualKeyEscape);
     });
     messages.Answer({ false });
     Add(MakePictures(4));
@@ -136,23 +136,23 @@ TEST_F(CatalogueTest, RemovingClosesGapsInStep)
     ScriptedMessages messages;
     Add(MakePictures(5));
     QImage fourth;
-    form.FThumbs->Get(4, fourth);
+    form.Pictures().Thumbnails(false).Get(4, fourth);
     form.ListView->clearSelection();
     form.ListView->topLevelItem(2)->setSelected(true);
     form.ListView->topLevelItem(3)->setSelected(true);
     messages.Answer({ true });
-    form.Bilderlschen1Click();
+    form.DeletePicturesClick();
     EXPECT_EQ(Column(0), QStringList({ "1", "2", "3" }));
     EXPECT_EQ(Column(1), QStringList({ "p0.png", "p1.png", "p4.png" }));
     ExpectInStep();
     // The thumbnails moved with their pictures: record 2 is now picture 4's.
     QImage thumb;
-    form.FThumbs->Get(2, thumb);
+    form.Pictures().Thumbnails(false).Get(2, thumb);
     EXPECT_EQ(thumb, fourth);
-    EXPECT_EQ(form.FSlots[2].NameLabel->Caption(), QStringLiteral("p4.png"));
-    EXPECT_EQ(form.FSlots[2].PixelWidth, 14);
-    EXPECT_TRUE(form.FSlots[3].FileName.isEmpty());
-    EXPECT_FALSE(form.FSlots[3].Preview->Visible());
+    EXPECT_EQ(form.Slot(2).NameLabel->Caption(), QStringLiteral("p4.png"));
+    EXPECT_EQ(form.Pictures().At(2).PixelSize.width(), 14);
+    EXPECT_EQ(form.Pictures().Count(), 3);
+    EXPECT_FALSE(form.Slot(3).Preview->Visible());
 }
 
 TEST_F(CatalogueTest, DeleteKeyNeedsASelection)
@@ -165,7 +165,7 @@ TEST_F(CatalogueTest, DeleteKeyNeedsASelection)
 
     // The menu command asks even with nothing selected, and then removes nothing.
     messages.Answer({ true });
-    form.Bilderlschen1Click();
+    form.DeletePicturesClick();
     EXPECT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(form.PictureCount(), 2);
 

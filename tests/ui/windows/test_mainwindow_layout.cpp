@@ -53,8 +53,8 @@ protected:
     int VisibleSlots() const
     {
         int visible = 0;
-        for (const PreviewSlot& slot : form.FSlots)
-            visible += slot.Preview->Visible();
+        for (int i = 0; i < MainWindow::MaxPictures; ++i)
+            visible += form.Slot(i).Preview->Visible();
         return visible;
     }
 
@@ -73,16 +73,16 @@ TEST_F(LayoutWindowTest, PresetFromMenuPacksEightPerSheet)
     EXPECT_FALSE(form.CBFrame->isChecked());
     for (RealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
         EXPECT_NEAR(margin->Wert(), 4.0, 1e-9);
-    EXPECT_EQ(form.FPerPage, 8);
+    EXPECT_EQ(form.PerPage(), 8);
     EXPECT_EQ(form.Tabs->count(), 2);
     EXPECT_EQ(VisibleSlots(), 8);
     EXPECT_EQ(form.ListView->selectedItems().size(), 8);
 
     form.Tabs->setCurrentIndex(1);
     EXPECT_EQ(VisibleSlots(), 1);
-    EXPECT_TRUE(form.FSlots[8].Preview->Visible());
-    EXPECT_EQ(form.FSlots[8].PicLeft, 4.0); // top-left cell of sheet 2
-    EXPECT_EQ(form.FSlots[8].PicTop, 4.0);
+    EXPECT_TRUE(form.Slot(8).Preview->Visible());
+    EXPECT_EQ(form.Layout().Pictures[8].Picture.Left, 4.0); // top-left cell of sheet 2
+    EXPECT_EQ(form.Layout().Pictures[8].Picture.Top, 4.0);
     EXPECT_TRUE(form.ListView->topLevelItem(8)->isSelected());
     EXPECT_FALSE(form.ListView->topLevelItem(0)->isSelected());
 }
@@ -96,7 +96,7 @@ TEST_F(LayoutWindowTest, FewerPagesSelectTheLastTab)
     form.Tabs->setCurrentIndex(2);
     ASSERT_EQ(form.ListView->selectedItems().size(), 1); // picture 17, alone on sheet 3
     messages.Answer({ true });
-    form.Bilderlschen1Click();
+    form.DeletePicturesClick();
     EXPECT_EQ(form.PictureCount(), 16);
     EXPECT_EQ(form.Tabs->count(), 2);
     EXPECT_EQ(form.Tabs->currentIndex(), 1);
@@ -107,10 +107,10 @@ TEST_F(LayoutWindowTest, NamesFollowTheTickAtOnce)
 {
     AddPictures(2);
     form.CBPrintNames->click();
-    EXPECT_TRUE(form.FSlots[0].NameLabel->Visible());
-    EXPECT_EQ(form.FSlots[0].NameLabel->Caption(), QStringLiteral("pic0.png"));
+    EXPECT_TRUE(form.Slot(0).NameLabel->Visible());
+    EXPECT_EQ(form.Slot(0).NameLabel->Caption(), QStringLiteral("pic0.png"));
     form.CBPrintNames->click();
-    EXPECT_FALSE(form.FSlots[0].NameLabel->Visible());
+    EXPECT_FALSE(form.Slot(0).NameLabel->Visible());
 }
 
 TEST_F(LayoutWindowTest, FormatThatFitsNowhereShowsAnEmptyPage)
@@ -119,7 +119,7 @@ TEST_F(LayoutWindowTest, FormatThatFitsNowhereShowsAnEmptyPage)
     ASSERT_EQ(VisibleSlots(), 3);
     form.EDBreite->SetWert(500);
     form.EDBreiteChange();
-    EXPECT_EQ(form.FPerPage, 0);
+    EXPECT_EQ(form.PerPage(), 0);
     EXPECT_EQ(VisibleSlots(), 0);
     EXPECT_EQ(form.Tabs->count(), 1);
 }
@@ -151,23 +151,24 @@ TEST_F(LayoutWindowTest, SwapTwiceKeepsLockAndFormat)
 TEST_F(LayoutWindowTest, PreviewDrawsWhereTheArithmeticSays)
 {
     AddPictures(1, 300, 200); // a landscape picture, turned in the portrait 70 x 90 format
-    const PreviewSlot& slot = form.FSlots[0];
-    ASSERT_TRUE(slot.Rotated);
+    const PreviewSlot& slot = form.Slot(0);
+    ASSERT_TRUE(form.Layout().Pictures[0].Rotated);
     const QImage shot = form.ViewPanel->grab().toImage();
 
     shot.save(QStringLiteral("preview-grab.png"));
     // The paper is white inside the preview rectangle, and the panel shows around it.
-    const int midY = form.FPreviewTop + form.FPreviewHeight * 3 / 4;
-    EXPECT_EQ(
-        QColor(shot.pixel(form.FPreviewLeft + form.FPreviewWidth / 2, midY)), QColor(Qt::white));
-    EXPECT_NE(QColor(shot.pixel(form.FPreviewLeft - 2, midY)), QColor(Qt::white));
+    const int midY = form.PreviewScale().Top + form.PreviewScale().Height * 3 / 4;
+    EXPECT_EQ(QColor(shot.pixel(form.PreviewScale().Left + form.PreviewScale().Width / 2, midY)),
+        QColor(Qt::white));
+    EXPECT_NE(QColor(shot.pixel(form.PreviewScale().Left - 2, midY)), QColor(Qt::white));
     // The cell's grey outline at its right edge, half way down: the turned picture is
     // narrower than the cell and starts at its left edge.
     const QRect cell = slot.CellShape->BoundsRect();
     EXPECT_EQ(QColor(shot.pixel(cell.right(), cell.center().y())), QColor(128, 128, 128));
     // The picture's own colour in the middle of its rectangle.
     const QRect pic = slot.Preview->BoundsRect();
-    const int x = int(slot.PicLeft * form.FScaleX) + form.FPreviewLeft;
+    const int x = int(form.Layout().Pictures[0].Picture.Left * form.PreviewScale().ScaleX)
+        + form.PreviewScale().Left;
     EXPECT_EQ(pic.left(), x);
     const QColor middle(shot.pixel(pic.center()));
     EXPECT_NEAR(middle.red(), 200, 2);

@@ -76,11 +76,11 @@ protected:
 TEST_F(PrintCommandTest, EmptyCatalogueEndsBeforeTheGeometryIsRead)
 {
     ScriptedMessages messages;
-    const double before = form.FGeometry.DotsPerMMX;
+    const double before = form.Geometry().DotsPerMMX;
     printer.SetA4At600Dpi(); // would change the geometry if it were read
     form.BTPrintClick();
     EXPECT_EQ(messages.all, QStringList { "Keine Bilder zum Drucken ausgewählt, Abbruch" });
-    EXPECT_EQ(form.FGeometry.DotsPerMMX, before);
+    EXPECT_EQ(form.Geometry().DotsPerMMX, before);
     EXPECT_FALSE(Began());
 }
 
@@ -90,7 +90,7 @@ TEST_F(PrintCommandTest, UnprintableBorderQuestionEndsTheJobEitherWay)
     for (bool yes : { false, true }) {
         form.PFleft->SetWert(1); // the first picture starts inside the 4 mm strip
         form.RefreshLayout();
-        ASSERT_LT(form.FSlots[0].PicLeft, 4);
+        ASSERT_LT(form.Layout().Pictures[0].Picture.Left, 4);
         ScriptedMessages messages;
         messages.Answer({ yes });
         form.BTPrintClick();
@@ -111,7 +111,7 @@ TEST_F(PrintCommandTest, FormatLargerThanThePageEnds)
     ScriptedMessages messages;
     form.BTPrintClick();
     EXPECT_EQ(messages.all, QStringList { "Fehler: Bildformat größer als Druckseite, Abbruch" });
-    EXPECT_EQ(form.FPerPage, 0);
+    EXPECT_EQ(form.PerPage(), 0);
     EXPECT_EQ(form.Tabs->count(), 1);
     EXPECT_FALSE(Began());
 }
@@ -160,9 +160,10 @@ TEST_F(PrintCommandTest, ChecksInOrderThenPrintsAtTheLayoutsPlaces)
     EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('|').toStdString();
     ASSERT_NE(form.LastPrintReport(), nullptr);
     EXPECT_EQ(form.LastPrintReport()->PicturesPrinted, 3);
-    const RectMM place { form.FSlots[1].PicLeft, form.FSlots[1].PicTop, form.FSlots[1].PicWidth,
-        form.FSlots[1].PicHeight };
-    const EdgeRect r = DeviceRectsFor(form.FGeometry, place, 0).Picture;
+    const RectMM place { form.Layout().Pictures[1].Picture.Left,
+        form.Layout().Pictures[1].Picture.Top, form.Layout().Pictures[1].Picture.Width,
+        form.Layout().Pictures[1].Picture.Height };
+    const EdgeRect r = DeviceRectsFor(form.Geometry(), place, 0).Picture;
     EXPECT_TRUE(printer.CallTexts().contains(QStringLiteral("StretchDIBits %1 %2 %3 %4 (40x30)")
                                                  .arg(r.Left)
                                                  .arg(r.Top)
@@ -212,7 +213,7 @@ TEST_F(PrintCommandTest, DocumentThatCannotBeOpenedSaysWhy)
 TEST_F(PrintCommandTest, EscapeBeforeTheJobAsksAtTheFirstPicture)
 {
     AddPictures(2);
-    form.FLastKey = 27;
+    form.FormKeyDown(27);
     ScriptedMessages messages;
     messages.Answer({ true });
     form.BTPrintClick();
@@ -225,7 +226,7 @@ TEST_F(PrintCommandTest, NotStartedTwiceWhileAJobRuns)
 {
     AddPictures(2);
     int again = 0;
-    form.ProgressLine = [&](const QString&) {
+    form.PrintStepHook = [&] {
         if (again++ == 0) {
             EXPECT_TRUE(form.Printing());
             form.BTPrintClick(); // e.g. the menu entry while the job lets events run
