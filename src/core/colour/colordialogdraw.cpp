@@ -192,18 +192,22 @@ QImage CurveStripImage(const ColorCorrection& params)
 {
     QImage strip = NewBitmap(kCurveStripWidth, kCurveStripHeight);
     const Pixel24 dots[3] = { Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255) };
+    Pixel24 columns[kCurveStripWidth];
+    int dotRow[kCurveStripWidth];
     for (int i = 0; i < kCurveStripWidth; ++i) {
         const double x = i / 300.0;
         std::uint8_t level[3];
         for (int k = 0; k < 3; ++k)
             level[k] = ClampToByte(EvaluateCurve(params.Curves[k], x) * 255.0);
-        const Pixel24 colour = Rgb(level[0], level[1], level[2]);
-        for (int y = 0; y < kCurveStripHeight; ++y)
-            Row(strip, y)[i] = colour;
-        const int channel = i % 3;
-        const int h = std::min<int>(ClampToByte(level[channel] / 255.0 * 128.0), 127);
-        Row(strip, 127 - h)[i] = dots[channel];
+        columns[i] = Rgb(level[0], level[1], level[2]);
+        const int h = std::min<int>(ClampToByte(level[i % 3] / 255.0 * 128.0), 127);
+        dotRow[i] = 127 - h;
     }
+    // Every row shows the same colours; the dots go on top.
+    for (int y = 0; y < kCurveStripHeight; ++y)
+        std::copy_n(columns, kCurveStripWidth, Row(strip, y));
+    for (int i = 0; i < kCurveStripWidth; ++i)
+        Row(strip, dotRow[i])[i] = dots[i % 3];
     return strip;
 }
 
