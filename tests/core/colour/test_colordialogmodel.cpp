@@ -87,6 +87,16 @@ Step Factor(int row, int column, double value)
     return [=](ColorDialogModel&, ColorCorrection& c) { c.SatFactors[row][column] = value; };
 }
 
+// A tick of the graph's timer with the first sheet shown.
+Step Graph()
+{
+    return [](ColorDialogModel& m, ColorCorrection&) {
+        const std::optional<QImage> graph = m.Timer1Timer(true);
+        ASSERT_TRUE(graph.has_value());
+        EXPECT_EQ(graph->size(), QSize(300, 200));
+    };
+}
+
 Step PlaceMarker(Marker marker, std::int32_t left, std::int32_t top)
 {
     return [=](ColorDialogModel& m, ColorCorrection&) { m.SetPosition(marker, { left, top }); };
@@ -310,7 +320,8 @@ const std::vector<Script> kScripts = {
             Factor(3, 3, std::numeric_limits<double>::infinity()), Factor(3, 4, 1.005),
             PlaceMarker(Marker::OPCenter1, INT_MAX, INT_MIN),
             PlaceMarker(Marker::OPCenter2, INT_MIN, INT_MAX), RadioOn(Radio::RBMitten),
-            RadioOn(Radio::RBHoehen), Press(&ColorDialogModel::BTInvertClick) },
+            RadioOn(Radio::RBHoehen), Graph(), Press(&ColorDialogModel::BTInvertClick),
+            BarTo(Bar::SBhighOff, 50), Graph() },
         { .bars = { { Bar::SBRSat, 200 }, { Bar::SBYSat, 0 }, { Bar::SBGSat, 0 },
               { Bar::SBCSat, 200 }, { Bar::SBBSat, 100 } },
             .radios = kLichter,
