@@ -66,12 +66,12 @@ void DrawGraphStep(QImage& image, int x, int yFrom, int yTo, const Pixel24& colo
         PutPixel(image, 2 * s >= n ? x : x - 1, yFrom + sign * s, colour);
 }
 
-// One wheel's pixels within its bounding square; the colour of a point is given by Colour(r,
-// theta).
+// The pixels of the wheel around (Cx, Cy) within its bounding square, coloured by ColourAt(point).
 template <typename ColourAt> void DrawWheel(QImage& image, int cx, int cy, ColourAt colourAt)
 {
-    for (int y = cy - 75; y <= cy + 75; ++y) {
-        for (int x = cx - 75; x <= cx + 75; ++x) {
+    const int reach = int(kWheelRadius);
+    for (int y = cy - reach; y <= cy + reach; ++y) {
+        for (int x = cx - reach; x <= cx + reach; ++x) {
             const WheelPoint p = WheelPolar(x, y, cx, cy);
             if (p.r < kWheelRadius)
                 PutPixel(image, x, y, colourAt(p));
