@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite twice: a normal build and a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, then runs each fuzz target for a
+# bounded time (FUZZ_SECONDS, 60 by default). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -30,3 +31,5 @@ for variant in release asan; do
   echo "== $variant tests" >&2
   (cd "build/$variant" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
 done
+echo "== fuzzing" >&2
+scripts/fuzz.sh

@@ -95,12 +95,14 @@ private:
 };
 
 // A header line cut to its first 80 characters, never between the halves of a surrogate pair.
+// A copy of its own: the line is a view into text that is gone once the parse ends (left() of
+// a view may still share it).
 QString CutHeader(const QString& line)
 {
     qsizetype keep = qMin(line.size(), qsizetype(CalibrationTable::kMaxHeaderLength));
     if (keep < line.size() && keep > 0 && line[keep - 1].isHighSurrogate())
         --keep;
-    return line.left(keep);
+    return QString(line.constData(), keep);
 }
 
 enum class ReadResult { Ok, Missing, NotRegular, TooLarge, Failed };
