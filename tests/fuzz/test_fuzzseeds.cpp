@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,14 @@ namespace
 
 struct SeedFile {
     std::string target; // "calibration" or "tokenizer"
+    std::string folder; // "seeds" or "regressions"
     QString path;
 };
+
+void PrintTo(const SeedFile& file, std::ostream* os)
+{
+    *os << file.path.toStdString();
+}
 
 std::vector<SeedFile> SeedFiles(const std::string& target)
 {
@@ -27,7 +34,7 @@ std::vector<SeedFile> SeedFiles(const std::string& target)
         const QDir dir(QStringLiteral(KELVORA_SOURCE_DIR "/fuzz/%1/%2")
                            .arg(QLatin1String(folder), QString::fromStdString(target)));
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
-            files.push_back({ target, dir.filePath(name) });
+            files.push_back({ target, folder, dir.filePath(name) });
     }
     return files;
 }
@@ -44,8 +51,8 @@ std::vector<SeedFile> AllSeedFiles()
 std::string CaseName(const ::testing::TestParamInfo<SeedFile>& info)
 {
     const QFileInfo file(info.param.path);
-    std::string name = info.param.target + "_" + file.dir().dirName().toStdString() + "_"
-        + file.completeBaseName().toStdString();
+    std::string name
+        = info.param.target + "_" + info.param.folder + "_" + file.completeBaseName().toStdString();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';

@@ -282,7 +282,9 @@ bool CalibrationTable::Parse(const QByteArray& bytes, const QString& sourceName)
     for (size_t i = 1; i < x.size(); ++i)
         if (!(x[i] > x[i - 1]))
             return Fail(XNotRising,
-                QStringLiteral("%1: x steigt in Zeile %2 nicht an (%3 folgt auf %4).")
+                QStringLiteral(
+                    "%1 ist in Zeile %2 ungültig: x muss von Punkt zu Punkt steigen, hier "
+                    "folgt %3 auf %4.")
                     .arg(table, QString::number(lineOfPoint[i]), NumberText(x[i]),
                         NumberText(x[i - 1])),
                 lineOfPoint[i]);
