@@ -14,6 +14,7 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
+  clang libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes of scripts/fuzz.sh
   desktop-file-utils  # checks the desktop entry that cmake --install puts in place
   locales  # German locale sources, built by the number-text locale test
   cups-daemon cups-client cups-filters

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite twice: a normal build and a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, then runs each fuzz target for a
+# bounded time (FUZZ_SECONDS, 60 by default). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 # House rules first, as they are quick: the code is formatted as .clang-format says, and the
 # folders of src/ include each other in one direction only.
-find src tests bench tools -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
+find src tests bench tools fuzz -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
 bash scripts/check-folders.sh
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
@@ -34,3 +35,5 @@ for variant in release asan; do
   echo "== $variant tests" >&2
   (cd "build/$variant" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
 done
+echo "== fuzzing" >&2
+scripts/fuzz.sh

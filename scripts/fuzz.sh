@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets in fuzz/ with clang and runs each for a bounded time, starting
+# from its seed folder (fuzz/seeds/<target>/) and the reproducers of earlier findings
+# (fuzz/regressions/<target>/). Exits non-zero on any finding: a crash, undefined behaviour, a
+# leak, a timeout, memory beyond the limit or a broken invariant. The input that caused it is
+# left in build/fuzz/findings/<target>/; copy it to fuzz/regressions/<target>/ once it is fixed,
+# so that the seed replay test keeps checking it.
+#   FUZZ_SECONDS=60 scripts/fuzz.sh [TARGET...]      (targets: calibration tokenizer)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-60}
+out=build/fuzz
+mkdir -p "$out"
+
+# Each target is built from just the sources it needs; Qt Core comes from pkg-config. Qt needs
+# position-independent code.
+common_sources=(src/core/text/tokenizer.cpp src/core/text/texthelpers.cpp)
+declare -A sources=(
+  [calibration]="src/core/calibration/calibrationtable.cpp src/core/text/textdecoding.cpp"
+  [tokenizer]=""
+)
+declare -A dicts=([calibration]=fuzz/calibration.dict)
+
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer)
+
+read -r -a qt_flags <<<"$(pkg-config --cflags --libs Qt6Core)"
+for t in "${targets[@]}"; do
+  [ -v "sources[$t]" ] || { echo "unknown fuzz target: $t" >&2; exit 2; }
+  binary=$out/fuzz_$t
+  # shellcheck disable=SC2086
+  clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
+    -fno-sanitize-recover=all -Isrc -Ifuzz \
+    "fuzz/fuzz_$t.cpp" "${common_sources[@]}" ${sources[$t]} "${qt_flags[@]}" -o "$binary"
+done
+
+# Freed memory is overwritten, so that a stale read inside Qt (which is not instrumented) shows
+# as a broken invariant instead of passing on the old bytes.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}max_free_fill_size=65536
+for t in "${targets[@]}"; do
+  corpus=$out/corpus/$t  # new inputs go here, never into the repository's seed folder
+  findings=$out/findings/$t
+  mkdir -p "$corpus" "$findings"
+  dirs=("$corpus" "fuzz/seeds/$t")
+  [ -d "fuzz/regressions/$t" ] && dirs+=("fuzz/regressions/$t")
+  dict=()
+  [ -n "${dicts[$t]:-}" ] && dict=("-dict=${dicts[$t]}")
+  echo "== fuzzing $t for ${seconds}s" >&2
+  if ! "$out/fuzz_$t" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "${dirs[@]}"; then
+    echo "fuzz target $t found a problem; the input is in $findings" >&2
+    exit 1
+  fi
+done
