@@ -4,6 +4,7 @@
 #include "core/pictures/pictureloading.h"
 #include "core/pictures/picturereaders.h"
 #include "core/pictures/rotation.h"
+#include "core/print/decorations.h"
 #include "core/print/printerdevice.h"
 #include "core/print/stretchpicture.h"
 
@@ -25,41 +26,6 @@ int RoundEven(double v)
     return int(std::nearbyint(v));
 }
 
-void DrawCutMarks(PrinterDevice& device, const EdgeRect& f, int length)
-{
-    // An angle of two strokes at each corner, running along the frame's edges.
-    const int l = f.Left, t = f.Top, r = f.Right, b = f.Bottom, L = length;
-    const int corners[4][6] = { { l, t + L, l, t, l + L, t }, { r, t + L, r, t, r - L, t },
-        { r, b - L, r, b, r - L, b }, { l, b - L, l, b, l + L, b } };
-    device.SetPen(Qt::black);
-    for (const auto& c : corners) {
-        device.MoveTo(c[0], c[1]);
-        device.LineTo(c[2], c[3]);
-        device.LineTo(c[4], c[5]);
-    }
-}
-
-void DrawName(PrinterDevice& device, const PageGeometry& g, const PrintSettings& s,
-    const EdgeRect& picture, const QString& fileName)
-{
-    const QString name = QFileInfo(fileName).fileName();
-    device.SetFontHeight(RoundEven(s.NameSizeMM * g.DotsPerMMY), Qt::black);
-    if (s.NameSizeMM + 0.6 >= s.FrameMM) {
-        // Inside the picture's lower-left corner, on white.
-        const QSize extent = device.TextExtent(name);
-        device.SetPen(Qt::white);
-        device.SetBrush(Qt::white, true);
-        device.Rectangle(picture.Left, picture.Bottom - extent.height(),
-            picture.Left + extent.width(), picture.Bottom);
-        device.TextOut(picture.Left, picture.Bottom - extent.height(), name);
-        device.SetPen(Qt::black);
-    } else {
-        // In the white band below the picture.
-        device.SetBrush(Qt::white, false);
-        device.TextOut(picture.Left, picture.Bottom + RoundEven(0.5 * g.DotsPerMMY), name);
-    }
-    device.SetBrush(Qt::white, false);
-}
 } // namespace
 
 PrintRects DeviceRectsFor(const PageGeometry& g, const RectMM& p, double f)
@@ -211,7 +177,8 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
             if (hooks.LetEventsRun)
                 hooks.LetEventsRun();
             if (s.Names)
-                DrawName(device, g, s, rects.Picture, pic.FileName);
+                DrawName(device, g.DotsPerMMY, RoundEven(s.NameSizeMM * g.DotsPerMMY), s,
+                    rects.Picture, pic.FileName);
             ++report.PicturesPrinted;
         }
         if (perPage > 0 && (i + 1) % perPage == 0 && i < n - 1) {

@@ -1,8 +1,14 @@
 #include "ui/controls/graphiccontrols.h"
 
+#include "core/print/decorations.h"
+#include "core/print/paintercanvas.h"
+
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 GraphicItem::GraphicItem(GraphicPanel* parent)
     : m_parent(parent)
@@ -103,6 +109,54 @@ void LabelItem::Paint(QPainter& painter) const
     painter.setFont(m_font);
     painter.setPen(Qt::black);
     painter.drawText(BoundsRect(), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+}
+
+void DecorationItem::SetCaption(const QString& caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    UpdateBounds();
+}
+
+void DecorationItem::SetPlace(
+    const EdgeRect& picture, const EdgeRect& frame, double dotsPerMM, const PrintSettings& s)
+{
+    m_picture = picture;
+    m_frame = frame;
+    m_dotsPerMM = dotsPerMM;
+    m_settings = s;
+    UpdateBounds();
+}
+
+int DecorationItem::FontHeightPx() const
+{
+    // The name at its size on the paper, but never too small to read on the screen.
+    return std::max(9, int(std::nearbyint(m_settings.NameSizeMM * m_dotsPerMM)));
+}
+
+void DecorationItem::UpdateBounds()
+{
+    // The frame with its marks, and the name's line inside or below the picture.
+    QRect r = m_frame.ToQRect().adjusted(0, 0, 1, 1);
+    if (m_settings.Names) {
+        QFont font;
+        font.setPixelSize(FontHeightPx());
+        const QFontMetrics fm(font);
+        r |= QRect(m_picture.Left, m_picture.Bottom - fm.height(),
+            fm.horizontalAdvance(m_caption) + 2, 2 * fm.height() + int(m_dotsPerMM) + 2);
+    }
+    Invalidate();
+    SetBoundsRect(r);
+}
+
+void DecorationItem::Paint(QPainter& painter) const
+{
+    PainterCanvas canvas(&painter);
+    if (m_settings.CutMarks) // a mark of 1 mm would be under a pixel on the preview
+        DrawCutMarks(canvas, m_frame, std::max(4, int(m_dotsPerMM)));
+    if (m_settings.Names)
+        DrawName(canvas, m_dotsPerMM, FontHeightPx(), m_settings, m_picture, m_caption);
 }
 
 GraphicPanel::GraphicPanel(QWidget* parent)

@@ -2,6 +2,8 @@
 // Light-weight controls drawn by their parent panel instead of being windows of their own: the
 // preview draws 2,000 of them (four per catalogue slot), so they must cost next to nothing while
 // hidden. Later-created controls are drawn above earlier ones. Coordinates are panel pixels.
+#include "core/print/printjob.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFrame>
@@ -90,6 +92,31 @@ private:
     void AutoSize();
     QString m_caption;
     QFont m_font;
+};
+
+// A picture's cut marks and name on the preview, drawn by the print's own routine at the
+// preview's scale, so they lie where the paper has them. Rectangles in panel pixels.
+class DecorationItem : public GraphicItem
+{
+public:
+    using GraphicItem::GraphicItem;
+    void SetCaption(const QString& caption);
+    QString Caption() const { return m_caption; }
+    // Picture and Frame as the preview shows them; DotsPerMM the preview's scale.
+    void SetPlace(const EdgeRect& picture, const EdgeRect& frame, double dotsPerMM,
+        const PrintSettings& settings);
+    bool ShowsName() const { return m_settings.Names; }
+    bool ShowsCutMarks() const { return m_settings.CutMarks; }
+    void Paint(QPainter& painter) const override;
+
+private:
+    int FontHeightPx() const;
+    void UpdateBounds();
+
+    QString m_caption;
+    EdgeRect m_picture, m_frame;
+    double m_dotsPerMM = 0;
+    PrintSettings m_settings;
 };
 
 // A panel that owns and draws graphic controls in creation order.

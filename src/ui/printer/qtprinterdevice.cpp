@@ -53,7 +53,9 @@ QString DefaultPdfPrinterFile()
 }
 
 QtPrinterDevice::QtPrinterDevice()
-    : m_printer(QPrinter::HighResolution)
+    // Only the members' addresses are taken here; the canvas draws once a document is open.
+    : PainterCanvas(&m_painter, &m_printer)
+    , m_printer(QPrinter::HighResolution)
 {
     m_printer.setFullPage(true);
 }
@@ -195,7 +197,7 @@ bool QtPrinterDevice::BeginDoc(QString* error)
                         .arg(QDir::toNativeSeparators(file)));
     }
     m_origin = QPoint(sheet.margins.left(), sheet.margins.top());
-    m_position = QPoint();
+    ResetPosition();
     StartPage();
     return true;
 }
@@ -208,8 +210,7 @@ void QtPrinterDevice::StartPage()
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     // Without it the PDF engine stores pictures as JPEG, a second lossy compression.
     m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
-    m_painter.setPen(QPen(m_penColour, 1));
-    ApplyFont();
+    ApplyState();
 }
 
 void QtPrinterDevice::NewPage()
@@ -224,98 +225,4 @@ void QtPrinterDevice::EndDoc()
 {
     if (DocOpen())
         m_painter.end();
-}
-
-void QtPrinterDevice::SetPen(const QColor& colour)
-{
-    m_penColour = colour;
-    if (DocOpen())
-        m_painter.setPen(QPen(colour, 1));
-}
-
-void QtPrinterDevice::SetBrush(const QColor& colour, bool solid)
-{
-    m_brushColour = colour;
-    m_brushSolid = solid;
-}
-
-void QtPrinterDevice::ApplyFont()
-{
-    if (DocOpen())
-        m_painter.setFont(m_font);
-}
-
-void QtPrinterDevice::SetFontHeight(int heightPx, const QColor& colour)
-{
-    m_fontColour = colour;
-    if (heightPx <= 0)
-        return;
-    // The height names the whole text cell; Qt's pixel size is the em, a little smaller.
-    m_font.setPixelSize(heightPx);
-    const int cell = QFontMetrics(m_font, &m_printer).height();
-    if (cell > 0 && cell != heightPx)
-        m_font.setPixelSize(
-            std::max(1, static_cast<int>(std::lround(double(heightPx) * heightPx / cell))));
-    ApplyFont();
-}
-
-void QtPrinterDevice::SetFontPointSize(int points)
-{
-    if (points <= 0)
-        return;
-    m_font.setPointSize(points);
-    ApplyFont();
-}
-
-void QtPrinterDevice::MoveTo(int x, int y)
-{
-    m_position = QPoint(x, y);
-}
-
-void QtPrinterDevice::LineTo(int x, int y)
-{
-    const QPoint to(x, y);
-    if (DocOpen())
-        m_painter.drawLine(m_position, to);
-    m_position = to;
-}
-
-void QtPrinterDevice::Rectangle(int left, int top, int right, int bottom)
-{
-    if (!DocOpen())
-        return;
-    const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
-    if (r.isEmpty())
-        return;
-    if (m_brushSolid)
-        m_painter.fillRect(r, m_brushColour);
-    // A 1-pixel pen on QRect(x, y, w, h) covers w + 1 columns: the outline stays inside r.
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawRect(r.adjusted(0, 0, -1, -1));
-}
-
-QSize QtPrinterDevice::TextExtent(const QString& text)
-{
-    const QFontMetrics fm(m_font, &m_printer);
-    return QSize(fm.horizontalAdvance(text), fm.height());
-}
-
-void QtPrinterDevice::TextOut(int x, int y, const QString& text)
-{
-    if (!DocOpen() || text.isEmpty())
-        return;
-    const QFontMetrics fm(m_font, &m_printer);
-    if (m_brushSolid)
-        m_painter.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), m_brushColour);
-    m_painter.setPen(m_fontColour);
-    m_painter.drawText(QPoint(x, y + fm.ascent()), text);
-    m_painter.setPen(QPen(m_penColour, 1));
-}
-
-void QtPrinterDevice::StretchDIBits(const QRect& dest, const QImage& bitmap)
-{
-    if (!DocOpen() || bitmap.isNull() || dest.width() <= 0 || dest.height() <= 0)
-        return;
-    // The whole bitmap goes to the page at its own pixel size; the page description scales it.
-    m_painter.drawImage(QRectF(dest), bitmap);
 }

@@ -3,14 +3,13 @@
 // places the canvas origin on the printable area's top-left corner and reports exactly the
 // offsets it draws with. Units: device pixels at the printer's own resolution, whole mm for
 // HorzSize/VertSize. A system queue prints through CUPS; without one the device writes a PDF file.
-#include "core/print/printerdevice.h"
+#include "core/print/paintercanvas.h"
 
-#include <QFont>
 #include <QMargins>
 #include <QPainter>
 #include <QPrinter>
 
-class QtPrinterDevice : public PrinterDevice
+class QtPrinterDevice : public PainterCanvas
 {
 public:
     QtPrinterDevice();
@@ -38,16 +37,6 @@ public:
     bool BeginDoc(QString* error) override;
     void NewPage() override;
     void EndDoc() override;
-    void SetPen(const QColor& colour) override;
-    void SetBrush(const QColor& colour, bool solid) override;
-    void SetFontHeight(int heightPx, const QColor& colour) override;
-    void SetFontPointSize(int points) override;
-    void MoveTo(int x, int y) override;
-    void LineTo(int x, int y) override;
-    void Rectangle(int left, int top, int right, int bottom) override;
-    void TextOut(int x, int y, const QString& text) override;
-    QSize TextExtent(const QString& text) override;
-    void StretchDIBits(const QRect& dest, const QImage& bitmap) override;
 
 private:
     // The sheet and its unprintable strips in device pixels; all zero when the printer reports
@@ -59,16 +48,9 @@ private:
     };
     Sheet ReadSheet() const;
     void StartPage();
-    void ApplyFont();
 
     QPrinter m_printer;
-    QPainter m_painter;
-    QColor m_penColour = Qt::black;
-    QColor m_brushColour = Qt::white;
-    bool m_brushSolid = true;
-    QFont m_font;
-    QColor m_fontColour = Qt::black;
-    QPoint m_position;
+    QPainter m_painter; // the canvas draws with it while a document is open
     QPoint m_origin; // the printable area's corner on the sheet while a document is open
 };
 

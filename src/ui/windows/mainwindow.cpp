@@ -364,7 +364,7 @@ void MainWindow::CreateSlots()
         slot.FrameShape->SetPen(Qt::black);
         slot.FrameShape->SetBrush(Qt::white, true);
         slot.Preview = ViewPanel->Create<ImageItem>();
-        slot.NameLabel = ViewPanel->Create<LabelItem>();
+        slot.Decorations = ViewPanel->Create<DecorationItem>();
     }
 }
 
@@ -384,8 +384,15 @@ void MainWindow::ConnectInputs()
         connect(e, &RealEdit::OnExit, this, &MainWindow::FormResize);
         connect(e, &RealSpinEdit::OnSpinClick, this, &MainWindow::FormResize);
     }
-    connect(NameSize, &RealEdit::OnExit, this, [this] { SpinPositiv(NameSize); });
-    connect(NameSize, &RealSpinEdit::OnSpinClick, this, [this] { SpinPositiv(NameSize); });
+    // The preview draws the names at their size on the paper: it follows a new size at once.
+    connect(NameSize, &RealEdit::OnExit, this, [this] {
+        SpinPositiv(NameSize);
+        RefreshLayout();
+    });
+    connect(NameSize, &RealSpinEdit::OnSpinClick, this, [this] {
+        SpinPositiv(NameSize);
+        RefreshLayout();
+    });
     for (QCheckBox* box : { CBCenter, CBFrame, CBPrintCutMarks, CBPrintNames })
         connect(box, &QCheckBox::clicked, this, &MainWindow::CBCenterClick);
 }

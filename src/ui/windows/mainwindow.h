@@ -8,6 +8,7 @@
 #include "core/layout/layoutpreview.h"
 #include "core/layout/pagegeometry.h"
 #include "core/layout/pagelayout.h"
+#include "core/print/printjob.h"
 
 #include <QMainWindow>
 
@@ -25,7 +26,7 @@ class QToolButton;
 class QTreeWidget;
 class GraphicPanel;
 class ImageItem;
-class LabelItem;
+class DecorationItem;
 class RealSpinEdit;
 class ShapeItem;
 class SplashScreen;
@@ -41,7 +42,7 @@ extern bool SplashPending;
 // remembers which thumbnail it holds.
 struct PreviewSlot {
     ImageItem* Preview = nullptr; // the thumbnail, stretched to the picture's rectangle
-    LabelItem* NameLabel = nullptr; // file name inside the picture's lower-left corner
+    DecorationItem* Decorations = nullptr; // cut marks and file name, as on the paper
     ShapeItem* CellShape = nullptr; // grey outline of the cell (picture plus frame band)
     ShapeItem* FrameShape = nullptr; // black outline of the picture plus its frame
     bool ShownRotated = false; // orientation of the thumbnail Preview holds
@@ -193,6 +194,8 @@ private:
     QStringList RunOpenDialog();
     void AppendRow(const QString& path);
     void ResetSlotsFrom(int index);
+    // The decorations the print would draw now (frame of the last layout, options ticked).
+    PrintSettings DecorationSettings() const;
 
     PrinterDevice* m_printer;
     Catalogue m_catalogue;

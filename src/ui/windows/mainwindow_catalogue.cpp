@@ -90,9 +90,7 @@ void MainWindow::LoadImages(const QStringList& files)
         QTreeWidgetItem* item = ListView->topLevelItem(row);
         item->setText(2, QString::number(p.PixelSize.width()));
         item->setText(3, QString::number(p.PixelSize.height()));
-        LabelItem* name = m_slots[std::size_t(picture)].NameLabel;
-        name->SetCaption(QFileInfo(p.FileName).fileName());
-        name->SetFontSize(8);
+        m_slots[std::size_t(picture)].Decorations->SetCaption(QFileInfo(p.FileName).fileName());
         ++row;
     };
     hooks.Failed = [&](int) { delete ListView->takeTopLevelItem(row); };
@@ -123,8 +121,8 @@ void MainWindow::ResetSlotsFrom(int index)
         slot.Preview->ReleasePicture();
         slot.FrameShape->SetVisible(false);
         slot.CellShape->SetVisible(false);
-        slot.NameLabel->SetVisible(false);
-        slot.NameLabel->SetCaption(
+        slot.Decorations->SetVisible(false);
+        slot.Decorations->SetCaption(
             i < m_catalogue.Count() ? QFileInfo(m_catalogue.At(i).FileName).fileName() : QString());
     }
 }

@@ -78,18 +78,22 @@ void MainWindow::RefreshLayout()
     LayoutResult layout = LayoutPictures({ m_geometry, ReadFormat(), ratios });
     if (layout.Fits()) {
         SetPageCount(layout.PageCount);
-        const int labelHeight = m_slots[0].NameLabel->Height();
-        for (std::size_t i = 0; i < layout.Pictures.size(); ++i) {
+        m_layout = std::move(layout);
+        const PrintSettings decorations = DecorationSettings();
+        for (std::size_t i = 0; i < m_layout.Pictures.size(); ++i) {
             PreviewSlot& slot = m_slots[i];
             const SlotPreviewRects r
-                = PreviewSlotRects(m_preview, layout.Pictures[i], layout.FrameMM, labelHeight);
+                = PreviewSlotRects(m_preview, m_layout.Pictures[i], m_layout.FrameMM, 0);
             slot.Preview->SetBoundsRect(ToQRect(r.Picture));
             slot.FrameShape->SetBoundsRect(ToQRect(r.Frame));
             slot.CellShape->SetBoundsRect(ToQRect(r.Cell));
-            slot.NameLabel->SetBounds(
-                r.NameLeft, r.NameTop, slot.NameLabel->Width(), slot.NameLabel->Height());
+            // The frame's outline is one pixel larger than its span; the marks lie on its lines.
+            const PixelRect& p = r.Picture;
+            const PixelRect& f = r.Frame;
+            slot.Decorations->SetPlace({ p.Left, p.Top, p.Left + p.Width, p.Top + p.Height },
+                { f.Left, f.Top, f.Left + f.Width - 1, f.Top + f.Height - 1 }, m_preview.ScaleY,
+                decorations);
         }
-        m_layout = std::move(layout);
     } else {
         // Nothing fits: an empty page; the tabs and the pictures' places stay as they were.
         m_layout.PerPage = 0;
@@ -97,6 +101,17 @@ void MainWindow::RefreshLayout()
     ShowCurrentPage();
     PlacePageShapes();
     m_refreshing = false;
+}
+
+PrintSettings MainWindow::DecorationSettings() const
+{
+    PrintSettings s;
+    s.FrameMM = m_layout.FrameMM;
+    s.ColourCorrect = CBColourCorrect->isChecked();
+    s.CutMarks = CBPrintCutMarks->isChecked();
+    s.Names = CBPrintNames->isChecked();
+    s.NameSizeMM = NameSize->Wert();
+    return s;
 }
 
 void MainWindow::SetPageCount(int pages)
@@ -113,7 +128,7 @@ void MainWindow::SetPageCount(int pages)
 void MainWindow::ShowCurrentPage()
 {
     const SlotRange shown = PageSlots(m_layout, Tabs->currentIndex());
-    const bool names = CBPrintNames->isChecked();
+    const bool decorated = CBPrintNames->isChecked() || CBPrintCutMarks->isChecked();
     for (int i = 0; i < MaxPictures; ++i) {
         PreviewSlot& slot = m_slots[std::size_t(i)];
         if (shown.Contains(i) && i < m_catalogue.Count()) {
@@ -130,13 +145,13 @@ void MainWindow::ShowCurrentPage()
                 slot.Preview->SetVisible(true);
                 slot.ShownRotated = rotated;
             }
-            slot.NameLabel->SetVisible(names);
+            slot.Decorations->SetVisible(decorated);
         } else if (slot.Preview->Visible() || slot.FrameShape->Visible()) {
             slot.Preview->SetVisible(false);
             slot.Preview->ReleasePicture();
             slot.FrameShape->SetVisible(false);
             slot.CellShape->SetVisible(false);
-            slot.NameLabel->SetVisible(false);
+            slot.Decorations->SetVisible(false);
         }
     }
     // The list selection is exactly the page shown.

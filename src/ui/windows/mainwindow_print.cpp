@@ -106,12 +106,7 @@ void MainWindow::BTPrintClick()
 
     // What to print is fixed now: the places of the refresh just made.
     const std::vector<PrintPicture> pictures = PrintPicturesFor(m_catalogue, m_layout);
-    PrintSettings settings;
-    settings.FrameMM = m_layout.FrameMM;
-    settings.ColourCorrect = CBColourCorrect->isChecked();
-    settings.CutMarks = CBPrintCutMarks->isChecked();
-    settings.Names = CBPrintNames->isChecked();
-    settings.NameSizeMM = NameSize->Wert();
+    const PrintSettings settings = DecorationSettings();
 
     PrintHooks hooks;
     hooks.Progress = [this](const QString& text) {

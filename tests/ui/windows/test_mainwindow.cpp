@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, WindowListAndSlotsAtStart)
         const PreviewSlot& slot = form.Slot(i);
         ASSERT_NE(slot.Preview, nullptr);
         EXPECT_FALSE(slot.Preview->Visible() || slot.CellShape->Visible()
-            || slot.FrameShape->Visible() || slot.NameLabel->Visible());
+            || slot.FrameShape->Visible() || slot.Decorations->Visible());
     }
     EXPECT_EQ(form.Tabs->count(), 1);
     EXPECT_EQ(form.Tabs->tabText(0), QStringLiteral("1"));

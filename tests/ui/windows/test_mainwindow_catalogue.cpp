@@ -71,7 +71,7 @@ TEST_F(CatalogueTest, AddedPicturesGetSizesAndThumbnails)
     EXPECT_EQ(Column(2), QStringList({ "10", "11", "12" }));
     EXPECT_EQ(Column(3), QStringList({ "8", "8", "8" }));
     EXPECT_LT(form.Pictures().At(0).Ratio, 0); // landscape
-    EXPECT_EQ(form.Slot(1).NameLabel->Caption(), QStringLiteral("p1.png"));
+    EXPECT_EQ(form.Slot(1).Decorations->Caption(), QStringLiteral("p1.png"));
     ExpectInStep();
     EXPECT_TRUE(messages.all.isEmpty());
 }
@@ -149,7 +149,7 @@ TEST_F(CatalogueTest, RemovingClosesGapsInStep)
     QImage thumb;
     form.Pictures().Thumbnails(false).Get(2, thumb);
     EXPECT_EQ(thumb, fourth);
-    EXPECT_EQ(form.Slot(2).NameLabel->Caption(), QStringLiteral("p4.png"));
+    EXPECT_EQ(form.Slot(2).Decorations->Caption(), QStringLiteral("p4.png"));
     EXPECT_EQ(form.Pictures().At(2).PixelSize.width(), 14);
     EXPECT_EQ(form.Pictures().Count(), 3);
     EXPECT_FALSE(form.Slot(3).Preview->Visible());

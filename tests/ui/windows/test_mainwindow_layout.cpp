@@ -1,3 +1,4 @@
+#include "core/print/printjob.h"
 #include "support/fakeprinter.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPainter>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -107,10 +109,64 @@ TEST_F(LayoutWindowTest, NamesFollowTheTickAtOnce)
 {
     AddPictures(2);
     form.CBPrintNames->click();
-    EXPECT_TRUE(form.Slot(0).NameLabel->Visible());
-    EXPECT_EQ(form.Slot(0).NameLabel->Caption(), QStringLiteral("pic0.png"));
+    EXPECT_TRUE(form.Slot(0).Decorations->Visible());
+    EXPECT_EQ(form.Slot(0).Decorations->Caption(), QStringLiteral("pic0.png"));
     form.CBPrintNames->click();
-    EXPECT_FALSE(form.Slot(0).NameLabel->Visible());
+    EXPECT_FALSE(form.Slot(0).Decorations->Visible());
+}
+
+// Cut marks and names on the preview lie at the millimetres where the print puts them: the
+// print's device rectangles (at the printer's resolution) and the preview's painted pixels
+// (at its scale) are compared in mm on the paper, within a preview pixel.
+TEST_F(LayoutWindowTest, DecorationsOnThePreviewLieWhereThePaperHasThem)
+{
+    AddPictures(2, 30, 40);
+    form.CBFrame->setChecked(true);
+    form.EDFrame->SetWert(8); // wider than the 4 mm name plus 0.6: the name goes below
+    form.CBPrintCutMarks->click();
+    form.CBPrintNames->click();
+    ASSERT_TRUE(form.Slot(0).Decorations->Visible());
+    const QImage shot = form.ViewPanel->grab().toImage();
+    // The decorations alone: on the panel the marks lie on the frame's own outline.
+    QImage marks(form.ViewPanel->size(), QImage::Format_RGB32);
+    marks.fill(Qt::white);
+    QPainter painter(&marks);
+    form.Slot(0).Decorations->Paint(painter);
+    painter.end();
+    const PreviewTransform& t = form.PreviewScale();
+    const PageGeometry& g = form.Geometry();
+    const PictureLayout& place = form.Layout().Pictures[0];
+    const PrintRects paper = DeviceRectsFor(g, place.Picture, form.Layout().FrameMM);
+    auto paperX = [&](int px) { return (px + g.OffsetXPx) / g.DotsPerMMX; };
+    auto paperY = [&](int px) { return (px + g.OffsetYPx) / g.DotsPerMMY; };
+    auto previewX = [&](int px) { return (px - t.Left) / t.ScaleX; };
+    auto previewY = [&](int px) { return (px - t.Top) / t.ScaleY; };
+    auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 100; };
+    auto mark = [&](int x, int y) { return qGray(marks.pixel(x, y)) < 100; };
+
+    // The cut mark's corner: the darkest pixel near the frame's top-left corner on the paper.
+    const int cx = t.Left + int(paperX(paper.Frame.Left) * t.ScaleX);
+    const int cy = t.Top + int(paperY(paper.Frame.Top) * t.ScaleY);
+    bool found = false;
+    for (int y = cy - 1; y <= cy + 1 && !found; ++y)
+        for (int x = cx - 1; x <= cx + 1 && !found; ++x)
+            if (mark(x, y) && mark(x + 2, y) && mark(x, y + 2)) {
+                found = true;
+                EXPECT_NEAR(previewX(x), paperX(paper.Frame.Left), 1.5 / t.ScaleX);
+                EXPECT_NEAR(previewY(y), paperY(paper.Frame.Top), 1.5 / t.ScaleY);
+            }
+    EXPECT_TRUE(found) << "no cut mark at the frame's top-left corner";
+
+    // The name: text below the picture, in the frame band, none inside the picture's corner.
+    const int nameTopMM = paperY(paper.Picture.Bottom) + 0.5;
+    const int below = t.Top + int((nameTopMM + 1.5) * t.ScaleY);
+    const int left = t.Left + int(paperX(paper.Picture.Left) * t.ScaleX);
+    int inkBelow = 0;
+    for (int x = left; x < left + 30; ++x)
+        for (int y = below - 3; y <= below + 3; ++y)
+            inkBelow += dark(x, y);
+    EXPECT_GT(inkBelow, 5) << "no name below the picture";
+    shot.save(QStringLiteral("preview-decorations.png"));
 }
 
 TEST_F(LayoutWindowTest, FormatThatFitsNowhereShowsAnEmptyPage)
