@@ -250,13 +250,22 @@ void IniFile::UpdateFile()
     };
     // A temporary file beside the target, renamed over it only when every byte is written: a
     // crash, a kill or a full disk leaves the old file whole. QSaveFile's commit() alone does
-    // not notice a last buffer that could not be written, so the count and the flush are
-    // checked here.
+    // not notice a last buffer that could not be written, so the counts and the flush are
+    // checked here. Unbuffered, a short write is followed by one that fails with the reason.
     QSaveFile file(FPath);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw fail(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done != bytes.size() || !file.flush()) {
+        const QString reason = file.error() == QFileDevice::NoError
+            ? QStringLiteral("nicht alle Daten wurden geschrieben")
+            : file.errorString();
         file.cancelWriting();
         throw fail(reason);
     }

@@ -40,7 +40,11 @@ QString ReasonText(sqlite3* db, int rc)
     case SQLITE_AUTH:
         return QStringLiteral("Zugriff verweigert");
     case SQLITE_IOERR:
-        return QStringLiteral("Ein-/Ausgabefehler (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+        // The system's reason (a full disk, a file size limit) says more than SQLite's.
+        if (db && sqlite3_system_errno(db) != 0)
+            return QStringLiteral("Ein-/Ausgabefehler: %1")
+                .arg(qt_error_string(sqlite3_system_errno(db)));
+        return QStringLiteral("Ein-/Ausgabefehler");
     default:
         return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     }
