@@ -39,12 +39,15 @@ QString ReasonText(sqlite3* db, int rc)
     case SQLITE_PERM:
     case SQLITE_AUTH:
         return QStringLiteral("Zugriff verweigert");
-    case SQLITE_IOERR:
+    case SQLITE_IOERR: {
         // The system's reason (a full disk, a file size limit) says more than SQLite's.
-        if (db && sqlite3_system_errno(db) != 0)
-            return QStringLiteral("Ein-/Ausgabefehler: %1")
-                .arg(qt_error_string(sqlite3_system_errno(db)));
-        return QStringLiteral("Ein-/Ausgabefehler");
+        const QString kind = rc == SQLITE_IOERR_WRITE ? QStringLiteral("Schreibfehler")
+            : rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ
+            ? QStringLiteral("Lesefehler")
+            : QStringLiteral("Ein-/Ausgabefehler");
+        const int error = db ? sqlite3_system_errno(db) : 0;
+        return error ? kind + QStringLiteral(": ") + qt_error_string(error) : kind;
+    }
     default:
         return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     }
@@ -108,7 +111,7 @@ SettingsDatabase::SettingsDatabase(const QString& file, const QString& key)
         return;
     try {
         Open(SQLITE_OPEN_READWRITE);
-        HasSchema(); // a file that is no database, or one of a later version, fails here
+        FHasSchema = HasSchema(); // a file that is no database, or of a later version, fails here
     } catch (const SqlFailure& f) {
         Close();
         Fail(QStringLiteral("Die Einstellungen können nicht gelesen werden"), f.Reason);
@@ -134,9 +137,9 @@ void SettingsDatabase::Open(int flags)
 
 void SettingsDatabase::Close()
 {
-    if (FInTransaction)
+    if (FTransaction != Transaction::None)
         sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    FInTransaction = false;
+    FTransaction = Transaction::None;
     for (auto& [sql, st] : FStatements)
         sqlite3_finalize(st);
     FStatements.clear();
@@ -177,10 +180,27 @@ void SettingsDatabase::CreateFolder() const
         };
 }
 
+// Reads share one transaction: one lock and one look at the file for all of them (instead of
+// one per value), and one consistent state even while another program saves.
+void SettingsDatabase::BeginReading()
+{
+    if (FTransaction != Transaction::None)
+        return;
+    Exec("BEGIN");
+    FTransaction = Transaction::Reading;
+    FHasSchema = HasSchema();
+}
+
 void SettingsDatabase::BeginWriting()
 {
-    if (FInTransaction)
+    if (FTransaction == Transaction::Writing)
         return;
+    if (FTransaction == Transaction::Reading) {
+        // The read lock goes first: holding it while waiting for another program's save would
+        // keep that save from ever committing.
+        Exec("COMMIT");
+        FTransaction = Transaction::None;
+    }
     if (!FDb) {
         CreateFolder();
         try {
@@ -193,9 +213,10 @@ void SettingsDatabase::BeginWriting()
     // IMMEDIATE takes the write lock now, waiting for another program's save to end, rather
     // than at the first change, where two stores waiting for each other could not go on.
     Exec("BEGIN IMMEDIATE");
-    FInTransaction = true;
+    FTransaction = Transaction::Writing;
     if (!HasSchema())
         Check(FDb, sqlite3_exec(FDb, CreateSchema, nullptr, nullptr, nullptr));
+    FHasSchema = true;
     KeyId(QString(), true); // the store's own key exists once it has been written to
 }
 
@@ -251,7 +272,8 @@ std::optional<StoredValue> SettingsDatabase::Read(const QString& section, const 
     if (!FDb)
         return std::nullopt;
     try {
-        if (!FInTransaction && !HasSchema())
+        BeginReading();
+        if (!FHasSchema)
             return std::nullopt;
         sqlite3_stmt* st = Prepared(SelectValue);
         const auto reset = qScopeGuard([st] { sqlite3_reset(st); });
@@ -330,9 +352,8 @@ bool SettingsDatabase::SectionExists(const QString& section)
     if (!FDb)
         return false;
     try {
-        if (!FInTransaction && !HasSchema())
-            return false;
-        return KeyId(section, false) != 0;
+        BeginReading();
+        return FHasSchema && KeyId(section, false) != 0;
     } catch (const SqlFailure& f) {
         Fail(QStringLiteral("Fehler beim Lesen von Schlüssel %1").arg(KeyPath(section)), f.Reason);
     }
@@ -340,11 +361,12 @@ bool SettingsDatabase::SectionExists(const QString& section)
 
 void SettingsDatabase::UpdateFile()
 {
-    if (!FInTransaction)
+    if (FTransaction == Transaction::None)
         return;
+    const bool writing = FTransaction == Transaction::Writing;
     const int rc = sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
-        FInTransaction = false;
+    if (rc == SQLITE_OK || !writing) {
+        FTransaction = Transaction::None;
         return;
     }
     const QString reason = ReasonText(FDb, rc);
@@ -352,7 +374,7 @@ void SettingsDatabase::UpdateFile()
     // changes are dropped either way, so that no later commit writes half of them.
     if (!sqlite3_get_autocommit(FDb))
         sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    FInTransaction = false;
+    FTransaction = Transaction::None;
     FKeyIds.clear();
     Fail(QStringLiteral("Die Einstellungen können nicht gespeichert werden"), reason);
 }

@@ -4,10 +4,13 @@
 // being the key itself), each holding named values typed as text (REG_SZ) or a 32-bit integer
 // (REG_DWORD). Key paths and value names compare without regard to ASCII case.
 //
-// Reading creates nothing. The first write creates the folder (mode 0700), the database and
-// its tables, and begins the store's one transaction (waiting up to 2 s for another program
-// that is saving); UpdateFile commits it, and a store freed without UpdateFile rolls it back,
-// so a kill, a crash or a full disk leaves the values of the last whole save. Rollback journal
+// Reading creates nothing; the reads of a store share one read transaction, so they see one
+// whole state, and another program's save waits (up to 2 s) until the store writes, calls
+// UpdateFile or is freed. The first write ends the reading, creates the folder (mode 0700),
+// the database and its tables, and begins the store's one write transaction (waiting up to
+// 2 s for another program that is saving); UpdateFile commits it, and a store freed without
+// UpdateFile rolls it back, so a kill, a crash or a full disk leaves the values of the last
+// whole save. Rollback journal
 // with full synchronisation: it works in read-only and network folders, unlike a write-ahead
 // log, and a short-lived store gains nothing from one.
 #include "core/settings/settingsbacking.h"
@@ -46,6 +49,7 @@ private:
     void Open(int flags);
     void Close();
     bool HasSchema();
+    void BeginReading();
     void BeginWriting();
     void CreateFolder() const;
     qint64 KeyId(const QString& section, bool create);
@@ -59,7 +63,9 @@ private:
     QString FFile;
     QString FKey; // without leading and trailing backslashes
     sqlite3* FDb = nullptr;
-    bool FInTransaction = false;
+    enum class Transaction { None, Reading, Writing };
+    Transaction FTransaction = Transaction::None;
+    bool FHasSchema = false; // the tables exist
     QHash<QString, qint64> FKeyIds; // by lower-case key path
     std::unordered_map<const char*, sqlite3_stmt*> FStatements; // by SQL text
 };

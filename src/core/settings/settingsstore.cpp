@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 SettingsError::SettingsError(const QString& message)
     : std::runtime_error(message.toStdString())
@@ -96,11 +97,16 @@ QString FloatToText(double value)
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (value == 0)
         return QStringLiteral("0"); // -0 too
-    // The exact decimal expansion: a double has at most 767 significant digits, and to_chars
-    // with a larger precision writes them exactly, followed by zeros.
+    // The first 16 significant digits of the exact value, cut, not rounded. 25 correctly
+    // rounded digits give them unless digits 17 to 25 are all 9s, where the rounding may have
+    // carried into the 16th; then the exact expansion is written out (a double has at most 767
+    // significant digits, and to_chars writes them exactly).
     char buf[800];
-    const auto r = std::to_chars(
-        buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 770);
+    auto r
+        = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 24);
+    if (std::string_view(buf + 17, 9) == "999999999")
+        r = std::to_chars(
+            buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 770);
     const std::string text(buf, r.ptr);
     const size_t e = text.find('e');
     std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
@@ -225,7 +231,11 @@ void SettingsStore::WriteBool(const QString& section, const QString& ident, bool
 
 double SettingsStore::ReadFloat(const QString& section, const QString& ident, double defaultValue)
 {
-    const QString text = ReadString(section, ident, FloatToText(defaultValue));
+    // The default goes through its text, so that a NaN or infinite default reads as 0.0 too.
+    const std::optional<StoredValue> v = FBacking->Read(section, ident);
+    if (v && v->Type != StoredValue::Kind::Text)
+        throw SettingsError(FBacking->InvalidTypeMessage(ident));
+    const QString text = v ? v->Text : FloatToText(defaultValue);
     if (text.isEmpty() || text == u"NAN")
         return 0.0;
     return StrToFloatOrZero(text);

@@ -3,6 +3,8 @@
 // text file or in the per-user settings database. A store is short-lived: an operation creates
 // it, reads or writes, calls UpdateFile when it wrote something and lets it go. Nothing reaches
 // the disk before UpdateFile; a store freed without it leaves the file or database as it was.
+// A database store that has read holds a read lock until it writes, calls UpdateFile or is
+// freed, and a save by another store (in this or another program) waits for it up to 2 s.
 //
 // Section and key names compare without regard to letter case. The empty section is the top
 // level: the INI section written as "[]", or the database key itself. Every failure throws

@@ -277,8 +277,10 @@ TEST_F(SettingsDatabaseTest, ASaveWaitsForAnotherOneAndGivesUpAfterTheTimeout)
     SaveState(1);
     SettingsStore first = SettingsStore::CreateRegistry(TestKey);
     WriteState(first, 2);
-    SettingsStore reader = SettingsStore::CreateRegistry(TestKey);
-    EXPECT_EQ(ReadState(reader), 1); // reading goes on while another store saves
+    {
+        SettingsStore reader = SettingsStore::CreateRegistry(TestKey);
+        EXPECT_EQ(ReadState(reader), 1); // reading goes on while another store saves
+    }
     SettingsStore second = SettingsStore::CreateRegistry(TestKey);
     const QString error = ErrorOf([&] { second.WriteInteger("Form4", "I0", 3); });
     EXPECT_EQ(error,
