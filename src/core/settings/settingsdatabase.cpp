@@ -200,6 +200,7 @@ void SettingsDatabase::BeginWriting()
         // keep that save from ever committing.
         Exec("COMMIT");
         FTransaction = Transaction::None;
+        FKeyIds.clear(); // known under the state just read; the write starts from a fresh look
     }
     if (!FDb) {
         CreateFolder();
