@@ -305,6 +305,27 @@ TEST_F(SettingsDatabaseTest, AKillBeforeUpdateFileLeavesTheOldValues)
     ExpectIntact();
 }
 
+// Start-up reading while another Kelvora saves at its exit: the reads of one store see one
+// whole state; the save waits for them and then commits.
+TEST_F(SettingsDatabaseTest, AStoreReadsOneStateWhileAnotherProgramSaves)
+{
+    SaveState(1);
+    std::optional<SettingsStore> reader = SettingsStore::CreateRegistry(TestKey);
+    EXPECT_EQ(reader->ReadInteger("Form4", "I0", -1), 1);
+    QProcess helper;
+    helper.start(SETTINGS_HELPER, { "save", "1", "2" });
+    QByteArray line;
+    while (line != "w 90") {
+        ASSERT_TRUE(helper.canReadLine() || helper.waitForReadyRead(30000));
+        line = helper.readLine().trimmed();
+    }
+    EXPECT_EQ(ReadState(*reader), 1); // the helper is at its commit now
+    reader.reset();
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+    EXPECT_EQ(StoredState(), 2);
+}
+
 // The kill lands after a given number of values of the second save: before its first value,
 // among its values, and in its commit (after the 90th).
 TEST_F(SettingsDatabaseTest, AKillMidSaveLeavesOneWholeState)
