@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <memory>
 
 namespace
@@ -204,12 +206,20 @@ TEST_F(BatchTest, EndedFromOutsideItLeavesTheOldPdfAndNoPart)
     p.start(QStringLiteral(KELVORA_EXE),
         QStringList { "--print", "--margins", "auto", "--dpi", "600", "--output", out } + big);
     ASSERT_TRUE(p.waitForStarted());
+    // The job is frozen the moment it reports its second picture, so fourteen are still to
+    // come whatever the machine's speed; then it is ended and let go on to see the signal.
     QDeadlineTimer deadline(120000);
-    while (!QFileInfo::exists(part) && p.state() == QProcess::Running && !deadline.hasExpired())
-        p.waitForFinished(5);
-    if (p.state() != QProcess::Running)
-        GTEST_SKIP() << "the job ended before it could be stopped";
+    QByteArray progress;
+    while (!progress.contains("Bild 2 von 16") && p.state() == QProcess::Running
+        && !deadline.hasExpired()) {
+        p.waitForReadyRead(5);
+        progress += p.readAllStandardError();
+    }
+    ASSERT_EQ(p.state(), QProcess::Running) << progress.toStdString();
+    ::kill(pid_t(p.processId()), SIGSTOP);
+    ASSERT_TRUE(QFileInfo::exists(part));
     p.terminate();
+    ::kill(pid_t(p.processId()), SIGCONT);
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ended by its signal";
     EXPECT_FALSE(QFileInfo::exists(part));

@@ -124,6 +124,7 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     : QMainWindow(parent)
     , m_printer(printer)
 {
+    setObjectName(QStringLiteral("Form1")); // the key of its stored settings and templates
     setWindowTitle(QStringLiteral("Kelvora V1.01"));
     setMinimumSize(MinWidth, MinHeight);
 
@@ -184,7 +185,7 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    FClosing = true;
+    m_closing = true;
     qApp->removeEventFilter(this);
     // Children still emit while they are torn down (an edit losing focus reports its exit);
     // none of that may reach the handlers of a window that is already gone.
@@ -477,7 +478,7 @@ int MainWindow::FormCanResize(int newWidth, int oldWidth)
 
 void MainWindow::FormResize()
 {
-    if (!FClosing)
+    if (!m_closing)
         RefreshLayout();
 }
 

@@ -140,7 +140,6 @@ public:
     void Ende1Click();
     void HilfeClick();
 
-    bool FClosing = false;
     double FRatio = 1.0; // H / W kept while "Seitenverhältnis konstant" is down
 
     // Controls, named as the window shows them.
@@ -198,6 +197,7 @@ private:
     PrintSettings DecorationSettings() const;
 
     PrinterDevice* m_printer;
+    bool m_closing = false; // being destroyed: no handler runs any more
     Catalogue m_catalogue;
     std::array<PreviewSlot, MaxPictures> m_slots;
     PageGeometry m_geometry;

@@ -46,6 +46,7 @@ SplashScreen::SplashScreen(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
     , Image1(new QLabel(this))
 {
+    setObjectName(QStringLiteral("SplashScreen"));
     Image1->setPixmap(QPixmap::fromImage(SplashPicture()));
     Image1->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
