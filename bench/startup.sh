@@ -10,6 +10,9 @@ command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (Debian packa
 runs=${1:-20}
 export QT_QPA_PLATFORM=offscreen KELVORA_QUIT_WHEN_IDLE=1
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+# Settings of its own, so that the runs neither read nor change the user's: empty unless
+# KELVORA_BENCH_CONFIG names a folder (a full settings database, say).
+export XDG_CONFIG_HOME=${KELVORA_BENCH_CONFIG:-$(mktemp -d)}
 "$exe" >/dev/null 2>&1 # warm the file cache
 for _ in $(seq "$runs"); do
   /usr/bin/time -f "%e %M" "$exe" 2>&1 >/dev/null | tail -n 1

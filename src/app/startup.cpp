@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/settingsio.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/helpwindow.h"
 #include "ui/windows/mainwindow.h"
@@ -31,11 +32,17 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
         form1.SetSplash(&splash);
     form1.SetPrintWindows(&form2, &form4);
     QObject::connect(&form4, &PrintOptionsWindow::HelpRequested, &form4, &ShowHelpTopic);
-    // Until positions are kept between runs, the print options open at the main window's
-    // top-left corner, where they open at a first start.
+    // Closing the main window ends the program, whatever other window is still open.
+    QObject::connect(&form1, &MainWindow::Closed, qApp, &QCoreApplication::quit);
+    // At a first start "Druck-Optionen" opens at the main window's corner.
     form4.move(form1.pos());
+    const PersistedWindows persisted { &form1, &form4 };
+    const bool maximised = RestoreSettings(persisted);
 
-    form1.show();
+    if (maximised)
+        form1.showMaximized();
+    else
+        form1.show();
     form1.activateWindow();
     // Once the window is up: the pictures named on the command line ("Open with") arrive as
     // if dropped, and only after them the idle call, so that it sees the full catalogue.
@@ -47,5 +54,7 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
             QApplication::quit();
         }
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    SaveSettings(persisted);
+    return status;
 }

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -390,4 +391,34 @@ void SettingsDatabase::Fail(const QString& what, const QString& reason) const
 {
     throw SettingsError(
         QStringLiteral("%1 (Datenbank %2: %3)").arg(what, QDir::toNativeSeparators(FFile), reason));
+}
+
+bool SettingsDatabaseIsDamaged(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    sqlite3* db = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, SettingsDatabase::BusyTimeoutMs);
+    sqlite3_stmt* check = nullptr;
+    bool damaged = false;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
+        damaged = true;
+    else if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
+            damaged = true;
+        else if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            damaged = !text || std::strcmp(text, "ok") != 0;
+        }
+    }
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    return damaged;
 }

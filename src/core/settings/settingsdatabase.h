@@ -69,3 +69,8 @@ private:
     QHash<QString, qint64> FKeyIds; // by lower-case key path
     std::unordered_map<const char*, sqlite3_stmt*> FStatements; // by SQL text
 };
+
+// True when the file at Path exists but is no settings database SQLite can use: not a database
+// at all, or damaged (its integrity check fails). Such a file is set aside by the start-up
+// rather than reported at every start and exit. A locked or unreadable file is not damaged.
+bool SettingsDatabaseIsDamaged(const QString& path);

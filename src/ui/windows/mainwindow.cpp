@@ -174,6 +174,7 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     CreateMenus();
     CreateSlots();
     ConnectInputs();
+    NameControls(); // the names are the keys of their settings and of templates
 
     setAcceptDrops(true);
     qApp->installEventFilter(this); // key preview: every key of this window is seen first here
@@ -181,6 +182,32 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
         ReadPrinterGeometry(*m_printer, m_geometry);
     resize(MinWidth, MinHeight);
     move(255, 166);
+}
+
+void MainWindow::NameControls()
+{
+    const std::pair<QWidget*, const char*> names[] = { { PFleft, "PFleft" }, { PFtop, "PFtop" },
+        { PFright, "PFright" }, { PFbottom, "PFbottom" }, { CBCenter, "CBCenter" },
+        { CBFrame, "CBFrame" }, { EDBreite, "EDBreite" }, { EDHoehe, "EDHoehe" },
+        { EDFrame, "EDFrame" }, { CBColourCorrect, "CBColourCorrect" },
+        { CBPrintCutMarks, "CBPrintCutMarks" }, { NameSize, "NameSize" },
+        { CBPrintNames, "CBPrintNames" }, { BTHBConst, "BTHBConst" }, { ListView, "ListView" },
+        { ViewPanel, "ViewPanel" }, { Panel1, "Panel1" }, { Tabs, "Tabs" } };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QString::fromLatin1(name));
+}
+
+QList<QWidget*> MainWindow::PersistedControls() const
+{
+    return { PFleft, PFtop, PFright, PFbottom, CBCenter, CBFrame, EDBreite, EDHoehe, EDFrame,
+        CBColourCorrect, CBPrintCutMarks, NameSize, CBPrintNames };
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit Closed();
 }
 
 MainWindow::~MainWindow()

@@ -9,6 +9,7 @@
 #include "core/layout/pagegeometry.h"
 #include "core/layout/pagelayout.h"
 #include "core/print/printjob.h"
+#include "ui/controls/formwalk.h"
 
 #include <QMainWindow>
 
@@ -48,7 +49,7 @@ struct PreviewSlot {
     bool ShownRotated = false; // orientation of the thumbnail Preview holds
 };
 
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public PersistedForm
 {
     Q_OBJECT
 public:
@@ -62,6 +63,8 @@ public:
     // Printer may be null (no printer at all): the geometry then stays empty.
     explicit MainWindow(PrinterDevice* printer, QWidget* parent = nullptr);
     ~MainWindow() override;
+    // Kept in section "Form1" (templates; read at start-up): margins, options and format.
+    QList<QWidget*> PersistedControls() const override;
 
     void SetSplash(SplashScreen* splash) { m_splash = splash; }
     // The progress and print options windows of the print.
@@ -177,8 +180,13 @@ public:
     QMenu* MenuDruckseite;
     QMenu* MenuHilfe;
 
+signals:
+    // The window was closed ("Ende", its close button, the window manager): the program ends.
+    void Closed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -188,6 +196,7 @@ private:
     void CreateMenus();
     QWidget* CreatePanel1();
     void CreateSlots();
+    void NameControls();
     void ConnectInputs();
     void LayoutClient();
     QStringList RunOpenDialog();

@@ -112,8 +112,17 @@ bool PrintOptionsWindow::SetTicked(QRadioButton* button, bool ticked)
     return ticked;
 }
 
+QList<QWidget*> PrintOptionsWindow::PersistedControls() const
+{
+    return { EDOutputRes, RBExtrem, RBHoch, RBNiedrig };
+}
+
 void PrintOptionsWindow::WritePreset(qint64 preset)
 {
+    // Without a printer's resolution every preset is 0: a resolution of 0 would print at 10 dpi
+    // and be kept so, so a preset of 0 leaves the resolution as it is.
+    if (preset <= 0)
+        return;
     const QString text = QString::number(preset);
     // Writing the same text again is no change and must not start another round of ticking.
     if (EDOutputRes->text() != text)

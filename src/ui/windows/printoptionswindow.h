@@ -2,6 +2,7 @@
 // PrintOptionsWindow, "Druck-Optionen": the output resolution of the print in dots per inch, with
 // three presets derived from the printer's own resolution (all of it, a half, a quarter). Not
 // modal; closing only hides it, and the print job reads EDOutputRes for every picture.
+#include "ui/controls/formwalk.h"
 #include "ui/controls/intedit.h"
 
 #include <QWidget>
@@ -16,11 +17,13 @@ struct PageGeometry;
 // dots per inch divided by Divisor, rounded to the nearest integer with halves to even.
 qint64 OutputResPreset(double dotsPerMMX, int divisor);
 
-class PrintOptionsWindow : public QWidget
+class PrintOptionsWindow : public QWidget, public PersistedForm
 {
     Q_OBJECT
 public:
     explicit PrintOptionsWindow(QWidget* parent = nullptr);
+    // Kept in section "Form4": the resolution, then the presets.
+    QList<QWidget*> PersistedControls() const override;
 
     // The main window's page geometry as last read; the presets are computed from it at each use.
     // Without one (or with a geometry of 0 dots per mm) every preset is 0.

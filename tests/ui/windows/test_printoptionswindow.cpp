@@ -101,16 +101,15 @@ TEST_F(Form4Test, ClickingAPresetWritesItAndKeepsItTicked)
     EXPECT_EQ(Ticked(), QStringLiteral("--x"));
 }
 
-TEST_F(Form4Test, PresetsFollowThePrinter)
+TEST_F(Form4Test, PresetsFollowThePrinterAndZeroIsNeverWritten)
 {
     geometry.DotsPerMMX = 150 / 25.4;
     form.RBNiedrig->click();
     EXPECT_EQ(form.EDOutputRes->text(), QStringLiteral("38"));
-    geometry.DotsPerMMX = 0; // no printer: every preset is 0
+    // No printer: every preset is 0, which would print at 10 dpi; the resolution stays.
+    geometry.DotsPerMMX = 0;
     form.RBHoch->click();
-    EXPECT_EQ(form.EDOutputRes->text(), QStringLiteral("0"));
-    form.EDOutputRes->setText(QStringLiteral("00"));
-    EXPECT_EQ(form.EDOutputRes->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.EDOutputRes->text(), QStringLiteral("38"));
     EXPECT_EQ(Ticked().count(QLatin1Char('x')), 1);
 }
 

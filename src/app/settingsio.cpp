@@ -1,0 +1,139 @@
+#include "app/settingsio.h"
+
+#include "core/base/messages.h"
+#include "core/settings/settingsdatabase.h"
+#include "core/settings/settingsstore.h"
+#include "core/text/texthelpers.h"
+#include "ui/controls/formwalk.h"
+#include "ui/windows/mainwindow.h"
+#include "ui/windows/printoptionswindow.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace
+{
+// Height of the strip along a window's top that must lie on a screen to grab it by.
+constexpr int kTitleBarPx = 24;
+
+// Reads Key with the window's value as default, never below 0, and assigns it at once.
+int ReadPlacement(SettingsStore& store, const char* key, int current)
+{
+    return IntMax(0, store.ReadInteger(QString(), QString::fromLatin1(key), current));
+}
+
+// A damaged settings database is set aside (never deleted) under a name that says so; the
+// start goes on without it. Returns the new name, empty when it could not be moved.
+QString SetAside(const QString& path)
+{
+    QString aside = path + QStringLiteral(".beschaedigt");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".beschaedigt-%1").arg(n);
+    return QFile::rename(path, aside) ? aside : QString();
+}
+
+void ReportRestoreFailure(const SettingsError& e)
+{
+    const QString path = SettingsStore::DatabasePath();
+    if (SettingsDatabaseIsDamaged(path)) {
+        const QString aside = SetAside(path);
+        if (!aside.isEmpty()) {
+            ShowInfo(QStringLiteral("Die Einstellungen in %1 sind beschädigt. Die Datei wurde "
+                                    "nach %2 verschoben; Kelvora startet mit den "
+                                    "Grundeinstellungen.")
+                         .arg(path, aside));
+            return;
+        }
+    }
+    ShowInfo(QStringLiteral("Die gespeicherten Einstellungen konnten nicht gelesen werden; "
+                            "Kelvora startet mit den Grundeinstellungen.\n")
+        + e.Message());
+}
+} // namespace
+
+void KeepOnScreen(QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect titleBar(frame.left(), frame.top(), frame.width(), kTitleBarPx);
+    QScreen* screen = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().intersects(titleBar))
+            screen = s;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const QRect area = (screen ? screen : primary)->availableGeometry();
+    // The decoration's share of the frame, so that the whole frame fits the area.
+    const int extraW = frame.width() - window.width();
+    const int extraH = frame.height() - window.height();
+    const int w = std::min(window.width(), area.width() - extraW);
+    const int h = std::min(window.height(), area.height() - extraH);
+    if (w != window.width() || h != window.height())
+        window.resize(std::max(w, 1), std::max(h, 1));
+    if (!screen)
+        window.move(area.topLeft());
+}
+
+bool RestoreSettings(const PersistedWindows& w)
+{
+    bool maximised = false;
+    try {
+        SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
+        if (w.Main)
+            LoadForm(store, *w.Main);
+        if (w.Options)
+            LoadForm(store, *w.Options);
+        if (w.Main) {
+            MainWindow& m = *w.Main;
+            m.move(m.x(), ReadPlacement(store, "top", m.y()));
+            m.move(ReadPlacement(store, "left", m.x()), m.y());
+            m.resize(ReadPlacement(store, "width", m.width()), m.height());
+            m.resize(m.width(), ReadPlacement(store, "height", m.height()));
+            maximised = store.ReadBool(QString(), QStringLiteral("maximized"), false);
+        }
+        if (w.Options) {
+            // By default at the main window's corner, as just restored.
+            const QPoint corner = w.Main ? w.Main->pos() : w.Options->pos();
+            w.Options->move(w.Options->x(), ReadPlacement(store, "top4", corner.y()));
+            w.Options->move(ReadPlacement(store, "left4", corner.x()), w.Options->y());
+        }
+    } catch (const SettingsError& e) {
+        ReportRestoreFailure(e);
+    }
+    for (QWidget* window : { static_cast<QWidget*>(w.Main), static_cast<QWidget*>(w.Options) })
+        if (window)
+            KeepOnScreen(*window);
+    return maximised;
+}
+
+void SaveSettings(const PersistedWindows& w)
+{
+    try {
+        SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
+        if (w.Options)
+            SaveForm(store, *w.Options);
+        if (w.Main) {
+            const MainWindow& m = *w.Main;
+            // A window closed maximised or minimised keeps the size it has when normal.
+            const bool normal = !(m.isMaximized() || m.isMinimized());
+            const QRect bounds = normal ? QRect(m.pos(), m.size()) : m.normalGeometry();
+            store.WriteInteger(QString(), QStringLiteral("top"), bounds.top());
+            store.WriteInteger(QString(), QStringLiteral("left"), bounds.left());
+            store.WriteInteger(QString(), QStringLiteral("width"), bounds.width());
+            store.WriteInteger(QString(), QStringLiteral("height"), bounds.height());
+        }
+        if (w.Options) {
+            store.WriteInteger(QString(), QStringLiteral("top4"), w.Options->y());
+            store.WriteInteger(QString(), QStringLiteral("left4"), w.Options->x());
+        }
+        if (w.Main)
+            store.WriteBool(QString(), QStringLiteral("maximized"), w.Main->isMaximized());
+        store.UpdateFile();
+    } catch (const SettingsError& e) {
+        ShowInfo(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden; die zuletzt "
+                                "gespeicherten bleiben erhalten.\n")
+            + e.Message());
+    }
+}

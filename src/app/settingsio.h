@@ -1,0 +1,29 @@
+#pragma once
+// What the program keeps between runs in the per-user settings store ("\Software\KVR"): the
+// control states of "Druck-Optionen" (section "Form4"), the main window's "Form1" (read only),
+// and where the windows stood ("top", "left", "width", "height" of the main window, "top4",
+// "left4" of "Druck-Optionen", in the top level). Positions are the windows' frame corners and
+// sizes their client sizes, in screen pixels. Windows not built yet are neither read nor
+// written. Problems are shown once; the start and the end go on.
+#include <QString>
+
+class MainWindow;
+class PrintOptionsWindow;
+class QWidget;
+
+// The settings key of the program's values in the per-user store.
+inline const QString kSettingsKey = QStringLiteral("\\Software\\KVR");
+
+struct PersistedWindows {
+    MainWindow* Main = nullptr;
+    PrintOptionsWindow* Options = nullptr;
+};
+
+// Before the main window is first shown. Returns whether it was closed maximised.
+bool RestoreSettings(const PersistedWindows& windows);
+// After the event loop.
+void SaveSettings(const PersistedWindows& windows);
+
+// A window whose title bar lies on no screen's available area moves onto the primary screen;
+// a window larger than its screen's available area is made to fit it.
+void KeepOnScreen(QWidget& window);

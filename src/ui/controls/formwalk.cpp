@@ -1,0 +1,129 @@
+#include "ui/controls/formwalk.h"
+
+#include "core/settings/settingsstore.h"
+#include "ui/controls/realedit.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace
+{
+// The controls walked for Owner: its own list, or its direct children in creation order.
+QList<QWidget*> Walked(QWidget& owner)
+{
+    if (const auto* form = dynamic_cast<const PersistedForm*>(&owner))
+        return form->PersistedControls();
+    QList<QWidget*> children;
+    for (QObject* child : owner.children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
+            children << w;
+    return children;
+}
+
+// A widget that is not a control of a known kind but holds some: walked as its own section.
+bool HoldsControls(QWidget& w)
+{
+    for (QObject* child : w.children())
+        if (qobject_cast<QWidget*>(child))
+            return true;
+    return false;
+}
+
+bool IsControl(QWidget* w)
+{
+    return qobject_cast<QListWidget*>(w) || qobject_cast<QLineEdit*>(w)
+        || qobject_cast<QComboBox*>(w) || qobject_cast<QScrollBar*>(w)
+        || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
+}
+
+void SetChecked(QAbstractButton& button, bool checked)
+{
+    if (button.isChecked() == checked)
+        return;
+    auto* radio = qobject_cast<QRadioButton*>(&button);
+    if (radio && checked && !radio->autoExclusive() && radio->parentWidget())
+        for (QRadioButton* sibling :
+            radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (sibling != radio)
+                sibling->setChecked(false);
+    button.setChecked(checked);
+    // setChecked emits no clicked: the walk runs the handler itself (click() would skip a
+    // disabled control). A radio button that is unchecked runs nothing.
+    if (!radio || checked)
+        emit button.clicked(checked);
+}
+} // namespace
+
+void SaveComponent(SettingsStore& store, QWidget& owner, const QString& section)
+{
+    for (QWidget* w : Walked(owner)) {
+        const QString name = w->objectName();
+        if (name.isEmpty())
+            continue;
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            store.WriteInteger(section, name + QStringLiteral(".count"), list->count());
+            for (int i = 0; i < list->count(); ++i)
+                store.WriteString(section, name + QStringLiteral(".item") + QString::number(i),
+                    list->item(i)->text());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            store.WriteString(section, name, edit->text());
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            store.WriteInteger(section, name, combo->currentIndex());
+        else if (auto* bar = qobject_cast<QScrollBar*>(w))
+            store.WriteInteger(section, name, bar->value());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w);
+                 button && (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)))
+            store.WriteBool(section, name, button->isChecked());
+        else if (!IsControl(w) && HoldsControls(*w))
+            SaveComponent(store, *w, section + QLatin1Char('.') + name);
+    }
+}
+
+void LoadComponent(SettingsStore& store, QWidget& owner, const QString& section)
+{
+    for (QWidget* w : Walked(owner)) {
+        const QString name = w->objectName();
+        if (name.isEmpty())
+            continue;
+        if (auto* list = qobject_cast<QListWidget*>(w)) {
+            list->clear();
+            const int n = store.ReadInteger(section, name + QStringLiteral(".count"), 0);
+            for (int i = 0; i < n; ++i)
+                list->addItem(store.ReadString(
+                    section, name + QStringLiteral(".item") + QString::number(i), QString()));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            edit->setText(store.ReadString(section, name, edit->text()));
+            if (auto* number = qobject_cast<RealEdit*>(w))
+                number->SetWert(number->Wert()); // its own number format
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            bool ok = false;
+            const int index
+                = store.ReadString(section, name, QString::number(combo->currentIndex()))
+                      .trimmed()
+                      .toInt(&ok);
+            combo->setCurrentIndex(ok ? index : 0);
+        } else if (auto* bar = qobject_cast<QScrollBar*>(w))
+            bar->setValue(store.ReadInteger(section, name, bar->value())); // clamped by the bar
+        else if (auto* button = qobject_cast<QAbstractButton*>(w);
+                 button && (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)))
+            SetChecked(*button, store.ReadBool(section, name, button->isChecked()));
+        else if (!IsControl(w) && HoldsControls(*w))
+            LoadComponent(store, *w, section + QLatin1Char('.') + name);
+    }
+}
+
+void SaveForm(SettingsStore& store, QWidget& form)
+{
+    SaveComponent(store, form, form.objectName());
+}
+
+void LoadForm(SettingsStore& store, QWidget& form)
+{
+    LoadComponent(store, form, form.objectName());
+    form.update();
+}

@@ -1,0 +1,167 @@
+// What the program keeps between runs: restored before the main window shows, saved after the
+// event loop, in a per-user database of the test's own (XDG_CONFIG_HOME).
+#include "app/settingsio.h"
+#include "app/startup.h"
+#include "core/layout/pagegeometry.h"
+#include "core/settings/settingsstore.h"
+#include "support/scriptedmessages.h"
+#include "support/tempdir.h"
+#include "ui/controls/intedit.h"
+#include "ui/windows/mainwindow.h"
+#include "ui/windows/printoptionswindow.h"
+#include "ui/windows/splashscreen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class SettingsIoTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        previous = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+        SplashPending = false;
+        options.SetGeometry(&geometry);
+    }
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", previous); }
+
+    void Store(const std::function<void(SettingsStore&)>& write)
+    {
+        SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
+        write(store);
+        store.UpdateFile();
+    }
+
+    QByteArray previous;
+    PageGeometry geometry; // no printer: every preset 0
+    MainWindow main { nullptr };
+    PrintOptionsWindow options;
+};
+
+TEST_F(SettingsIoTest, EmptyStoreGivesTheDesignPositions)
+{
+    ScriptedMessages messages;
+    options.move(main.pos()); // as the start-up places it
+    EXPECT_FALSE(RestoreSettings({ &main, &options }));
+    EXPECT_EQ(main.pos(), QPoint(255, 166));
+    EXPECT_EQ(main.size(), QSize(520, 474));
+    EXPECT_EQ(options.pos(), main.pos());
+    EXPECT_TRUE(messages.all.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(SettingsStore::DatabasePath())); // reading creates nothing
+}
+
+TEST_F(SettingsIoTest, PlacesAndPrintOptionsComeBack)
+{
+    main.move(40, 30);
+    main.resize(600, 500);
+    options.move(300, 200);
+    options.EDOutputRes->SetWert(600);
+    SaveSettings({ &main, &options });
+
+    MainWindow main2(nullptr);
+    PrintOptionsWindow options2;
+    options2.SetGeometry(&geometry);
+    RestoreSettings({ &main2, &options2 });
+    EXPECT_EQ(main2.pos(), QPoint(40, 30));
+    EXPECT_EQ(main2.size(), QSize(600, 500));
+    EXPECT_EQ(options2.pos(), QPoint(300, 200));
+    EXPECT_EQ(options2.EDOutputRes->Wert(), 600);
+
+    SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
+    for (const char* key : { "top", "left", "width", "height", "top4", "left4" })
+        EXPECT_NE(store.ReadInteger(QString(), QString::fromLatin1(key), -12345), -12345) << key;
+}
+
+TEST_F(SettingsIoTest, AbsurdBoundsOpenTheWindowWholeOnTheScreen)
+{
+    Store([](SettingsStore& s) {
+        s.WriteInteger(QString(), "left", 5000);
+        s.WriteInteger(QString(), "top", -32000);
+        s.WriteInteger(QString(), "width", 0);
+        s.WriteInteger(QString(), "height", 99999);
+        s.WriteInteger(QString(), "left4", 100000);
+    });
+    RestoreSettings({ &main, &options });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(main.frameGeometry())) << main.frameGeometry().width();
+    EXPECT_GE(main.width(), MainWindow::MinWidth);
+    EXPECT_TRUE(screen.intersects(options.frameGeometry()));
+}
+
+TEST_F(SettingsIoTest, StoredPresetWinsOnlyWithAPrinter)
+{
+    Store([](SettingsStore& s) {
+        s.WriteString("Form4", "EDOutputRes", "450");
+        s.WriteBool("Form4", "RBExtrem", true);
+    });
+    RestoreSettings({ &main, &options }); // no printer geometry: the number stays
+    EXPECT_EQ(options.EDOutputRes->Wert(), 450);
+
+    PrintOptionsWindow withPrinter;
+    PageGeometry g;
+    g.DotsPerMMX = 600 / 25.4;
+    withPrinter.SetGeometry(&g);
+    RestoreSettings({ nullptr, &withPrinter });
+    EXPECT_TRUE(withPrinter.RBExtrem->isChecked());
+    EXPECT_EQ(withPrinter.EDOutputRes->Wert(), 600); // the preset of the radio stored ticked
+}
+
+TEST_F(SettingsIoTest, DamagedDatabaseIsSetAsideOnce)
+{
+    const QString path = SettingsStore::DatabasePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\x5a'));
+    f.close();
+    ScriptedMessages messages;
+    RestoreSettings({ &main, &options });
+    ASSERT_EQ(messages.infos.size(), 1);
+    EXPECT_TRUE(messages.infos[0].contains(path)) << messages.infos[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo::exists(path + ".beschaedigt"));
+    EXPECT_EQ(main.pos(), QPoint(255, 166));
+    SaveSettings({ &main, &options }); // a fresh database now
+    EXPECT_EQ(messages.infos.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(SettingsIoTest, ClosingTheMainWindowEndsTheProgramWithOptionsOpen)
+{
+    bool closed = false;
+    QTimer::singleShot(0, [&closed] {
+        QWidget *form1 = nullptr, *form4 = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "Form1" && w->isVisible())
+                form1 = w;
+            if (w->objectName() == "Form4")
+                form4 = w;
+        }
+        if (!form1 || !form4)
+            return;
+        form4->show();
+        closed = form1->close();
+    });
+    // A guard: if closing the main window did not end the loop, end it here (the test fails).
+    bool guard = false;
+    QTimer::singleShot(5000, [&guard] {
+        guard = true;
+        QApplication::quit();
+    });
+    ScriptedMessages messages;
+    EXPECT_EQ(RunWindows({}), 0);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(guard) << "the loop went on after the main window closed";
+    EXPECT_TRUE(QFileInfo::exists(SettingsStore::DatabasePath())); // saved at the end
+}
+} // namespace
