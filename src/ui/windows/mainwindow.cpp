@@ -577,8 +577,10 @@ void MainWindow::changeEvent(QEvent* event)
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (event->oldSize().isValid())
-        m_viewPanelWidth = FormCanResize(event->size().width(), event->oldSize().width());
+    // The first resize comes at the first show, perhaps to a size restored from the settings:
+    // counted from the width the window is laid out for, so the preview takes the difference.
+    const int oldWidth = event->oldSize().isValid() ? event->oldSize().width() : int(MinWidth);
+    m_viewPanelWidth = FormCanResize(event->size().width(), oldWidth);
     LayoutClient();
     FormResize();
 }
