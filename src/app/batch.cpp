@@ -4,11 +4,13 @@
 #include "core/catalogue/catalogue.h"
 #include "core/colour/colorcorrection.h"
 #include "core/layout/formatpresets.h"
+#include "core/layout/formattemplate.h"
 #include "core/layout/pagelayout.h"
 #include "core/pictures/imagefiles.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
 #include "core/print/printorder.h"
+#include "core/settings/settingsstore.h"
 #include "core/text/numbertext.h"
 #include "core/text/texthelpers.h"
 #include "ui/printer/currentprinter.h"
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -113,10 +116,10 @@ double AsTyped(double mm)
 }
 
 // The picture format the options ask for, set up as a user would at the window: the window's
-// start values, then the preset, the format, the frame, centring and the margins in this order.
-FormatSettings FormatFromOptions(const BatchOptions& o, const PageGeometry& g)
+// start values or the template's, then the preset, the format, the frame, centring and the
+// margins in this order.
+FormatSettings FormatFromOptions(const BatchOptions& o, const PageGeometry& g, FormatSettings f)
 {
-    FormatSettings f; // the window's start values
     if (!o.PresetText.isEmpty())
         for (const FormatPreset& p : FormatPresets())
             if (o.PresetText == QString::fromUtf8(p.MenuText))
@@ -226,6 +229,28 @@ struct PartFileGuard {
 
 namespace
 {
+// The template --template names, read as "Format Laden" reads it; none (and a message naming
+// the file) when it is missing, unreadable or no template.
+std::optional<FormatTemplate> ReadTemplateOption(const QString& chosen)
+{
+    const QString file = TemplateFileToLoad(chosen);
+    if (file.isEmpty()) {
+        Say(QStringLiteral("Kelvora: Datei %1 nicht gefunden").arg(TemplateFileName(chosen)));
+        return std::nullopt;
+    }
+    try {
+        SettingsStore store = SettingsStore::CreateIniFile(file);
+        if (!IsFormatTemplate(store)) {
+            Say(QStringLiteral("Kelvora: Datei %1 ist keine Bildformatvorlage").arg(file));
+            return std::nullopt;
+        }
+        return ReadFormatTemplate(store, FormatTemplate());
+    } catch (const SettingsError& e) {
+        Say(QStringLiteral("Kelvora: ") + e.Message());
+        return std::nullopt;
+    }
+}
+
 // Reads the pictures into a catalogue without thumbnails, naming each one that cannot be read.
 void LoadPictures(Catalogue& catalogue, const QStringList& files)
 {
@@ -257,7 +282,7 @@ bool AnswerFindings(const std::vector<PrintFinding>& findings)
             Say(QStringLiteral("Kelvora: ") + PrintFindingText(finding));
             break; // printed anyway
         case PrintFinding::AskNames:
-            break; // names only when --names asked for them
+            break; // names only when --names or the template asked for them
         }
     }
     return true;
@@ -298,6 +323,15 @@ int RunBatchPrint(const BatchOptions& o)
             return 1;
         partFile = QFileInfo(o.Output).absoluteFilePath() + QStringLiteral(".part");
     }
+    FormatTemplate base; // the window's start values
+    if (!o.Template.isEmpty()) {
+        const std::optional<FormatTemplate> t = ReadTemplateOption(o.Template);
+        if (!t) {
+            Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
+            return 1;
+        }
+        base = *t;
+    }
     const PartFileGuard guard(partFile);
     QtPrinterDevice& device = CurrentPrinter();
     if (!ChooseDestination(device, o, partFile))
@@ -312,7 +346,7 @@ int RunBatchPrint(const BatchOptions& o)
 
     PageGeometry geometry;
     ReadPrinterGeometry(device, geometry);
-    const FormatSettings format = FormatFromOptions(o, geometry);
+    const FormatSettings format = FormatFromOptions(o, geometry, base.Format);
     const std::vector<double> ratios = catalogue.Ratios();
     const LayoutResult layout = LayoutPictures({ geometry, format, ratios });
 
@@ -324,16 +358,18 @@ int RunBatchPrint(const BatchOptions& o)
         check.FirstPictureShown = layout.Pictures.front().Picture;
     check.Layout = layout;
     check.Dpi = dpi;
-    check.Names = o.Names;
+    const bool names = o.Names || base.Names;
+    check.Names = names;
     const QStorageInfo volume(QDir::tempPath());
     check.TemporaryFreeBytes = volume.isValid() ? volume.bytesAvailable() : -1;
 
     PrintSettings settings;
     settings.FrameMM = layout.FrameMM;
-    settings.ColourCorrect = o.ColourCorrection;
-    settings.CutMarks = o.CutMarks;
-    settings.Names = o.Names;
-    settings.NameSizeMM = o.NameSizeMM ? AsTyped(*o.NameSizeMM) : 4.0;
+    // A setting no option names keeps the template's (an option can only tick a box).
+    settings.ColourCorrect = o.ColourCorrection || base.ColourCorrect;
+    settings.CutMarks = o.CutMarks || base.CutMarks;
+    settings.Names = names;
+    settings.NameSizeMM = o.NameSizeMM ? AsTyped(*o.NameSizeMM) : base.NameSizeMM;
     if (!AnswerFindings(CheckPrint(check))) {
         if (!partFile.isEmpty())
             QFile::remove(partFile);

@@ -28,8 +28,8 @@ bool IsPresetText(const QString& text)
 constexpr double MinFormatMM = 0.1;
 
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
-const QStringList ValueOptions
-    = { "--format", "--frame", "--margins", "--dpi", "--paper", "--printer", "--output" };
+const QStringList ValueOptions = { "--format", "--frame", "--margins", "--dpi", "--paper",
+    "--printer", "--output", "--template" };
 } // namespace
 
 int PaperSizeId(const QString& name)
@@ -139,6 +139,10 @@ CommandLine ParseCommandLine(const QStringList& args)
                 return fail(
                     QStringLiteral("--printer braucht den Namen einer Druckerwarteschlange"));
             o.Printer = value;
+        } else if (name == QLatin1String("--template")) {
+            if (value.isEmpty())
+                return fail(QStringLiteral("--template braucht den Namen einer Vorlage"));
+            o.Template = value;
         } else if (name == QLatin1String("--output")) {
             if (value.isEmpty())
                 return fail(QStringLiteral("--output braucht einen Dateinamen"));
@@ -165,7 +169,7 @@ CommandLine ParseCommandLine(const QStringList& args)
 QString CommandLineHelp()
 {
     return QStringLiteral(
-        "Aufruf: kelvora [BILD...]\n"
+        "Aufruf: kelvora [--template DATEI.FMT] [BILD...]\n"
         "        kelvora --print [OPTIONEN] [--] BILD...\n"
         "\n"
         "Ohne --print öffnet Kelvora sein Fenster mit den angegebenen Bildern.\n"
@@ -174,6 +178,8 @@ QString CommandLineHelp()
         "Bildformat und Seite:\n"
         "  --format BxH          Bildformat in mm, z. B. 100x150 oder 76.9x76.9\n"
         "  --format \"10 x 15\"    eine Vorgabe aus dem Menü Bildformat, mit ihren Rändern\n"
+        "  --template DATEI.FMT  eine gespeicherte Bildformatvorlage; die übrigen Optionen\n"
+        "                        ändern sie (ohne --print: das Fenster öffnet mit ihr)\n"
         "  --frame MM            weißer Rand um jedes Bild (setzt \"Rand\")\n"
         "  --center              Bilder in ihrer Zelle zentrieren\n"
         "  --margins MM|auto     Seitenränder in mm, oder passend zum Drucker\n"

@@ -28,6 +28,7 @@ struct BatchOptions {
     bool Landscape = false; // --landscape
     QString Printer; // --printer NAME (a print queue)
     QString Output; // --output FILE.pdf
+    QString Template; // --template FILE.FMT: a saved format, before the other options
 };
 
 struct CommandLine {

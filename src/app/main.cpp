@@ -43,5 +43,5 @@ int main(int argc, char** argv)
     std::function<void(MainWindow&)> whenIdle;
     if (qEnvironmentVariableIsSet("KELVORA_QUIT_WHEN_IDLE"))
         whenIdle = [](MainWindow&) {};
-    return RunWindows(cl.Options.Files, whenIdle);
+    return RunWindows(cl.Options.Files, whenIdle, cl.Options.Template);
 }

@@ -7,17 +7,13 @@
 #include "ui/controls/formwalk.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
+#include "ui/windows/windowplacement.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace
 {
-// Height of the strip along a window's top that must lie on a screen to grab it by.
-constexpr int kTitleBarPx = 24;
-
 // Reads Key with the window's value as default, never below 0, and assigns it at once.
 int ReadPlacement(SettingsStore& store, const char* key, int current)
 {
@@ -52,29 +48,6 @@ void ReportRestoreFailure(const SettingsError& e)
         + e.Message());
 }
 } // namespace
-
-void KeepOnScreen(QWidget& window)
-{
-    const QRect frame = window.frameGeometry();
-    const QRect titleBar(frame.left(), frame.top(), frame.width(), kTitleBarPx);
-    QScreen* screen = nullptr;
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->availableGeometry().intersects(titleBar))
-            screen = s;
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return;
-    const QRect area = (screen ? screen : primary)->availableGeometry();
-    // The decoration's share of the frame, so that the whole frame fits the area.
-    const int extraW = frame.width() - window.width();
-    const int extraH = frame.height() - window.height();
-    const int w = std::min(window.width(), area.width() - extraW);
-    const int h = std::min(window.height(), area.height() - extraH);
-    if (w != window.width() || h != window.height())
-        window.resize(std::max(w, 1), std::max(h, 1));
-    if (!screen)
-        window.move(area.topLeft());
-}
 
 bool RestoreSettings(const PersistedWindows& w)
 {

@@ -23,7 +23,3 @@ struct PersistedWindows {
 bool RestoreSettings(const PersistedWindows& windows);
 // After the event loop.
 void SaveSettings(const PersistedWindows& windows);
-
-// A window whose title bar lies on no screen's available area moves onto the primary screen;
-// a window larger than its screen's available area is made to fit it.
-void KeepOnScreen(QWidget& window);

@@ -20,7 +20,8 @@ void OpenCommandLineFiles(MainWindow& form, const QStringList& files)
     form.DropTargetDrop(absolute);
 }
 
-int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle)
+int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle,
+    const QString& templateFile)
 {
     MainWindow form1(&CurrentPrinter());
     SplashScreen splash(&form1);
@@ -38,6 +39,8 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     form4.move(form1.pos());
     const PersistedWindows persisted { &form1, &form4 };
     const bool maximised = RestoreSettings(persisted);
+    if (!templateFile.isEmpty() && form1.LoadFormatTemplate(templateFile, true))
+        form1.RefreshLayout();
 
     if (maximised)
         form1.showMaximized();

@@ -1,6 +1,7 @@
 #pragma once
 // The normal start: the windows in their start-up order, the main window shown, the pictures
 // named on the command line in its catalogue, and the event loop. Needs a QApplication.
+#include <QString>
 #include <QStringList>
 
 #include <functional>
@@ -13,4 +14,6 @@ void OpenCommandLineFiles(MainWindow& form, const QStringList& files);
 
 // Runs the program's windows until the main window closes; returns the exit status. WhenIdle,
 // if given, is called once the start-up (the files included) is done, and the loop then ends.
-int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle = {});
+// TemplateFile, if given, is loaded into the main window (bounds included) before it shows.
+int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle = {},
+    const QString& templateFile = QString());

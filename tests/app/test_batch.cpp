@@ -190,6 +190,58 @@ TEST_F(BatchTest, PdfThatCouldNotBeWrittenWholeDoesNotReplaceTheOldOne)
     EXPECT_FALSE(QFileInfo(out + QStringLiteral(".part")).isSymLink());
 }
 
+TEST_F(BatchTest, TemplatePrintsInItsFormatAndOptionsOverrideIt)
+{
+    // 60 x 40 mm pictures with a 5 mm frame and 10 mm margins; the window bounds are ignored.
+    WriteFile(QStringLiteral("Passbild.FMT"),
+        "[Form1]\r\nPFleft=10.0\r\nPFtop=10.0\r\nPFright=10.0\r\nPFbottom=10.0\r\n"
+        "CBFrame=1\r\nEDBreite=60.0\r\nEDHoehe=40.0\r\nEDFrame=5.0\r\n\r\n[]\r\ntop=-5\r\n");
+    struct Case {
+        const char* what;
+        QStringList options;
+        QSize picture; // at 100 dpi: the format's long side is the photo's
+        int pages;
+    };
+    const Case cases[] = {
+        { "the template alone", { "--template", "Passbild" }, QSize(236, 157), 1 },
+        { "an option overrides the format", { "--template=Passbild.FMT", "--format", "100x70" },
+            QSize(394, 262), 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString out = PathOf(QStringLiteral("out.pdf"));
+        const ProgramRun run
+            = Print(c.options + QStringList { "--dpi", "100", "--output", out } + Samples(6));
+        ASSERT_EQ(run.exitCode, 0) << Show(run);
+        EXPECT_EQ(PdfPageCount(out), c.pages);
+        const QList<PdfImageInfo> images = PdfImages(out);
+        ASSERT_EQ(images.size(), 6);
+        EXPECT_EQ(QSize(images[0].width, images[0].height), c.picture);
+    }
+    // The first picture of the template alone lies at its margins plus the frame.
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    ASSERT_EQ(
+        Print({ "--template", "Passbild", "--dpi", "100", "--output", out, samples[0] }).exitCode,
+        0);
+    const QImage page = RenderPdfPage(out, kDpi, QRect(0, 0, 2000, 1500), dir.path());
+    const QRect ink = InkBounds(page);
+    EXPECT_NEAR(ink.left(), 15 * kPxPerMM, 1.0);
+    EXPECT_NEAR(ink.top(), 15 * kPxPerMM, 1.0);
+}
+
+TEST_F(BatchTest, MissingOrForeignTemplatePrintsNothing)
+{
+    WriteFile(QStringLiteral("bild.FMT"), "\x89PNG\r\n");
+    for (const char* name : { "fehlt.FMT", "bild.FMT" }) {
+        const QString out = PathOf(QStringLiteral("out.pdf"));
+        const ProgramRun run = Print(
+            QStringList { "--template", name, "--margins", "auto", "--output", out } + Samples(1));
+        EXPECT_EQ(run.exitCode, 1) << Show(run);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(name))) << Show(run);
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
 TEST_F(BatchTest, EndedFromOutsideItLeavesTheOldPdfAndNoPart)
 {
     // Big photos at a high resolution keep the job busy long enough to be ended midway.

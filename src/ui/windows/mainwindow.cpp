@@ -255,8 +255,11 @@ void MainWindow::CreateMenus()
     MenuBildformat->addSeparator();
     add(
         MenuBildformat, QStringLiteral("Quer <-> Hoch"), true, [this] { PGSwapClick(); }, this);
-    add(MenuBildformat, QStringLiteral("Speichern"), false, nullptr, this);
-    add(MenuBildformat, QStringLiteral("Format Laden"), false, nullptr, this);
+    add(
+        MenuBildformat, QStringLiteral("Speichern"), true, [this] { FormatSpeichernClick(); },
+        this);
+    add(
+        MenuBildformat, QStringLiteral("Format Laden"), true, [this] { FormatLadenClick(); }, this);
     MenuBildformat->addSeparator();
     const char* group = nullptr;
     for (const FormatPreset& preset : FormatPresets()) {

@@ -122,6 +122,18 @@ public:
     void ListViewKeyDown(quint16 key);
     // Runs the picture-open dialog and returns the chosen files (tests replace it).
     std::function<QStringList()> OpenPicturesDialog;
+
+    // Format templates (".FMT"). The dialogs return the chosen name, empty when cancelled
+    // (tests replace them). Saving asks before it replaces a file; both show what fails.
+    void FormatSpeichernClick();
+    void FormatLadenClick();
+    bool SaveFormatTemplate(const QString& file);
+    // Loads the template for Chosen (see TemplateFileToLoad) into the controls, and with
+    // WithBounds the window's place and size; no refresh.
+    bool LoadFormatTemplate(const QString& chosen, bool withBounds);
+    std::function<QString()> FormatSaveDialog;
+    std::function<QString()> FormatOpenDialog;
+
     int PictureCount() const;
 
     // Printing.

@@ -1,0 +1,93 @@
+// Format templates read without a window, as the batch reads them: the file name rule and the
+// values the controls would hold after "Format Laden".
+#include "core/layout/formattemplate.h"
+#include "core/settings/settingsstore.h"
+#include "support/tempdir.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(FormatTemplate, FileNameGetsTheTemplateExtension)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        { "Vorlage.fmt", "Vorlage.FMT" },
+        { "Vorlage", "Vorlage.FMT" },
+        { "/home/a/Passbild.txt", "/home/a/Passbild.FMT" },
+        { "/home/a.b/Passbild", "/home/a.b/Passbild.FMT" }, // a dot in a folder is no extension
+        { "a\\b.c", "a\\b.FMT" }, // '\' belongs to the name here
+        { "/home/a/.fmt", "/home/a/.fmt.FMT" },
+    };
+    for (const auto& [chosen, expected] : rows)
+        EXPECT_EQ(TemplateFileName(chosen), QString::fromUtf8(expected)) << chosen;
+}
+
+class FormatTemplateFile : public TempDirTest
+{
+protected:
+    FormatTemplate Read(const QByteArray& text)
+    {
+        const QString file = WriteFile("t.FMT", text);
+        SettingsStore store = SettingsStore::CreateIniFile(file);
+        EXPECT_TRUE(IsFormatTemplate(store)) << text.toStdString();
+        return ReadFormatTemplate(store, FormatTemplate());
+    }
+};
+
+TEST_F(FormatTemplateFile, ValuesAsTheControlsHoldThem)
+{
+    struct Row {
+        const char* what;
+        QByteArray text;
+        double width, height, left;
+        bool frame, names;
+    };
+    const Row rows[] = {
+        { "design example",
+            "[Form1]\r\nPFleft=0.0\r\nCBFrame=0\r\nEDBreite=70.0\r\nEDHoehe=90.0\r\n"
+            "CBPrintNames=0\r\n\r\n[]\r\ntop=166\r\n",
+            70, 90, 0, false, false },
+        { "CR-only lines, blanks around '=', lower case",
+            "[form1]\rpfleft = 4.25\redbreite= 100 \rcbframe =1\r", 100, 90, 4.3, true, false },
+        { "a BOM and a key without '='",
+            "\xEF\xBB\xBF[Form1]\nEDHoehe\nEDHoehe=150\nCBPrintNames=1\n", 70, 150, 0, false,
+            true },
+        { "odd values read as 0", "[Form1]\nEDBreite=NAN\nEDHoehe=1e400\nPFleft=1,5\n", 0, 0, 0,
+            false, false },
+        { "unit or nothing after the number", "[Form1]\nEDBreite=70.0mm\nEDHoehe=\n", 0, 0, 0,
+            false, false },
+        { "the last of a duplicated key", "[Form1]\nEDBreite=10\nEDBreite=20\n", 20, 90, 0, false,
+            false },
+        { "only the top level", "[]\ntop=5\n", 70, 90, 0, false, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const FormatTemplate t = Read(r.text);
+        EXPECT_EQ(t.Format.WidthMM, r.width);
+        EXPECT_EQ(t.Format.HeightMM, r.height);
+        EXPECT_DOUBLE_EQ(t.Format.Margins.Left, r.left);
+        EXPECT_EQ(t.Format.FrameOn, r.frame);
+        EXPECT_EQ(t.Names, r.names);
+        EXPECT_TRUE(std::isfinite(t.Format.WidthMM));
+    }
+}
+
+TEST_F(FormatTemplateFile, NoTemplateWithoutItsSections)
+{
+    for (const QByteArray& text : { QByteArray(), QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 16),
+             QByteArray("[Andere]\nx=1\n") }) {
+        SettingsStore store = SettingsStore::CreateIniFile(WriteFile("x.FMT", text));
+        EXPECT_FALSE(IsFormatTemplate(store));
+    }
+}
+
+TEST_F(FormatTemplateFile, LowerCaseExtensionLoadsWhenNoUpperCaseOneExists)
+{
+    const QString lower = WriteFile("vorlage.fmt", "[Form1]\n");
+    EXPECT_EQ(TemplateFileToLoad(lower), lower);
+    const QString upper = WriteFile("vorlage.FMT", "[Form1]\n");
+    EXPECT_EQ(TemplateFileToLoad(lower), upper);
+    EXPECT_TRUE(TemplateFileToLoad(PathOf("fehlt.fmt")).isEmpty());
+}
+} // namespace
