@@ -75,6 +75,9 @@ std::vector<UnitEntry> ParseUnitList(const QStringList& entries)
 QString UnitEditShownText(
     double value, bool valid, double minValue, double maxValue, double factor, int decimals)
 {
+    // A unit entry may ask for any 32-bit number of decimals; beyond the digits a Double holds
+    // only zeros follow, and two billion of them would exhaust the memory.
+    decimals = std::min(decimals, kMaxShownDecimals);
     if (!valid)
         return QStringLiteral(" - ");
     if (value < minValue)

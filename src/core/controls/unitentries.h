@@ -26,8 +26,12 @@ bool ParseUnitEntry(const QString& entry, UnitEntry& unit);
 // The units of a unit list, entries with an empty name left out.
 std::vector<UnitEntry> ParseUnitList(const QStringList& entries);
 
+// The most decimals the box shows; more would only add zeros.
+constexpr int kMaxShownDecimals = 100;
+
 // What the edit shows: " - " when not Valid; "<" and Min x Factor below Min, ">" and
-// Max x Factor above Max, else Value x Factor; with Decimals digits, no blanks.
+// Max x Factor above Max, else Value x Factor; with Decimals digits (at most kMaxShownDecimals),
+// no blanks.
 QString UnitEditShownText(
     double value, bool valid, double minValue, double maxValue, double factor, int decimals);
 

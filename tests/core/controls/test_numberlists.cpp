@@ -101,8 +101,8 @@ TEST(NumberLists, ClearShrinksAnIntListButNotADoubleList)
     IntList ints;
     DoubleList doubles;
     ints.Setitem(250, 1);
-    while (doubles.Count() < 250)
-        doubles.Add(1.5);
+    doubles.Grow(250);
+    doubles.Add(1.5);
     ASSERT_EQ(ints.Capacity(), 350);
     ASSERT_EQ(doubles.Capacity(), 350);
     ints.Clear();

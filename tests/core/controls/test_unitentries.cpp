@@ -84,6 +84,7 @@ TEST(UnitEntries, ShownText)
         { 12, true, -big, big, 0, 1, "0.0" },
         { -0.0001, true, -big, big, 1, 1, "-0.0" },
     };
+    EXPECT_EQ(UnitEditShownText(0.5, true, -big, big, 1, 2000000000).size(), 2 + kMaxShownDecimals);
     for (const Case& c : cases)
         EXPECT_EQ(UnitEditShownText(c.value, c.valid, c.minValue, c.maxValue, c.factor, c.decimals),
             QString::fromLatin1(c.shown))
