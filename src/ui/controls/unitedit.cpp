@@ -51,6 +51,7 @@ void UnitEdit::BuildParts()
     m_unit = new QComboBox(this);
     m_unit->setObjectName(QStringLiteral("fUnit"));
     m_unit->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+    m_unit->setFrame(false); // drawn flat, over the unit label
     m_unit->installEventFilter(this);
     m_unit->hide();
     connect(m_unit, &QComboBox::activated, this, [this](int index) { SelectUnit(index); });
