@@ -181,3 +181,20 @@ TEST_F(LinearisedEditTest, EditorRefusesAFileThatIsNoText)
     EXPECT_EQ(edit.text(), path);
     EXPECT_EQ(ReadFile(path).size(), 10);
 }
+
+TEST_F(LinearisedEditTest, DoubleClickRunsTheHandlerInsteadWhenOneIsSet)
+{
+    auto* edit = Add<LinearisedEdit>();
+    edit->setText(QStringLiteral("2.5"));
+    int selects = 0, handled = 0;
+    edit->SetOnFileSelect([&](LinearisedEdit&, QString&) {
+        ++selects;
+        return false;
+    });
+    QTest::mouseDClick(edit, Qt::LeftButton);
+    EXPECT_EQ(selects, 1);
+    edit->SetOnDblClick([&] { ++handled; });
+    QTest::mouseDClick(edit, Qt::LeftButton);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(selects, 1);
+}
