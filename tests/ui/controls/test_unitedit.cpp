@@ -275,3 +275,20 @@ TEST(DescribedPanel, ABarePanelStaysEmptyAndReportsItsLife)
     delete box;
     EXPECT_TRUE(partsAtDestroy);
 }
+
+TEST_F(UnitEditTest, PressingTheUnitNameOpensTheListAtOnce)
+{
+    UnitEdit* box = AddBox();
+    QSignalSpy entered(box->UnitLabel(), &HoverLabel::MouseEnter);
+    QSignalSpy left(box->UnitLabel(), &HoverLabel::MouseLeave);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(box->UnitLabel(), &enter);
+    EXPECT_EQ(entered.count(), 1);
+    EXPECT_TRUE(box->MouseTimer()->isActive());
+    QTest::mouseClick(box->UnitLabel(), Qt::LeftButton);
+    EXPECT_FALSE(box->MouseTimer()->isActive());
+    EXPECT_TRUE(box->UnitChooser()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(box->UnitLabel(), &leave);
+    EXPECT_EQ(left.count(), 1);
+}
