@@ -5,7 +5,7 @@
 # leak, a timeout, memory beyond the limit or a broken invariant. The input that caused it is
 # left in build/fuzz/findings/<target>/; copy it to fuzz/regressions/<target>/ once it is fixed,
 # so that the seed replay test keeps checking it.
-#   FUZZ_SECONDS=60 scripts/fuzz.sh [TARGET...]      (targets: calibration tokenizer)
+#   FUZZ_SECONDS=60 scripts/fuzz.sh [TARGET...]      (targets: calibration tokenizer unitentries)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
@@ -18,11 +18,12 @@ common_sources=(src/core/text/tokenizer.cpp src/core/text/texthelpers.cpp)
 declare -A sources=(
   [calibration]="src/core/calibration/calibrationtable.cpp src/core/text/textdecoding.cpp"
   [tokenizer]=""
+  [unitentries]="src/core/controls/unitentries.cpp src/core/text/numbertext.cpp"
 )
-declare -A dicts=([calibration]=fuzz/calibration.dict)
+declare -A dicts=([calibration]=fuzz/calibration.dict [unitentries]=fuzz/unitentries.dict)
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer)
+[ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer unitentries)
 
 read -r -a qt_flags <<<"$(pkg-config --cflags --libs Qt6Core)"
 for t in "${targets[@]}"; do

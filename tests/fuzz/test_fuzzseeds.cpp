@@ -2,6 +2,7 @@
 // invariant checks the fuzz targets run, one test case per file, so that the normal and the
 // sanitizer builds keep them passing without a fuzzer.
 #include "invariants.h"
+#include "unitinvariants.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ namespace
 {
 
 struct SeedFile {
-    std::string target; // "calibration" or "tokenizer"
+    std::string target; // "calibration", "tokenizer" or "unitentries"
     std::string folder; // "seeds" or "regressions"
     QString path;
 };
@@ -42,8 +43,9 @@ std::vector<SeedFile> SeedFiles(const std::string& target)
 std::vector<SeedFile> AllSeedFiles()
 {
     std::vector<SeedFile> all = SeedFiles("calibration");
-    for (SeedFile& f : SeedFiles("tokenizer"))
-        all.push_back(f);
+    for (const char* target : { "tokenizer", "unitentries" })
+        for (SeedFile& f : SeedFiles(target))
+            all.push_back(f);
     return all;
 }
 
@@ -70,9 +72,10 @@ TEST_P(FuzzSeed, HoldsTheFuzzTargetsInvariants)
     QFile f(GetParam().path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << GetParam().path.toStdString();
     const QByteArray bytes = f.readAll();
-    const std::string problem = GetParam().target == "calibration"
-        ? fuzzcheck::CheckTableBytes(bytes)
-        : fuzzcheck::CheckTokenizerBytes(bytes);
+    const std::string& target = GetParam().target;
+    const std::string problem = target == "calibration" ? fuzzcheck::CheckTableBytes(bytes)
+        : target == "tokenizer"                         ? fuzzcheck::CheckTokenizerBytes(bytes)
+                                                        : fuzzcheck::CheckUnitEntriesBytes(bytes);
     EXPECT_EQ(problem, "") << GetParam().path.toStdString();
 }
 

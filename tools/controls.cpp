@@ -1,0 +1,113 @@
+// kelvora_controls: one of each edit of the controls library on one window, to try them by hand:
+// the three edit lists (the real-valued one named "Werte"), a linearised edit and two unit edit
+// boxes ("Laenge" in m, mm or cm with spin buttons; "Temperatur" in degrees Celsius with a check
+// box).
+//
+//   kelvora_controls [--screenshot FILE]
+//
+// With --screenshot the window is drawn offscreen into FILE (PNG) instead of being shown.
+#include "ui/controls/editlist.h"
+#include "ui/controls/linearisededit.h"
+#include "ui/controls/unitedit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+void Caption(QWidget* window, const QString& text, int x, int y)
+{
+    auto* label = new QLabel(text, window);
+    label->move(x, y);
+}
+
+// Places the controls at fixed positions, as a window description would.
+void BuildWindow(QWidget& window)
+{
+    window.setObjectName(QStringLiteral("Controls"));
+    window.setWindowTitle(QStringLiteral("Kelvora – Eingabeelemente"));
+
+    Caption(&window, QStringLiteral("Texte"), 10, 8);
+    auto* plain = new EditList(&window);
+    plain->setObjectName(QStringLiteral("Texte"));
+    plain->move(10, 28);
+
+    Caption(&window, QStringLiteral("Werte"), 157, 8);
+    auto* values = new RealEditList(&window);
+    values->setObjectName(QStringLiteral("Werte"));
+    values->SetKomma(2);
+    values->move(157, 28);
+
+    Caption(&window, QStringLiteral("Schritte"), 304, 8);
+    auto* steps = new RealSpinEditList(&window);
+    steps->setObjectName(QStringLiteral("Schritte"));
+    steps->move(304, 28);
+
+    Caption(&window, QStringLiteral("Kalibriertabelle oder Konstante:"), 10, 162);
+    auto* table = new LinearisedEdit(&window);
+    table->setObjectName(QStringLiteral("Kennlinie"));
+    table->setText(QStringLiteral("1.0"));
+    table->setGeometry(10, 182, 200, 24);
+    table->Update();
+
+    auto* length = new UnitEdit(&window);
+    length->setObjectName(QStringLiteral("Laenge"));
+    length->SetCaption(QStringLiteral("Länge"));
+    length->SetUnitList({ "m|1|3", "mm|1000|0", "cm|/0.01|1" });
+    length->SetUpDownVisible(true);
+    length->SetIncrement(0.1);
+    length->SetWert(0.25);
+    length->setGeometry(10, 220, 260, 24);
+
+    auto* temperature = new UnitEdit(&window);
+    temperature->setObjectName(QStringLiteral("Temperatur"));
+    temperature->SetCaption(QStringLiteral("Temperatur"));
+    temperature->SetUnitList({ QStringLiteral("°C|1|1") });
+    temperature->SetCheckBoxVisible(true);
+    temperature->SetChecked(true);
+    temperature->SetWert(20.5);
+    temperature->setGeometry(10, 252, 260, 24);
+
+    window.resize(451, 290);
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "Aufruf: kelvora_controls [--screenshot DATEI]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* screenshot = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
+            screenshot = argv[++i];
+        else
+            return Usage();
+    }
+    if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // a picture needs no display
+    QApplication app(argc, argv);
+    QWidget window;
+    BuildWindow(window);
+    if (!screenshot) {
+        window.show();
+        return app.exec();
+    }
+    window.show();
+    QApplication::processEvents();
+    if (!window.grab().save(QString::fromLocal8Bit(screenshot), "PNG")) {
+        std::fprintf(stderr, "Das Bild \"%s\" kann nicht geschrieben werden.\n", screenshot);
+        return 1;
+    }
+    return 0;
+}
