@@ -3,10 +3,14 @@
 // boxes ("Laenge" in m, mm or cm with spin buttons; "Temperatur" in degrees Celsius with a check
 // box).
 //
-//   kelvora_controls [--screenshot FILE]
+//   kelvora_controls [--load FILE] [--save FILE] [--screenshot FILE]
 //
-// With --screenshot the window is drawn offscreen into FILE (PNG) instead of being shown.
+// --load reads the controls' states from the INI file FILE (section "Controls") before the window
+// shows, --save writes them there when it closes (or at once with --screenshot); with
+// --screenshot the window is drawn offscreen into FILE (PNG) instead of being shown.
+#include "core/settings/settingsstore.h"
 #include "ui/controls/editlist.h"
+#include "ui/controls/formwalk.h"
 #include "ui/controls/linearisededit.h"
 #include "ui/controls/unitedit.h"
 
@@ -79,8 +83,26 @@ void BuildWindow(QWidget& window)
 
 int Usage()
 {
-    std::fprintf(stderr, "Aufruf: kelvora_controls [--screenshot DATEI]\n");
+    std::fprintf(
+        stderr, "Aufruf: kelvora_controls [--load DATEI] [--save DATEI] [--screenshot DATEI]\n");
     return 2;
+}
+
+// Runs the form walk on Window with the INI file File; false (and a message) when it fails.
+bool Walk(QWidget& window, const char* file, bool save)
+{
+    try {
+        SettingsStore store = SettingsStore::CreateIniFile(QString::fromLocal8Bit(file));
+        if (save) {
+            SaveForm(store, window);
+            store.UpdateFile();
+        } else
+            LoadForm(store, window);
+        return true;
+    } catch (const SettingsError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return false;
+    }
 }
 
 } // namespace
@@ -88,9 +110,15 @@ int Usage()
 int main(int argc, char** argv)
 {
     const char* screenshot = nullptr;
+    const char* load = nullptr;
+    const char* save = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             screenshot = argv[++i];
+        else if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc)
+            load = argv[++i];
+        else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
+            save = argv[++i];
         else
             return Usage();
     }
@@ -99,9 +127,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     BuildWindow(window);
+    if (load && !Walk(window, load, false))
+        return 1;
     if (!screenshot) {
         window.show();
-        return app.exec();
+        const int status = app.exec();
+        return save && !Walk(window, save, true) ? 1 : status;
     }
     window.show();
     QApplication::processEvents();
@@ -109,5 +140,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Das Bild \"%s\" kann nicht geschrieben werden.\n", screenshot);
         return 1;
     }
-    return 0;
+    return save && !Walk(window, save, true) ? 1 : 0;
 }

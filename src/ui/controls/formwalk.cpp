@@ -1,7 +1,9 @@
 #include "ui/controls/formwalk.h"
 
 #include "core/settings/settingsstore.h"
+#include "ui/controls/editlist.h"
 #include "ui/controls/realedit.h"
+#include "ui/controls/unitedit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -36,9 +38,10 @@ bool HoldsControls(QWidget& w)
 
 bool IsControl(QWidget* w)
 {
-    return qobject_cast<QListWidget*>(w) || qobject_cast<QLineEdit*>(w)
-        || qobject_cast<QComboBox*>(w) || qobject_cast<QScrollBar*>(w)
-        || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
+    return qobject_cast<EditList*>(w) || qobject_cast<UnitEdit*>(w) || qobject_cast<QListWidget*>(w)
+        || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
+        || qobject_cast<QScrollBar*>(w) || qobject_cast<QRadioButton*>(w)
+        || qobject_cast<QCheckBox*>(w);
 }
 
 void SetChecked(QAbstractButton& button, bool checked)
@@ -65,7 +68,18 @@ void SaveComponent(SettingsStore& store, QWidget& owner, const QString& section)
         const QString name = w->objectName();
         if (name.isEmpty())
             continue;
-        if (auto* list = qobject_cast<QListWidget*>(w)) {
+        if (auto* edits = qobject_cast<EditList*>(w)) {
+            for (int i = 0; i < edits->Count(); ++i)
+                store.WriteString(section, name + QString::number(i), edits->Item(i)->text());
+        } else if (auto* unit = qobject_cast<UnitEdit*>(w)) {
+            store.WriteFloat(section, name, unit->Wert());
+            store.WriteInteger(section, name + QStringLiteral(".uitem"), unit->UnitListItem());
+            if (unit->CheckBoxVisible())
+                store.WriteBool(section, name + QStringLiteral(".checked"), unit->Checked());
+            // Always written: a "0" left from an earlier save would otherwise outlive a valid
+            // value in a file that keeps the keys it is not given.
+            store.WriteBool(section, name + QStringLiteral(".valid"), unit->Valid());
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
             store.WriteInteger(section, name + QStringLiteral(".count"), list->count());
             for (int i = 0; i < list->count(); ++i)
                 store.WriteString(section, name + QStringLiteral(".item") + QString::number(i),
@@ -90,7 +104,20 @@ void LoadComponent(SettingsStore& store, QWidget& owner, const QString& section)
         const QString name = w->objectName();
         if (name.isEmpty())
             continue;
-        if (auto* list = qobject_cast<QListWidget*>(w)) {
+        if (auto* edits = qobject_cast<EditList*>(w)) {
+            for (int i = 0; i < edits->Count(); ++i)
+                edits->Item(i)->setText(
+                    store.ReadString(section, name + QString::number(i), edits->Item(i)->text()));
+        } else if (auto* unit = qobject_cast<UnitEdit*>(w)) {
+            unit->SetWert(store.ReadFloat(section, name, unit->Wert()));
+            unit->SetUnitListItem(
+                store.ReadInteger(section, name + QStringLiteral(".uitem"), unit->UnitListItem()));
+            if (unit->CheckBoxVisible())
+                unit->SetChecked(
+                    store.ReadBool(section, name + QStringLiteral(".checked"), unit->Checked()));
+            unit->SetValid(true);
+            unit->SetValid(store.ReadBool(section, name + QStringLiteral(".valid"), true));
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
             list->clear();
             const int n = store.ReadInteger(section, name + QStringLiteral(".count"), 0);
             for (int i = 0; i < n; ++i)

@@ -2,7 +2,9 @@
 // Saving and restoring the state of a window's controls in a settings store, one group of keys
 // per control named after its object name, in a section named after the window ("Form1",
 // "Form4"). A window may give the order of its persisted controls (PersistedControls); without
-// it its direct children are walked in creation order. Kinds: list boxes (Name".count",
+// it its direct children are walked in creation order. Kinds: edit lists (Name followed by the
+// item's index), unit edit boxes (Name = value, Name".uitem", Name".checked" while the box shows
+// its check box, Name".valid"), list boxes (Name".count",
 // Name".item"i), edits (Name = text; a RealEdit then takes its value from the text, rewriting it
 // in its own number format), combo boxes (item index), scroll bars (position, clamped to the
 // range), radio buttons and check boxes ("1"/"0"); a widget of another kind that holds

@@ -2,8 +2,10 @@
 // handlers loading runs.
 #include "core/settings/settingsstore.h"
 #include "support/tempdir.h"
+#include "ui/controls/editlist.h"
 #include "ui/controls/formwalk.h"
 #include "ui/controls/realedit.h"
+#include "ui/controls/unitedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,5 +139,46 @@ TEST_F(FormWalkTest, ARadioButtonCheckedByTheWalkUnchecksItsSiblings)
     EXPECT_TRUE(probe.one->isChecked());
     EXPECT_FALSE(probe.two->isChecked());
     EXPECT_EQ(probe.clicks, QStringList { "Eins" });
+}
+TEST_F(FormWalkTest, EditListsAndUnitEditsRoundTrip)
+{
+    QWidget window;
+    window.setObjectName("Probe");
+    auto* values = new RealEditList(&window);
+    values->setObjectName("Werte");
+    values->SetKomma(2);
+    auto* length = new UnitEdit(&window);
+    length->setObjectName("Laenge");
+    length->SetUnitList({ "m|1|3", "mm|1000|0" });
+    length->SetCheckBoxVisible(true);
+    values->Item(2)->setText("3.75");
+    length->SetWert(0.25);
+    length->SetUnitListItem(1);
+    length->SetChecked(true);
+    {
+        SettingsStore store = SettingsStore::CreateIniFile(Ini());
+        SaveForm(store, window);
+        store.UpdateFile();
+    }
+    QFile f(Ini());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    for (const char* line :
+        { "Werte0=0.00\r\n", "Werte2=3.75\r\n", "Werte4=0.00\r\n", "Laenge=0.25\r\n",
+            "Laenge.uitem=1\r\n", "Laenge.checked=1\r\n", "Laenge.valid=1\r\n" })
+        EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+
+    values->Item(2)->setText("9");
+    length->SetWert(7);
+    length->SetUnitListItem(0);
+    length->SetChecked(false);
+    length->SetValid(false);
+    SettingsStore store = SettingsStore::CreateIniFile(Ini());
+    LoadForm(store, window);
+    EXPECT_EQ(values->Item(2)->text(), "3.75");
+    EXPECT_EQ(length->Wert(), 0.25);
+    EXPECT_EQ(length->UnitListItem(), 1);
+    EXPECT_TRUE(length->Checked());
+    EXPECT_TRUE(length->Valid());
 }
 } // namespace
