@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "ui/printer/currentprinter.h"
+#include "ui/windows/colordialog.h"
 #include "ui/windows/helpwindow.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
@@ -22,7 +23,13 @@ void OpenCommandLineFiles(MainWindow& form, const QStringList& files)
 int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle)
 {
     MainWindow form1(&CurrentPrinter());
+    // Right after the main window: its creation resets the colour correction, which the stored
+    // settings then overwrite. It belongs to the main window, so it never keeps the program
+    // running once the main window is closed; closing it only hides it.
+    ColorDialog colorDlg(&form1);
+    form1.SetColorDialog(&colorDlg);
     SplashScreen splash(&form1);
+    splash.OnShown = [&colorDlg] { colorDlg.UpdateSaturationGraph(); };
     PrintProgressWindow form2;
     PrintOptionsWindow form4;
     // A run that ends when idle (tests, the start-up benchmark) does not wait 8 s for the
@@ -34,6 +41,7 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     // Until positions are kept between runs, the print options open at the main window's
     // top-left corner, where they open at a first start.
     form4.move(form1.pos());
+    colorDlg.move(form1.pos() + QPoint(form1.frameGeometry().width() + 8, 0));
 
     form1.show();
     form1.activateWindow();

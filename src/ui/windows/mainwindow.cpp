@@ -208,7 +208,8 @@ void MainWindow::CreateMenus()
     add(
         MenuDatei, QStringLiteral("Bilder löschen"), true, [this] { DeletePicturesClick(); }, this);
     MenuDatei->addSeparator();
-    add(MenuDatei, QStringLiteral("Farbkorrektur"), false, nullptr, this);
+    add(
+        MenuDatei, QStringLiteral("Farbkorrektur"), true, [this] { Farbkorrektur1Click(); }, this);
     add(
         MenuDatei, QStringLiteral("Druckeauflösung ..."), true, [this] { DruckAufloesungClick(); },
         this);
@@ -338,7 +339,7 @@ QWidget* MainWindow::CreatePanel1()
     BtAutoFrame = new QPushButton(QStringLiteral("Ränder Auto-Format"), panel);
     connect(BtAutoFrame, &QPushButton::clicked, this, &MainWindow::BtAutoFrameClick);
     BTColour = new QPushButton(QStringLiteral("Farbkorrektur"), panel);
-    BTColour->setEnabled(false);
+    connect(BTColour, &QPushButton::clicked, this, &MainWindow::Farbkorrektur1Click);
     BTPrinterSetup = new QPushButton(QStringLiteral("Drucker einrichten"), panel);
     connect(BTPrinterSetup, &QPushButton::clicked, this, &MainWindow::BTPrinterSetupClick);
     BTPrint = new QPushButton(QStringLiteral("Drucken"), panel);
@@ -505,6 +506,15 @@ void MainWindow::Info1Click()
 void MainWindow::Panel1DblClick()
 {
     Info1Click();
+}
+
+void MainWindow::Farbkorrektur1Click()
+{
+    if (!m_colorDialog)
+        return;
+    m_colorDialog->show();
+    m_colorDialog->raise();
+    m_colorDialog->activateWindow();
 }
 
 void MainWindow::Ende1Click()

@@ -66,6 +66,10 @@ public:
     void SetSplash(SplashScreen* splash) { m_splash = splash; }
     // The progress and print options windows of the print.
     void SetPrintWindows(PrintProgressWindow* progress, PrintOptionsWindow* options);
+    // The colour dialog "Farbkorrektur" opened from the menu and the button.
+    void SetColorDialog(QWidget* dialog) { m_colorDialog = dialog; }
+    // Shows the colour dialog without making it modal, in front and active.
+    void Farbkorrektur1Click();
 
     // Returns the last key code pressed and clears it (Escape polls of long operations).
     quint16 TakeLastKey();
@@ -204,6 +208,7 @@ private:
     PreviewTransform m_preview;
     quint16 m_lastKey = 0;
     SplashScreen* m_splash = nullptr;
+    QWidget* m_colorDialog = nullptr;
     QWidget* m_client;
     int m_viewPanelWidth = MinViewPanelWidth;
     LayoutResult m_layout;
