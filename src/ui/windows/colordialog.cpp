@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -86,6 +87,11 @@ ColorDialog::ColorDialog(ColorCorrection& correction, QWidget* parent)
     setWindowTitle(QStringLiteral("Farbkorrektur"));
     setModal(false);
     setFixedSize(ClientWidth, ClientHeight);
+    // The controls are placed to the pixel for a small font (buttons 17 high, a label between
+    // the wheel and a button): at the desktop's font the longer texts would be cut off.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 
     PageControl = Named(new QTabWidget(this), "PageControl");
     PageControl->setGeometry(0, 0, ClientWidth, ClientHeight);
@@ -247,7 +253,8 @@ void ColorDialog::CreateCastWheels(QWidget* sheet)
     Named(new CircleShape(Qt::black, QColor(), Image2), "Shape7")->setGeometry(10, 20, 152, 152);
     Named(new CircleShape(Qt::black, QColor(), Image2), "Shape8")->setGeometry(170, 20, 152, 152);
     // Children of the wheels, so they are drawn only where they lie on the wheels' picture.
-    OPCenter2 = Named(new CircleShape(Qt::black, QColor(), Image2), "OPCenter2");
+    // Outlined in the colour that stands out on its wheel; the centre stays visible through it.
+    OPCenter2 = Named(new CircleShape(Qt::white, QColor(), Image2), "OPCenter2");
     OPCenter1 = Named(new CircleShape(Qt::black, QColor(), Image2), "OPCenter1");
     OPCenter2->resize(11, 11);
     OPCenter1->resize(11, 11);
