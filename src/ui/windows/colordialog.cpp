@@ -105,6 +105,9 @@ ColorDialog::ColorDialog(ColorCorrection& correction, QWidget* parent)
     Timer1->setInterval(Timer1Ms);
     Timer2 = Named(new QTimer(this), "Timer2");
     Timer2->setInterval(Timer2Ms);
+    PreviewTimer = Named(new QTimer(this), "PreviewTimer");
+    PreviewTimer->setInterval(Timer2Ms);
+    PreviewTimer->setSingleShot(true);
     Connect();
     ConnectCast();
     m_clock.start();
@@ -311,8 +314,10 @@ template <typename Handler> void ColorDialog::Handle(Handler&& handler)
         SyncControls();
         throw;
     }
-    if (!SameSettings(before, m_model.Snapshot()))
+    if (!SameSettings(before, m_model.Snapshot())) {
         m_history.Changed(before, m_clock.elapsed());
+        StartPreviewTimer();
+    }
     SyncControls();
 }
 
@@ -353,6 +358,7 @@ void ColorDialog::Connect()
         BTHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QString::fromLatin1(HelpTopic)); });
     connect(Timer1, &QTimer::timeout, this, &ColorDialog::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &ColorDialog::Timer2Timer);
+    connect(PreviewTimer, &QTimer::timeout, this, &ColorDialog::CorrectionChanged);
     // The graph waits for its sheet: show it as soon as the sheet is back.
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { SyncTimers(); });
     auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
@@ -424,6 +430,13 @@ void ColorDialog::SyncTimers()
     }
 }
 
+void ColorDialog::StartPreviewTimer()
+{
+    // Not restarted while running, so a drag refreshes the previews once per period.
+    if (!PreviewTimer->isActive())
+        PreviewTimer->start();
+}
+
 void ColorDialog::Timer1Timer()
 {
     if (std::optional<QImage> graph = m_model.Timer1Timer(PageControl->currentIndex() == 0)) {
@@ -470,6 +483,7 @@ void ColorDialog::Undo()
 {
     if (std::optional<ColorDialogSnapshot> previous = m_history.Undo(m_model.Snapshot())) {
         m_model.Restore(*previous);
+        StartPreviewTimer();
         SyncControls();
     }
 }
@@ -478,6 +492,7 @@ void ColorDialog::Redo()
 {
     if (std::optional<ColorDialogSnapshot> next = m_history.Redo(m_model.Snapshot())) {
         m_model.Restore(*next);
+        StartPreviewTimer();
         SyncControls();
     }
 }

@@ -87,6 +87,8 @@ public:
     QPushButton* BTPrintGkril;
     QTimer* Timer1;
     QTimer* Timer2;
+    // Coalesces changes of the correction for the main window's sheet preview.
+    QTimer* PreviewTimer;
 
 signals:
     // Each tick that redrew the graph (Timer1) or the strip and labels (Timer2).
@@ -94,6 +96,8 @@ signals:
     void Timer2Ticked();
     // The test window's preview must be corrected again.
     void TestTimerRequested();
+    // The correction changed (at most once per Timer2Ms): corrected previews are out of date.
+    void CorrectionChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -113,6 +117,7 @@ private:
     template <typename Handler> void Handle(Handler&& handler);
     void SyncControls();
     void SyncTimers();
+    void StartPreviewTimer();
     void Timer1Timer();
     void Timer2Timer();
 

@@ -5,6 +5,7 @@
 #include "core/print/printjob.h"
 #include "ui/controls/graphiccontrols.h"
 #include "ui/controls/realedit.h"
+#include "ui/windows/colordialog.h"
 #include "ui/windows/helpwindow.h"
 #include "ui/windows/splashscreen.h"
 
@@ -395,6 +396,7 @@ void MainWindow::ConnectInputs()
         SpinPositiv(NameSize);
         RefreshLayout();
     });
+    connect(CBColourCorrect, &QCheckBox::toggled, this, &MainWindow::RefreshCorrectedPreview);
     for (QCheckBox* box : { CBCenter, CBFrame, CBPrintCutMarks, CBPrintNames })
         connect(box, &QCheckBox::clicked, this, &MainWindow::CBCenterClick);
 }
@@ -506,6 +508,15 @@ void MainWindow::Info1Click()
 void MainWindow::Panel1DblClick()
 {
     Info1Click();
+}
+
+void MainWindow::SetColorDialog(ColorDialog* dialog)
+{
+    m_colorDialog = dialog;
+    connect(dialog, &ColorDialog::CorrectionChanged, this, [this] {
+        if (CBColourCorrect->isChecked())
+            RefreshCorrectedPreview();
+    });
 }
 
 void MainWindow::Farbkorrektur1Click()

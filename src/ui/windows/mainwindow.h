@@ -30,6 +30,7 @@ class DecorationItem;
 class RealSpinEdit;
 class ShapeItem;
 class SplashScreen;
+class ColorDialog;
 class PrintProgressWindow;
 class PrintOptionsWindow;
 struct PrintReport;
@@ -66,10 +67,14 @@ public:
     void SetSplash(SplashScreen* splash) { m_splash = splash; }
     // The progress and print options windows of the print.
     void SetPrintWindows(PrintProgressWindow* progress, PrintOptionsWindow* options);
-    // The colour dialog "Farbkorrektur" opened from the menu and the button.
-    void SetColorDialog(QWidget* dialog) { m_colorDialog = dialog; }
+    // The colour dialog "Farbkorrektur" opened from the menu and the button; its changes
+    // refresh the corrected sheet preview.
+    void SetColorDialog(ColorDialog* dialog);
     // Shows the colour dialog without making it modal, in front and active.
     void Farbkorrektur1Click();
+    // With "Farbkorrektur aktiv" ticked the sheet preview shows the thumbnails through the
+    // current correction, as the print will; this fetches the shown thumbnails again.
+    void RefreshCorrectedPreview();
 
     // Returns the last key code pressed and clears it (Escape polls of long operations).
     quint16 TakeLastKey();
@@ -208,7 +213,8 @@ private:
     PreviewTransform m_preview;
     quint16 m_lastKey = 0;
     SplashScreen* m_splash = nullptr;
-    QWidget* m_colorDialog = nullptr;
+    ColorDialog* m_colorDialog = nullptr;
+    bool m_refetchThumbnails = false;
     QWidget* m_client;
     int m_viewPanelWidth = MinViewPanelWidth;
     LayoutResult m_layout;

@@ -3,6 +3,8 @@
 // presets. All arithmetic is the layout's; this file only moves controls.
 #include "core/base/hourglass.h"
 #include "core/base/messages.h"
+#include "core/colour/colorcorrection.h"
+#include "core/colour/colorengine.h"
 #include "core/layout/layoutpreview.h"
 #include "core/print/printergeometry.h"
 #include "ui/controls/graphiccontrols.h"
@@ -135,11 +137,14 @@ void MainWindow::ShowCurrentPage()
             const bool rotated = m_layout.Pictures[std::size_t(i)].Rotated;
             slot.FrameShape->SetVisible(true);
             slot.CellShape->SetVisible(true);
-            if (!slot.Preview->Visible() || rotated != slot.ShownRotated) {
+            if (m_refetchThumbnails || !slot.Preview->Visible() || rotated != slot.ShownRotated) {
                 // The thumbnail is fetched only when the slot appears or turns.
                 const ThumbnailStore& store = m_catalogue.Thumbnails(rotated);
                 if (i < store.Count()) {
                     store.Get(i, slot.Preview->Picture());
+                    if (CBColourCorrect->isChecked())
+                        ApplyColorCorrection(slot.Preview->Picture(), slot.Preview->Picture(),
+                            CurrentColorCorrection);
                     slot.Preview->Changed();
                 }
                 slot.Preview->SetVisible(true);
@@ -160,6 +165,13 @@ void MainWindow::ShowCurrentPage()
         selection.select(ListView->model()->index(shown.First, 0),
             ListView->model()->index(shown.Last - 1, ListView->columnCount() - 1));
     ListView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void MainWindow::RefreshCorrectedPreview()
+{
+    m_refetchThumbnails = true;
+    ShowCurrentPage();
+    m_refetchThumbnails = false;
 }
 
 void MainWindow::PlacePageShapes()

@@ -2,7 +2,11 @@
 // markers, the timers that coalesce bursts of changes, undo and redo, and how the main window
 // opens it.
 #include "core/colour/colordialogdraw.h"
+#include "support/fakeprinter.h"
 #include "support/scriptedmessages.h"
+#include "support/tempdir.h"
+#include "support/testpictures.h"
+#include "ui/controls/graphiccontrols.h"
 #include "ui/controls/realedit.h"
 #include "ui/windows/colordialog.h"
 #include "ui/windows/colordialogviews.h"
@@ -308,4 +312,64 @@ TEST(ColorDialogMainWindow, MenuAndButtonShowTheDialogAndClosingHidesIt)
     ASSERT_TRUE(form.BTColour->isEnabled());
     form.BTColour->click();
     EXPECT_TRUE(dlg.isVisible());
+}
+
+namespace
+{
+
+// Largest difference between the channels of any pixel: 0 for a grey picture.
+int MostColour(const QImage& picture)
+{
+    int most = 0;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            most = std::max({ most, std::abs(qRed(p) - qGreen(p)), std::abs(qGreen(p) - qBlue(p)),
+                std::abs(qRed(p) - qBlue(p)) });
+        }
+    return most;
+}
+
+class CorrectedPreviewTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        SplashPending = false;
+        form.SetColorDialog(&dlg);
+        const QString path = PathOf(QStringLiteral("wheel.png"));
+        HueWheel(60, 40).save(path);
+        form.OpenPicturesDialog = [path] { return QStringList { path }; };
+        form.BildZufuegenClick();
+        ASSERT_EQ(form.PictureCount(), 1);
+    }
+    const QImage& Shown() const { return form.Slot(0).Preview->Picture(); }
+
+    ScriptedMessages messages;
+    FakePrinter printer;
+    MainWindow form { &printer };
+    ColorDialog dlg { &form };
+};
+
+} // namespace
+
+TEST_F(CorrectedPreviewTest, TickedShowsTheCorrectionAndFollowsItsChanges)
+{
+    ASSERT_GT(MostColour(Shown()), 100);
+    form.CBColourCorrect->setChecked(true);
+    EXPECT_GT(MostColour(Shown()), 100); // the reset correction changes nothing
+
+    // All factors to 0: "Alle" confirmed, coupled bars to the left end.
+    messages.Answer({ true });
+    QTest::mouseClick(dlg.Radios[std::size_t(Radio::RBall)], Qt::LeftButton, {}, QPoint(8, 9));
+    QTest::mouseClick(dlg.Checks[std::size_t(Check::CBKoppel1)], Qt::LeftButton, {}, QPoint(8, 9));
+    QSignalSpy changed(&dlg, &ColorDialog::CorrectionChanged);
+    dlg.Bars[std::size_t(Bar::SBRSat)]->setValue(0);
+    ASSERT_TRUE(changed.wait(1000));
+    EXPECT_EQ(CurrentColorCorrection.SatFactors[0][3], 0.0);
+    EXPECT_LE(MostColour(Shown()), 1);
+
+    form.CBColourCorrect->setChecked(false);
+    EXPECT_GT(MostColour(Shown()), 100);
 }
