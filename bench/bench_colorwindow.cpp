@@ -112,12 +112,22 @@ void BM_DragBarsWithPreview(benchmark::State& state)
     state.counters["previews_per_s"] = previews / (2.0 * double(state.iterations()));
 }
 BENCHMARK(BM_DragBarsWithPreview)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-// One refresh of the corrected preview alone: 40 thumbnails fetched and corrected.
+// One refresh of the corrected preview alone: 40 thumbnails fetched and corrected, a few per
+// pass of the event loop.
 void BM_RefreshCorrectedPreview(benchmark::State& state)
 {
     Window& w = Shared();
-    for (auto _ : state)
+    double passMax = 0;
+    for (auto _ : state) {
         w.form.RefreshCorrectedPreview();
+        while (w.form.CorrectedPreviewPending()) {
+            QElapsedTimer pass;
+            pass.start();
+            QCoreApplication::processEvents();
+            passMax = std::max(passMax, pass.nsecsElapsed() / 1e6);
+        }
+    }
+    state.counters["pass_ms_max"] = passMax;
 }
 BENCHMARK(BM_RefreshCorrectedPreview)->Unit(benchmark::kMillisecond);
 

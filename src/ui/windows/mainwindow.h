@@ -73,8 +73,10 @@ public:
     // Shows the colour dialog without making it modal, in front and active.
     void Farbkorrektur1Click();
     // With "Farbkorrektur aktiv" ticked the sheet preview shows the thumbnails through the
-    // current correction, as the print will; this fetches the shown thumbnails again.
+    // current correction, as the print will; this fetches the shown thumbnails again, a few
+    // per pass of the event loop (pending until all are done).
     void RefreshCorrectedPreview();
+    bool CorrectedPreviewPending() const { return m_previewPending; }
 
     // Returns the last key code pressed and clears it (Escape polls of long operations).
     quint16 TakeLastKey();
@@ -197,6 +199,8 @@ private:
     void CreateMenus();
     QWidget* CreatePanel1();
     void CreateSlots();
+    void FetchThumbnail(int index, bool rotated);
+    void ContinueCorrectedPreview();
     void ConnectInputs();
     void LayoutClient();
     QStringList RunOpenDialog();
@@ -214,7 +218,8 @@ private:
     quint16 m_lastKey = 0;
     SplashScreen* m_splash = nullptr;
     ColorDialog* m_colorDialog = nullptr;
-    bool m_refetchThumbnails = false;
+    int m_previewNext = 0; // next slot of a corrected-preview refresh
+    bool m_previewPending = false;
     QWidget* m_client;
     int m_viewPanelWidth = MinViewPanelWidth;
     LayoutResult m_layout;

@@ -16,6 +16,7 @@
 #include <QItemSelection>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -137,16 +138,9 @@ void MainWindow::ShowCurrentPage()
             const bool rotated = m_layout.Pictures[std::size_t(i)].Rotated;
             slot.FrameShape->SetVisible(true);
             slot.CellShape->SetVisible(true);
-            if (m_refetchThumbnails || !slot.Preview->Visible() || rotated != slot.ShownRotated) {
+            if (!slot.Preview->Visible() || rotated != slot.ShownRotated) {
                 // The thumbnail is fetched only when the slot appears or turns.
-                const ThumbnailStore& store = m_catalogue.Thumbnails(rotated);
-                if (i < store.Count()) {
-                    store.Get(i, slot.Preview->Picture());
-                    if (CBColourCorrect->isChecked())
-                        ApplyColorCorrection(slot.Preview->Picture(), slot.Preview->Picture(),
-                            CurrentColorCorrection);
-                    slot.Preview->Changed();
-                }
+                FetchThumbnail(i, rotated);
                 slot.Preview->SetVisible(true);
                 slot.ShownRotated = rotated;
             }
@@ -167,11 +161,48 @@ void MainWindow::ShowCurrentPage()
     ListView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
+void MainWindow::FetchThumbnail(int index, bool rotated)
+{
+    PreviewSlot& slot = m_slots[std::size_t(index)];
+    const ThumbnailStore& store = m_catalogue.Thumbnails(rotated);
+    if (index >= store.Count())
+        return;
+    store.Get(index, slot.Preview->Picture());
+    if (CBColourCorrect->isChecked())
+        ApplyColorCorrection(
+            slot.Preview->Picture(), slot.Preview->Picture(), CurrentColorCorrection);
+    slot.Preview->Changed();
+}
+
 void MainWindow::RefreshCorrectedPreview()
 {
-    m_refetchThumbnails = true;
-    ShowCurrentPage();
-    m_refetchThumbnails = false;
+    // A full sheet of corrected thumbnails takes longer than a frame, so they are redone a few
+    // per pass of the event loop: a drag in the colour dialog stays smooth meanwhile.
+    m_previewNext = 0;
+    if (!m_previewPending) {
+        m_previewPending = true;
+        QTimer::singleShot(0, this, &MainWindow::ContinueCorrectedPreview);
+    }
+}
+
+void MainWindow::ContinueCorrectedPreview()
+{
+    constexpr int batch = 10;
+    m_previewPending = false;
+    const SlotRange shown = PageSlots(m_layout, Tabs->currentIndex());
+    int i = std::max(m_previewNext, shown.First);
+    for (int done = 0; i < shown.Last && i < m_catalogue.Count() && done < batch; ++i) {
+        const PreviewSlot& slot = m_slots[std::size_t(i)];
+        if (slot.Preview->Visible()) {
+            FetchThumbnail(i, slot.ShownRotated);
+            ++done;
+        }
+    }
+    if (i < shown.Last && i < m_catalogue.Count()) {
+        m_previewNext = i;
+        m_previewPending = true;
+        QTimer::singleShot(0, this, &MainWindow::ContinueCorrectedPreview);
+    }
 }
 
 void MainWindow::PlacePageShapes()

@@ -345,6 +345,10 @@ protected:
         ASSERT_EQ(form.PictureCount(), 1);
     }
     const QImage& Shown() const { return form.Slot(0).Preview->Picture(); }
+    bool Refreshed() const
+    {
+        return QTest::qWaitFor([this] { return !form.CorrectedPreviewPending(); }, 1000);
+    }
 
     ScriptedMessages messages;
     FakePrinter printer;
@@ -358,6 +362,7 @@ TEST_F(CorrectedPreviewTest, TickedShowsTheCorrectionAndFollowsItsChanges)
 {
     ASSERT_GT(MostColour(Shown()), 100);
     form.CBColourCorrect->setChecked(true);
+    ASSERT_TRUE(Refreshed());
     EXPECT_GT(MostColour(Shown()), 100); // the reset correction changes nothing
 
     // All factors to 0: "Alle" confirmed, coupled bars to the left end.
@@ -367,9 +372,11 @@ TEST_F(CorrectedPreviewTest, TickedShowsTheCorrectionAndFollowsItsChanges)
     QSignalSpy changed(&dlg, &ColorDialog::CorrectionChanged);
     dlg.Bars[std::size_t(Bar::SBRSat)]->setValue(0);
     ASSERT_TRUE(changed.wait(1000));
+    ASSERT_TRUE(Refreshed());
     EXPECT_EQ(CurrentColorCorrection.SatFactors[0][3], 0.0);
     EXPECT_LE(MostColour(Shown()), 1);
 
     form.CBColourCorrect->setChecked(false);
+    ASSERT_TRUE(Refreshed());
     EXPECT_GT(MostColour(Shown()), 100);
 }
