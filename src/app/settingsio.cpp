@@ -66,6 +66,11 @@ bool RestoreSettings(const PersistedWindows& w)
             m.resize(m.width(), ReadPlacement(store, "height", m.height()));
             maximised = store.ReadBool(QString(), QStringLiteral("maximized"), false);
         }
+        if (w.ColourDialog) {
+            QWidget& d = *w.ColourDialog;
+            d.move(d.x(), ReadPlacement(store, "top2", d.y()));
+            d.move(ReadPlacement(store, "left2", d.x()), d.y());
+        }
         if (w.Options) {
             // By default at the main window's corner, as just restored.
             const QPoint corner = w.Main ? w.Main->pos() : w.Options->pos();
@@ -75,7 +80,8 @@ bool RestoreSettings(const PersistedWindows& w)
     } catch (const SettingsError& e) {
         ReportRestoreFailure(e);
     }
-    for (QWidget* window : { static_cast<QWidget*>(w.Main), static_cast<QWidget*>(w.Options) })
+    for (QWidget* window :
+        { static_cast<QWidget*>(w.Main), w.ColourDialog, static_cast<QWidget*>(w.Options) })
         if (window)
             KeepOnScreen(*window);
     return maximised;
@@ -96,6 +102,10 @@ void SaveSettings(const PersistedWindows& w)
             store.WriteInteger(QString(), QStringLiteral("left"), bounds.left());
             store.WriteInteger(QString(), QStringLiteral("width"), bounds.width());
             store.WriteInteger(QString(), QStringLiteral("height"), bounds.height());
+        }
+        if (w.ColourDialog) {
+            store.WriteInteger(QString(), QStringLiteral("top2"), w.ColourDialog->y());
+            store.WriteInteger(QString(), QStringLiteral("left2"), w.ColourDialog->x());
         }
         if (w.Options) {
             store.WriteInteger(QString(), QStringLiteral("top4"), w.Options->y());

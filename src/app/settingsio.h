@@ -1,8 +1,8 @@
 #pragma once
 // What the program keeps between runs in the per-user settings store ("\Software\KVR"): the
 // control states of "Druck-Optionen" (section "Form4"), the main window's "Form1" (read only),
-// and where the windows stood ("top", "left", "width", "height" of the main window, "top4",
-// "left4" of "Druck-Optionen", in the top level). Positions are the windows' frame corners and
+// and where the windows stood ("top", "left", "width", "height" of the main window, "top2",
+// "left2" of "Farbkorrektur", "top4", "left4" of "Druck-Optionen", in the top level). Positions are the windows' frame corners and
 // sizes their client sizes, in screen pixels. Windows not built yet are neither read nor
 // written. Problems are shown once; the start and the end go on.
 #include <QString>
@@ -17,6 +17,7 @@ inline const QString kSettingsKey = QStringLiteral("\\Software\\KVR");
 struct PersistedWindows {
     MainWindow* Main = nullptr;
     PrintOptionsWindow* Options = nullptr;
+    QWidget* ColourDialog = nullptr; // "Farbkorrektur": its place ("top2", "left2")
 };
 
 // Before the main window is first shown. Returns whether it was closed maximised.

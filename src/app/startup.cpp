@@ -2,6 +2,7 @@
 
 #include "app/settingsio.h"
 #include "ui/printer/currentprinter.h"
+#include "ui/windows/colordialog.h"
 #include "ui/windows/helpwindow.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
@@ -24,7 +25,13 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     const QString& templateFile)
 {
     MainWindow form1(&CurrentPrinter());
+    // Right after the main window: its creation resets the colour correction, which the stored
+    // settings then overwrite. It belongs to the main window, so it never keeps the program
+    // running once the main window is closed; closing it only hides it.
+    ColorDialog colorDlg(&form1);
+    form1.SetColorDialog(&colorDlg);
     SplashScreen splash(&form1);
+    splash.OnShown = [&colorDlg] { colorDlg.UpdateSaturationGraph(); };
     PrintProgressWindow form2;
     PrintOptionsWindow form4;
     // A run that ends when idle (tests, the start-up benchmark) does not wait 8 s for the
@@ -37,7 +44,8 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     QObject::connect(&form1, &MainWindow::Closed, qApp, &QCoreApplication::quit);
     // At a first start "Druck-Optionen" opens at the main window's corner.
     form4.move(form1.pos());
-    const PersistedWindows persisted { &form1, &form4 };
+    colorDlg.move(form1.pos() + QPoint(form1.frameGeometry().width() + 8, 0));
+    const PersistedWindows persisted { &form1, &form4, &colorDlg };
     const bool maximised = RestoreSettings(persisted);
     if (!templateFile.isEmpty() && form1.LoadFormatTemplate(templateFile, true))
         form1.RefreshLayout();

@@ -5,6 +5,7 @@
 #include "core/print/printjob.h"
 #include "ui/controls/graphiccontrols.h"
 #include "ui/controls/realedit.h"
+#include "ui/windows/colordialog.h"
 #include "ui/windows/helpwindow.h"
 #include "ui/windows/splashscreen.h"
 
@@ -235,7 +236,8 @@ void MainWindow::CreateMenus()
     add(
         MenuDatei, QStringLiteral("Bilder löschen"), true, [this] { DeletePicturesClick(); }, this);
     MenuDatei->addSeparator();
-    add(MenuDatei, QStringLiteral("Farbkorrektur"), false, nullptr, this);
+    add(
+        MenuDatei, QStringLiteral("Farbkorrektur"), true, [this] { Farbkorrektur1Click(); }, this);
     add(
         MenuDatei, QStringLiteral("Druckeauflösung ..."), true, [this] { DruckAufloesungClick(); },
         this);
@@ -368,7 +370,7 @@ QWidget* MainWindow::CreatePanel1()
     BtAutoFrame = new QPushButton(QStringLiteral("Ränder Auto-Format"), panel);
     connect(BtAutoFrame, &QPushButton::clicked, this, &MainWindow::BtAutoFrameClick);
     BTColour = new QPushButton(QStringLiteral("Farbkorrektur"), panel);
-    BTColour->setEnabled(false);
+    connect(BTColour, &QPushButton::clicked, this, &MainWindow::Farbkorrektur1Click);
     BTPrinterSetup = new QPushButton(QStringLiteral("Drucker einrichten"), panel);
     connect(BTPrinterSetup, &QPushButton::clicked, this, &MainWindow::BTPrinterSetupClick);
     BTPrint = new QPushButton(QStringLiteral("Drucken"), panel);
@@ -424,6 +426,7 @@ void MainWindow::ConnectInputs()
         SpinPositiv(NameSize);
         RefreshLayout();
     });
+    connect(CBColourCorrect, &QCheckBox::toggled, this, &MainWindow::RefreshCorrectedPreview);
     for (QCheckBox* box : { CBCenter, CBFrame, CBPrintCutMarks, CBPrintNames })
         connect(box, &QCheckBox::clicked, this, &MainWindow::CBCenterClick);
 }
@@ -535,6 +538,24 @@ void MainWindow::Info1Click()
 void MainWindow::Panel1DblClick()
 {
     Info1Click();
+}
+
+void MainWindow::SetColorDialog(ColorDialog* dialog)
+{
+    m_colorDialog = dialog;
+    connect(dialog, &ColorDialog::CorrectionChanged, this, [this] {
+        if (CBColourCorrect->isChecked())
+            RefreshCorrectedPreview();
+    });
+}
+
+void MainWindow::Farbkorrektur1Click()
+{
+    if (!m_colorDialog)
+        return;
+    m_colorDialog->show();
+    m_colorDialog->raise();
+    m_colorDialog->activateWindow();
 }
 
 void MainWindow::Ende1Click()

@@ -31,6 +31,7 @@ class DecorationItem;
 class RealSpinEdit;
 class ShapeItem;
 class SplashScreen;
+class ColorDialog;
 class PrintProgressWindow;
 class PrintOptionsWindow;
 struct PrintReport;
@@ -69,6 +70,16 @@ public:
     void SetSplash(SplashScreen* splash) { m_splash = splash; }
     // The progress and print options windows of the print.
     void SetPrintWindows(PrintProgressWindow* progress, PrintOptionsWindow* options);
+    // The colour dialog "Farbkorrektur" opened from the menu and the button; its changes
+    // refresh the corrected sheet preview.
+    void SetColorDialog(ColorDialog* dialog);
+    // Shows the colour dialog without making it modal, in front and active.
+    void Farbkorrektur1Click();
+    // With "Farbkorrektur aktiv" ticked the sheet preview shows the thumbnails through the
+    // current correction, as the print will; this fetches the shown thumbnails again, a few
+    // per pass of the event loop (pending until all are done).
+    void RefreshCorrectedPreview();
+    bool CorrectedPreviewPending() const { return m_previewPending; }
 
     // Returns the last key code pressed and clears it (Escape polls of long operations).
     quint16 TakeLastKey();
@@ -209,6 +220,8 @@ private:
     QWidget* CreatePanel1();
     void CreateSlots();
     void NameControls();
+    void FetchThumbnail(int index, bool rotated);
+    void ContinueCorrectedPreview();
     void ConnectInputs();
     void LayoutClient();
     QStringList RunOpenDialog();
@@ -225,6 +238,9 @@ private:
     PreviewTransform m_preview;
     quint16 m_lastKey = 0;
     SplashScreen* m_splash = nullptr;
+    ColorDialog* m_colorDialog = nullptr;
+    int m_previewNext = 0; // next slot of a corrected-preview refresh
+    bool m_previewPending = false;
     QWidget* m_client;
     int m_viewPanelWidth = MinViewPanelWidth;
     LayoutResult m_layout;

@@ -3,6 +3,8 @@
 // presets. All arithmetic is the layout's; this file only moves controls.
 #include "core/base/hourglass.h"
 #include "core/base/messages.h"
+#include "core/colour/colorcorrection.h"
+#include "core/colour/colorengine.h"
 #include "core/layout/layoutpreview.h"
 #include "core/print/printergeometry.h"
 #include "ui/controls/graphiccontrols.h"
@@ -14,6 +16,7 @@
 #include <QItemSelection>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -137,11 +140,7 @@ void MainWindow::ShowCurrentPage()
             slot.CellShape->SetVisible(true);
             if (!slot.Preview->Visible() || rotated != slot.ShownRotated) {
                 // The thumbnail is fetched only when the slot appears or turns.
-                const ThumbnailStore& store = m_catalogue.Thumbnails(rotated);
-                if (i < store.Count()) {
-                    store.Get(i, slot.Preview->Picture());
-                    slot.Preview->Changed();
-                }
+                FetchThumbnail(i, rotated);
                 slot.Preview->SetVisible(true);
                 slot.ShownRotated = rotated;
             }
@@ -160,6 +159,50 @@ void MainWindow::ShowCurrentPage()
         selection.select(ListView->model()->index(shown.First, 0),
             ListView->model()->index(shown.Last - 1, ListView->columnCount() - 1));
     ListView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void MainWindow::FetchThumbnail(int index, bool rotated)
+{
+    PreviewSlot& slot = m_slots[std::size_t(index)];
+    const ThumbnailStore& store = m_catalogue.Thumbnails(rotated);
+    if (index >= store.Count())
+        return;
+    store.Get(index, slot.Preview->Picture());
+    if (CBColourCorrect->isChecked())
+        ApplyColorCorrection(
+            slot.Preview->Picture(), slot.Preview->Picture(), CurrentColorCorrection);
+    slot.Preview->Changed();
+}
+
+void MainWindow::RefreshCorrectedPreview()
+{
+    // A full sheet of corrected thumbnails takes longer than a frame, so they are redone a few
+    // per pass of the event loop: a drag in the colour dialog stays smooth meanwhile.
+    m_previewNext = 0;
+    if (!m_previewPending) {
+        m_previewPending = true;
+        QTimer::singleShot(0, this, &MainWindow::ContinueCorrectedPreview);
+    }
+}
+
+void MainWindow::ContinueCorrectedPreview()
+{
+    constexpr int batch = 10;
+    m_previewPending = false;
+    const SlotRange shown = PageSlots(m_layout, Tabs->currentIndex());
+    int i = std::max(m_previewNext, shown.First);
+    for (int done = 0; i < shown.Last && i < m_catalogue.Count() && done < batch; ++i) {
+        const PreviewSlot& slot = m_slots[std::size_t(i)];
+        if (slot.Preview->Visible()) {
+            FetchThumbnail(i, slot.ShownRotated);
+            ++done;
+        }
+    }
+    if (i < shown.Last && i < m_catalogue.Count()) {
+        m_previewNext = i;
+        m_previewPending = true;
+        QTimer::singleShot(0, this, &MainWindow::ContinueCorrectedPreview);
+    }
 }
 
 void MainWindow::PlacePageShapes()

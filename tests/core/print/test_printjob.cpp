@@ -378,3 +378,27 @@ TEST_F(PrintJobTest, DocumentThatCannotBeOpened)
     EXPECT_EQ(report.PicturesPrinted, 0);
     EXPECT_TRUE(printer.Calls().isEmpty());
 }
+
+TEST_F(PrintJobTest, CorrectionChangedMidJobLeavesTheJobsCopy)
+{
+    // The colour dialog stays usable while the job lets events run: a change made after the
+    // first picture (here every factor to 0, which would print grey) must not reach the rest.
+    ResetColorCorrection(colour);
+    for (auto& row : colour.SatFactors)
+        for (double& factor : row)
+            factor = 0.5;
+    settings.ColourCorrect = true;
+    hooks.Step = [this](int picture, int, int, int) {
+        if (picture == 2)
+            for (auto& row : colour.SatFactors)
+                for (double& factor : row)
+                    factor = 0.0;
+    };
+    const auto pictures = Grid(3);
+    ASSERT_EQ(Print(pictures, 4).PicturesPrinted, 3);
+    const QList<RecordedCall> draws = Draws(printer);
+    ASSERT_EQ(draws.size(), 3);
+    EXPECT_NE(draws[0].bitmap, Quarters(60, 40).convertToFormat(draws[0].bitmap.format()));
+    for (const RecordedCall& draw : draws)
+        EXPECT_EQ(draw.bitmap, draws[0].bitmap);
+}

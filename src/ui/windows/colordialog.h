@@ -1,0 +1,127 @@
+#pragma once
+// ColorDialog, "Farbkorrektur": the editor of the program's colour correction, a non-modal
+// window with the sheets "Farbsättigung" (saturation per hue band and tonal range, with the
+// saturation graph) and "Farbstich" (colour-cast wheels, offsets, gamma and S-contrast, with the
+// tone-curve strip). A thin view of ColorDialogModel: every user event runs the model's handler,
+// then every control is set from the model with its signals blocked. Pixels of the sheets.
+#include "core/colour/colordialoghistory.h"
+#include "core/colour/colordialogmodel.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+
+#include <array>
+
+class CastWheelsView;
+class CircleShape;
+class PictureView;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class RealEdit;
+class SaturationGraphView;
+
+class ColorDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 471;
+    static constexpr int ClientHeight = 449;
+    static constexpr int Timer1Ms = 500; // saturation graph
+    static constexpr int Timer2Ms = 100; // tone-curve strip and labels
+    static constexpr const char* HelpTopic = "T08Farbeinstellungen1";
+
+    // Edits Correction, which its creation resets.
+    explicit ColorDialog(QWidget* parent = nullptr);
+    ColorDialog(ColorCorrection& correction, QWidget* parent);
+    ~ColorDialog() override;
+
+    ColorDialogModel& Model() { return m_model; }
+    // Redraws the saturation graph now (the splash does, so it is ready at the first show).
+    void UpdateSaturationGraph();
+    // Sets every control from the model, e.g. after settings were read into it.
+    void ShowModel();
+    // The test window's probe on the saturation graph, in graph pixels (none: no marker).
+    void SetColourMarker(std::optional<QPoint> marker);
+    // Ctrl+Z and Ctrl+Shift+Z.
+    void Undo();
+    void Redo();
+
+    QTabWidget* PageControl;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    std::array<QScrollBar*, kBarCount> Bars;
+    std::array<RealEdit*, kSatEditCount> Edits;
+    std::array<QRadioButton*, kRadioCount> Radios;
+    std::array<QCheckBox*, kCheckCount> Checks;
+    QToolButton* UpDown1Prev; // "1 x" arrows
+    QToolButton* UpDown1Next;
+    QToolButton* UpDown2Prev; // "10 x" arrows
+    QToolButton* UpDown2Next;
+    SaturationGraphView* Image1;
+    CastWheelsView* Image2;
+    PictureView* Image3;
+    CircleShape* OPCenter1; // white point marker
+    CircleShape* OPCenter2; // black point marker
+    QLabel* LCoffHigh;
+    QLabel* LCoffLow;
+    std::array<QLabel*, 3> LBgamma; // red, green, blue
+    std::array<QLabel*, 3> LBKontrast;
+    QPushButton* Button2; // "Reset (Sättigung)"
+    QPushButton* Button3; // "Laden"
+    QPushButton* Button4; // "Speichern"
+    QPushButton* BTHelp;
+    QPushButton* BTTestbild;
+    QPushButton* BTCOReset;
+    QPushButton* BtGammaReset;
+    QPushButton* BTKontrReset;
+    QPushButton* Button1; // "Reset (Farbstich)"
+    QPushButton* BTCload;
+    QPushButton* BTCSave;
+    QPushButton* BTInvert;
+    QPushButton* BTPrintGkril;
+    QTimer* Timer1;
+    QTimer* Timer2;
+    // Coalesces changes of the correction for the main window's sheet preview.
+    QTimer* PreviewTimer;
+
+signals:
+    // Each tick that redrew the graph (Timer1) or the strip and labels (Timer2).
+    void Timer1Ticked();
+    void Timer2Ticked();
+    // The test window's preview must be corrected again.
+    void TestTimerRequested();
+    // The correction changed (at most once per Timer2Ms): corrected previews are out of date.
+    void CorrectionChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* CreateSaturationSheet();
+    void CreateSaturationBars(QWidget* sheet);
+    void CreateRangeControls(QWidget* sheet);
+    QWidget* CreateCastSheet();
+    void CreateCastWheels(QWidget* sheet);
+    QWidget* CreateCurveGroup(QWidget* sheet, int top, bool gamma);
+    void CreateSheetButtons(QWidget* sheet, bool cast);
+    void Connect();
+    void ConnectCast();
+    // Runs Handler on the model, records the step for undo and shows the outcome.
+    template <typename Handler> void Handle(Handler&& handler);
+    void SyncControls();
+    void SyncTimers();
+    void StartPreviewTimer();
+    void Timer1Timer();
+    void Timer2Timer();
+
+    ColorDialogModel m_model;
+    ColorDialogHistory m_history;
+    QElapsedTimer m_clock;
+};

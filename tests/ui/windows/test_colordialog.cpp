@@ -1,0 +1,382 @@
+// The colour dialog "Farbkorrektur" as a user sees it: what the sheets paint, dragging the wheel
+// markers, the timers that coalesce bursts of changes, undo and redo, and how the main window
+// opens it.
+#include "core/colour/colordialogdraw.h"
+#include "support/fakeprinter.h"
+#include "support/scriptedmessages.h"
+#include "support/tempdir.h"
+#include "support/testpictures.h"
+#include "ui/controls/graphiccontrols.h"
+#include "ui/controls/realedit.h"
+#include "ui/windows/colordialog.h"
+#include "ui/windows/colordialogviews.h"
+#include "ui/windows/helpwindow.h"
+#include "ui/windows/mainwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QImage Grab(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Rgb32(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool SameCorrection(const ColorCorrection& a, const ColorCorrection& b)
+{
+    if (std::memcmp(a.SatFactors, b.SatFactors, sizeof a.SatFactors) != 0)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (a.Curves[k].BlackPoint != b.Curves[k].BlackPoint
+            || a.Curves[k].WhitePoint != b.Curves[k].WhitePoint
+            || a.Curves[k].Gamma != b.Curves[k].Gamma
+            || a.Curves[k].Contrast != b.Curves[k].Contrast)
+            return false;
+    return true;
+}
+
+class ColorDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Creation enables both timers; let their first ticks pass so that each test starts
+        // from a quiet dialog.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Quiet(); }, 3000));
+    }
+    bool Quiet() const { return !dlg.Timer1->isActive() && !dlg.Timer2->isActive(); }
+    QScrollBar* BarOf(Bar bar) { return dlg.Bars[std::size_t(bar)]; }
+    void ShowCastSheet()
+    {
+        dlg.PageControl->setCurrentIndex(1);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    }
+
+    ScriptedMessages messages;
+    ColorDialog dlg;
+};
+
+} // namespace
+
+TEST_F(ColorDialogTest, WindowTextsNamesAndDisabledButtons)
+{
+    EXPECT_EQ(dlg.objectName(), QStringLiteral("ColorDLG"));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Farbkorrektur"));
+    EXPECT_EQ(dlg.size(), QSize(471, 449));
+    EXPECT_FALSE(dlg.isModal());
+    EXPECT_EQ(dlg.PageControl->tabText(0), QStringLiteral("Farbsättigung"));
+    EXPECT_EQ(dlg.PageControl->tabText(1), QStringLiteral("Farbstich"));
+    for (const char* name : { "SBRSat", "SBMSat", "RER", "REM", "RBHoehen", "RBall", "CBKoppel1",
+             "UpDown1", "UpDown2", "Image1", "Bevel2", "Button2", "BTHelp", "BTTestbild", "Image2",
+             "Shape7", "Shape8", "OPCenter1", "OPCenter2", "SBlowOff", "SBhighOff", "LCoffLow",
+             "LCoffHigh", "GroupBox1", "SBRgamma", "LBBKontrast", "CBGammaAll", "CBKontrastAll",
+             "BtGammaReset", "BTKontrReset", "Image3", "Bevel3", "BTCOReset", "Button1", "BTCload",
+             "BTCSave", "BTInvert", "BTPrintGkril", "Timer1", "Timer2" })
+        EXPECT_NE(dlg.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(BarOf(Bar::SBRSat)->geometry(), QRect(24, 24, 257, 17));
+    EXPECT_EQ(BarOf(Bar::SBRSat)->pageStep(), 10);
+    EXPECT_EQ(dlg.Image1->geometry(), QRect(20, 192, 300, 200));
+    EXPECT_EQ(dlg.Image3->geometry(), QRect(20, 264, 300, 128));
+    EXPECT_EQ(dlg.Edits[0]->text(), QStringLiteral("1.00"));
+    EXPECT_TRUE(dlg.Radios[std::size_t(Radio::RBHoehen)]->isChecked());
+    for (QPushButton* b :
+        { dlg.Button3, dlg.Button4, dlg.BTTestbild, dlg.BTCload, dlg.BTCSave, dlg.BTPrintGkril })
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(dlg.Timer1->interval(), 500);
+    EXPECT_EQ(dlg.Timer2->interval(), 100);
+}
+
+TEST_F(ColorDialogTest, WheelPixelsAreTheDrawnWheels)
+{
+    ShowCastSheet();
+    const QImage shown = Grab(dlg.Image2);
+    const QImage drawn = Rgb32(DrawCastWheels(dlg.palette().color(QPalette::Button)));
+    ASSERT_EQ(shown.size(), QSize(463, 421));
+    // Centre dots, points across both wheels away from rims and markers, and the background.
+    const QPoint points[] = { { 245, 95 }, { 85, 95 }, { 245, 40 }, { 300, 120 }, { 200, 130 },
+        { 85, 30 }, { 30, 95 }, { 120, 150 }, { 400, 300 }, { 5, 5 } };
+    for (QPoint p : points)
+        EXPECT_EQ(shown.pixel(p), drawn.pixel(p)) << p.x() << "," << p.y();
+    EXPECT_EQ(shown.pixel(245, 95), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(85, 95), qRgb(255, 255, 255));
+}
+
+TEST_F(ColorDialogTest, MarkerDraggedInsideAWheelFollowsAndNotOutside)
+{
+    ShowCastSheet();
+    const ColorCorrection before = CurrentColorCorrection;
+    // Outside both wheels: nothing moves.
+    QTest::mousePress(dlg.Image2, Qt::LeftButton, {}, QPoint(400, 300));
+    QTest::mouseMove(dlg.Image2, QPoint(420, 320));
+    QTest::mouseRelease(dlg.Image2, Qt::LeftButton, {}, QPoint(420, 320));
+    EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(240, 90));
+    EXPECT_EQ(dlg.OPCenter2->pos(), QPoint(80, 90));
+    EXPECT_TRUE(SameCorrection(CurrentColorCorrection, before));
+
+    // Pressed on the white marker itself (it lets the mouse through) and dragged.
+    QSignalSpy strip(&dlg, &ColorDialog::Timer2Ticked);
+    QTest::mousePress(dlg.Image2, Qt::LeftButton, {}, QPoint(245, 95));
+    QTest::mouseMove(dlg.Image2, QPoint(270, 80));
+    QTest::mouseRelease(dlg.Image2, Qt::LeftButton, {}, QPoint(270, 80));
+    EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(265, 75));
+    EXPECT_EQ(dlg.OPCenter2->pos(), QPoint(80, 90));
+    EXPECT_NE(CurrentColorCorrection.Curves[0].WhitePoint, 255);
+    ASSERT_TRUE(strip.wait(1000));
+    EXPECT_EQ(dlg.LCoffHigh->text(), Timer2Labels(CurrentColorCorrection).LCoffHigh);
+    const QImage shown = Grab(dlg.Image2);
+    EXPECT_EQ(shown.pixel(265, 80), qRgb(0, 0, 0)); // the marker's outline, left edge
+    const QImage drawn = Rgb32(DrawCastWheels(dlg.palette().color(QPalette::Button)));
+    EXPECT_EQ(shown.pixel(240, 95), drawn.pixel(240, 95)); // its old place is plain wheel again
+}
+
+TEST_F(ColorDialogTest, StripAndLabelsFollowTheGammaBar)
+{
+    ShowCastSheet();
+    QSignalSpy ticks(&dlg, &ColorDialog::Timer2Ticked);
+    BarOf(Bar::SBRgamma)->setValue(-20);
+    ASSERT_TRUE(ticks.wait(1000));
+    EXPECT_EQ(dlg.LBgamma[0]->text(), QStringLiteral("Rot (0.80)"));
+    EXPECT_EQ(dlg.LBgamma[1]->text(), QStringLiteral("Gruen (1.00)"));
+    EXPECT_EQ(dlg.LBKontrast[2]->text(), QStringLiteral("Blau (0.00)"));
+    EXPECT_EQ(dlg.LCoffHigh->text(), QStringLiteral("Weiß: (255,255,255)"));
+    EXPECT_EQ(dlg.LCoffLow->text(), QStringLiteral("Schwarz: (0,0,0)"));
+    const QImage expected = Rgb32(CurveStripImage(CurrentColorCorrection));
+    const QImage shown = Grab(dlg.Image3);
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(ColorDialogTest, GraphFollowsTheRedSliderWithTheColourMarker)
+{
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.SetColourMarker(QPoint(10, 10));
+    QSignalSpy ticks(&dlg, &ColorDialog::Timer1Ticked);
+    BarOf(Bar::SBRSat)->setValue(0); // "Lichter" is checked: rows 3 and 4
+    ASSERT_TRUE(ticks.wait(2000));
+    EXPECT_EQ(CurrentColorCorrection.SatFactors[3][0], 0.0);
+    QImage expected = Rgb32(SaturationGraphImage(SatMapImage(), CurrentColorCorrection));
+    expected.setPixel(10, 10, qRgb(255, 255, 255));
+    EXPECT_EQ(Grab(dlg.Image1), expected);
+    // The factor line of luminance 0.75 (baseline 50) dropped towards factor 0 at the red end.
+    int lineY = -1;
+    for (int y = 1; y < expected.height(); ++y) // row 0 of the map is white itself
+        if (y != 10 && expected.pixel(0, y) == qRgb(255, 255, 255) && lineY < 0)
+            lineY = y;
+    EXPECT_GT(lineY, 60);
+}
+
+TEST_F(ColorDialogTest, BurstsOfChangesCoalesceIntoOneTick)
+{
+    int strip = 0;
+    int graph = 0;
+    QObject::connect(&dlg, &ColorDialog::Timer2Ticked, [&strip] { ++strip; });
+    QObject::connect(&dlg, &ColorDialog::Timer1Ticked, [&graph] { ++graph; });
+    QSignalSpy stripSpy(&dlg, &ColorDialog::Timer2Ticked);
+    for (int i = 1; i <= 30; ++i)
+        BarOf(Bar::SBGgamma)->setValue(i);
+    ASSERT_TRUE(stripSpy.wait(1000));
+    QTest::qWait(2 * ColorDialog::Timer2Ms);
+    EXPECT_EQ(strip, 1);
+    EXPECT_EQ(dlg.LBgamma[1]->text(), QStringLiteral("Gruen (1.30)"));
+
+    QSignalSpy graphSpy(&dlg, &ColorDialog::Timer1Ticked);
+    for (int i = 1; i <= 30; ++i)
+        BarOf(Bar::SBBSat)->setValue(100 + i);
+    ASSERT_TRUE(graphSpy.wait(2000));
+    QTest::qWait(2 * ColorDialog::Timer1Ms);
+    EXPECT_EQ(graph, 1);
+    EXPECT_EQ(Grab(dlg.Image1), Rgb32(SaturationGraphImage(SatMapImage(), CurrentColorCorrection)));
+    EXPECT_TRUE(Quiet());
+}
+
+TEST_F(ColorDialogTest, GraphWaitsForItsSheet)
+{
+    dlg.PageControl->setCurrentIndex(1);
+    QSignalSpy ticks(&dlg, &ColorDialog::Timer1Ticked);
+    dlg.Model().UpDown2Click(true); // as the arrows do, while the other sheet is shown
+    dlg.ShowModel();
+    EXPECT_FALSE(ticks.wait(ColorDialog::Timer1Ms * 2));
+    EXPECT_TRUE(dlg.Timer1->isActive());
+    dlg.PageControl->setCurrentIndex(0);
+    EXPECT_TRUE(ticks.wait(2000));
+}
+
+TEST_F(ColorDialogTest, ArrowsStepAllSixBars)
+{
+    QTest::mouseClick(dlg.UpDown2Next, Qt::LeftButton);
+    QTest::mouseClick(dlg.UpDown1Prev, Qt::LeftButton);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(dlg.Bars[std::size_t(i)]->value(), 109) << i;
+        EXPECT_EQ(dlg.Edits[std::size_t(i)]->text(), QStringLiteral("1.09")) << i;
+    }
+}
+
+TEST_F(ColorDialogTest, AlleAsksAndAClickOnACheckedRadioKeepsIt)
+{
+    messages.Answer({ false });
+    QTest::mouseClick(dlg.Radios[std::size_t(Radio::RBall)], Qt::LeftButton, {}, QPoint(8, 9));
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(dlg.Radios[std::size_t(Radio::RBHoehen)]->isChecked());
+    EXPECT_FALSE(dlg.Radios[std::size_t(Radio::RBall)]->isChecked());
+    QTest::mouseClick(dlg.Radios[std::size_t(Radio::RBHoehen)], Qt::LeftButton, {}, QPoint(8, 9));
+    EXPECT_TRUE(dlg.Radios[std::size_t(Radio::RBHoehen)]->isChecked());
+}
+
+TEST_F(ColorDialogTest, UndoAfterResetBringsTheCorrectionBack)
+{
+    ShowCastSheet();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    BarOf(Bar::SBRSat)->setValue(40);
+    QTest::mousePress(dlg.Image2, Qt::LeftButton, {}, QPoint(280, 100)); // a cast
+    QTest::mouseRelease(dlg.Image2, Qt::LeftButton, {}, QPoint(280, 100));
+    const ColorCorrection beforeReset = CurrentColorCorrection;
+    const QPoint markerBefore = dlg.OPCenter1->pos();
+    dlg.PageControl->setCurrentIndex(0);
+    QTest::mouseClick(dlg.Button2, Qt::LeftButton);
+    const ColorCorrection afterReset = CurrentColorCorrection;
+    ASSERT_FALSE(SameCorrection(afterReset, beforeReset));
+    EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 100);
+
+    QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(SameCorrection(CurrentColorCorrection, beforeReset));
+    EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 40);
+    EXPECT_EQ(dlg.Edits[0]->text(), QStringLiteral("0.40"));
+    EXPECT_EQ(dlg.OPCenter1->pos(), markerBefore);
+    EXPECT_TRUE(dlg.Timer1->isActive());
+    EXPECT_TRUE(dlg.Timer2->isActive());
+
+    QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(SameCorrection(CurrentColorCorrection, afterReset));
+    EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 100);
+}
+
+TEST_F(ColorDialogTest, ADragIsOneUndoStep)
+{
+    ShowCastSheet();
+    QTest::mousePress(dlg.Image2, Qt::LeftButton, {}, QPoint(245, 95));
+    for (int x = 246; x < 290; x += 4)
+        QTest::mouseMove(dlg.Image2, QPoint(x, 95));
+    QTest::mouseRelease(dlg.Image2, Qt::LeftButton, {}, QPoint(289, 95));
+    ASSERT_NE(dlg.OPCenter1->pos(), QPoint(240, 90));
+    dlg.Undo();
+    EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(240, 90));
+    EXPECT_EQ(CurrentColorCorrection.Curves[1].WhitePoint, 255);
+    dlg.Undo(); // nothing more to undo
+    EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(240, 90));
+}
+
+TEST_F(ColorDialogTest, HelpOpensItsTopic)
+{
+    QTest::mouseClick(dlg.BTHelp, Qt::LeftButton);
+    EXPECT_EQ(CurrentHelpTopic(), QStringLiteral("T08Farbeinstellungen1"));
+}
+
+TEST(ColorDialogMainWindow, MenuAndButtonShowTheDialogAndClosingHidesIt)
+{
+    ScriptedMessages messages;
+    MainWindow form(nullptr);
+    ColorDialog dlg(&form);
+    form.SetColorDialog(&dlg);
+    QAction* entry = nullptr;
+    for (QAction* a : form.MenuDatei->actions())
+        if (a->text() == QLatin1String("Farbkorrektur"))
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.close();
+    EXPECT_FALSE(dlg.isVisible());
+    ASSERT_TRUE(form.BTColour->isEnabled());
+    form.BTColour->click();
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+namespace
+{
+
+// Largest difference between the channels of any pixel: 0 for a grey picture.
+int MostColour(const QImage& picture)
+{
+    int most = 0;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            most = std::max({ most, std::abs(qRed(p) - qGreen(p)), std::abs(qGreen(p) - qBlue(p)),
+                std::abs(qRed(p) - qBlue(p)) });
+        }
+    return most;
+}
+
+class CorrectedPreviewTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        SplashPending = false;
+        form.SetColorDialog(&dlg);
+        const QString path = PathOf(QStringLiteral("wheel.png"));
+        HueWheel(60, 40).save(path);
+        form.OpenPicturesDialog = [path] { return QStringList { path }; };
+        form.BildZufuegenClick();
+        ASSERT_EQ(form.PictureCount(), 1);
+    }
+    const QImage& Shown() const { return form.Slot(0).Preview->Picture(); }
+    bool Refreshed() const
+    {
+        return QTest::qWaitFor([this] { return !form.CorrectedPreviewPending(); }, 1000);
+    }
+
+    ScriptedMessages messages;
+    FakePrinter printer;
+    MainWindow form { &printer };
+    ColorDialog dlg { &form };
+};
+
+} // namespace
+
+TEST_F(CorrectedPreviewTest, TickedShowsTheCorrectionAndFollowsItsChanges)
+{
+    ASSERT_GT(MostColour(Shown()), 100);
+    form.CBColourCorrect->setChecked(true);
+    ASSERT_TRUE(Refreshed());
+    EXPECT_GT(MostColour(Shown()), 100); // the reset correction changes nothing
+
+    // All factors to 0: "Alle" confirmed, coupled bars to the left end.
+    messages.Answer({ true });
+    QTest::mouseClick(dlg.Radios[std::size_t(Radio::RBall)], Qt::LeftButton, {}, QPoint(8, 9));
+    QTest::mouseClick(dlg.Checks[std::size_t(Check::CBKoppel1)], Qt::LeftButton, {}, QPoint(8, 9));
+    QSignalSpy changed(&dlg, &ColorDialog::CorrectionChanged);
+    dlg.Bars[std::size_t(Bar::SBRSat)]->setValue(0);
+    ASSERT_TRUE(changed.wait(1000));
+    ASSERT_TRUE(Refreshed());
+    EXPECT_EQ(CurrentColorCorrection.SatFactors[0][3], 0.0);
+    EXPECT_LE(MostColour(Shown()), 1);
+
+    form.CBColourCorrect->setChecked(false);
+    ASSERT_TRUE(Refreshed());
+    EXPECT_GT(MostColour(Shown()), 100);
+}
