@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class PrinterDevice;
 class QAction;
@@ -236,6 +237,9 @@ private:
     std::array<PreviewSlot, MaxPictures> m_slots;
     PageGeometry m_geometry;
     PreviewTransform m_preview;
+    // Thumbnail bitmaps of slots that were hidden, for the next slots shown to reuse.
+    static constexpr std::size_t kSpareThumbnails = 64;
+    std::vector<QImage> m_spareThumbnails;
     quint16 m_lastKey = 0;
     SplashScreen* m_splash = nullptr;
     ColorDialog* m_colorDialog = nullptr;

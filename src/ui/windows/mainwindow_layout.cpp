@@ -147,6 +147,10 @@ void MainWindow::ShowCurrentPage()
             slot.Decorations->SetVisible(decorated);
         } else if (slot.Preview->Visible() || slot.FrameShape->Visible()) {
             slot.Preview->SetVisible(false);
+            // The thumbnail's memory goes to the next slot that appears: taking fresh memory
+            // from the system for every thumbnail of every sheet shown costs more than the copy.
+            if (m_spareThumbnails.size() < kSpareThumbnails && !slot.Preview->Picture().isNull())
+                m_spareThumbnails.push_back(std::move(slot.Preview->Picture()));
             slot.Preview->ReleasePicture();
             slot.FrameShape->SetVisible(false);
             slot.CellShape->SetVisible(false);
@@ -167,6 +171,10 @@ void MainWindow::FetchThumbnail(int index, bool rotated)
     const ThumbnailStore& store = m_catalogue.Thumbnails(rotated);
     if (index >= store.Count())
         return;
+    if (slot.Preview->Picture().isNull() && !m_spareThumbnails.empty()) {
+        slot.Preview->Picture() = std::move(m_spareThumbnails.back());
+        m_spareThumbnails.pop_back();
+    }
     store.Get(index, slot.Preview->Picture());
     if (CBColourCorrect->isChecked())
         ApplyColorCorrection(
