@@ -2,9 +2,9 @@
 // What the program keeps between runs in the per-user settings store ("\Software\KVR"): the
 // control states of "Druck-Optionen" (section "Form4"), the main window's "Form1" (read only),
 // and where the windows stood ("top", "left", "width", "height" of the main window, "top2",
-// "left2" of "Farbkorrektur", "top4", "left4" of "Druck-Optionen", in the top level). Positions are the windows' frame corners and
-// sizes their client sizes, in screen pixels. Windows not built yet are neither read nor
-// written. Problems are shown once; the start and the end go on.
+// "left2" of "Farbkorrektur", "top4", "left4" of "Druck-Optionen", in the top level). Positions are
+// the windows' frame corners and sizes their client sizes, in screen pixels. Windows not built yet
+// are neither read nor written. Problems are shown once; the start and the end go on.
 #include <QString>
 
 class MainWindow;
