@@ -7,10 +7,14 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Under a file size limit (ulimit -f) a write beyond it ends the process by default, with
+    // the old settings or template half replaced; ignored, the write fails and is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
