@@ -29,11 +29,18 @@ else
   echo "warning: the test printer did not start; the tests that print to it are skipped" >&2
   export CUPS_SERVER=$printer_dir/cups.sock  # no scheduler: the tests see no printer at all
 fi
+summary=$(mktemp)
 for variant in release asan; do
   echo "== $variant build" >&2
   scripts/build.sh "$variant"
   echo "== $variant tests" >&2
-  (cd "build/$variant" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+  (cd "build/$variant" && ctest --output-on-failure -j "$(nproc)" --timeout 600) | tee "$summary.$variant"
 done
 echo "== fuzzing" >&2
 scripts/fuzz.sh
+# The suites' own closing lines once more, last, after the fuzzers' long output.
+for variant in release asan; do
+  echo "$variant: $(grep -E 'tests passed|tests failed' "$summary.$variant")"
+done
+tail -n 3 "$summary.asan"
+rm -f "$summary" "$summary".*
