@@ -19,7 +19,12 @@ struct Catalogue {
     {
         device.SetA4At600Dpi();
         SplashPending = false;
-        form.resize(1000, 800);
+        // KELVORA_BENCH_WINDOW=520x474 measures the smallest window (a preview of 209 px).
+        QSize size(1000, 800);
+        const QStringList wh = qEnvironmentVariable("KELVORA_BENCH_WINDOW").split('x');
+        if (wh.size() == 2)
+            size = QSize(wh[0].toInt(), wh[1].toInt());
+        form.resize(size);
         form.show();
         QStringList files;
         for (int k = 0; k < MainWindow::MaxPictures; ++k) {
