@@ -58,7 +58,8 @@ std::span<const MarginPreset> MarginPresets()
 static double UpToEditDecimal(double mm)
 {
     const double tenths = std::ceil(mm * 10 - 1e-6); // a tenth computed as 4.2000000001 stays 4.2
-    return RoundToEditDecimal(tenths / 10);
+    // A margin of exactly 0 comes out of the ceiling as -0, which the edit would show as "-0.0".
+    return RoundToEditDecimal(tenths / 10) + 0.0;
 }
 
 PageMarginsMM AutomaticMargins(const PageGeometry& g, double frameMM)

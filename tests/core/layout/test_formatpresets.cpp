@@ -295,4 +295,8 @@ TEST(AutomaticMarginsRounding, RoundUpSoPicturesStayPrintable)
     EXPECT_DOUBLE_EQ(m.Right, 4.0);
     EXPECT_DOUBLE_EQ(m.Bottom, 0.1);
     EXPECT_DOUBLE_EQ(AutomaticMargins(g, 5).Right, -1.0); // 3.9667 - 5 = -1.033 rounds up
+    // A printer without unprintable strips: every margin is +0, never -0 ("-0.0" in the edits).
+    const PageMarginsMM none = AutomaticMargins(PageGeometry(), 0);
+    for (double v : { none.Top, none.Left, none.Right, none.Bottom })
+        EXPECT_FALSE(std::signbit(v)) << v;
 }
