@@ -11,16 +11,12 @@
 #include "core/print/printjob.h"
 #include "core/print/printorder.h"
 #include "core/settings/settingsstore.h"
-#include "core/text/numbertext.h"
-#include "core/text/texthelpers.h"
 #include "ui/printer/currentprinter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrinterInfo>
-#include <QStorageInfo>
 
 #include <csignal>
 #include <cstdio>
@@ -109,12 +105,6 @@ bool ChooseDestination(QtPrinterDevice& device, const BatchOptions& o, const QSt
     return true;
 }
 
-// A length as a one-decimal edit of the window holds it once typed in.
-double AsTyped(double mm)
-{
-    return StrToFloatOrZero(RealEditText(mm, 1));
-}
-
 // The picture format the options ask for, set up as a user would at the window: the window's
 // start values or the template's, then the preset, the format, the frame, centring and the
 // margins in this order.
@@ -125,12 +115,12 @@ FormatSettings FormatFromOptions(const BatchOptions& o, const PageGeometry& g, F
             if (o.PresetText == QString::fromUtf8(p.MenuText))
                 f = ApplyFormatPreset(f, p, g);
     if (o.WidthMM) {
-        f.WidthMM = AsTyped(*o.WidthMM);
-        f.HeightMM = AsTyped(*o.HeightMM);
+        f.WidthMM = RoundToEditDecimal(*o.WidthMM);
+        f.HeightMM = RoundToEditDecimal(*o.HeightMM);
     }
     if (o.FrameMM) {
         f.FrameOn = true;
-        f.FrameWidthMM = AsTyped(*o.FrameMM);
+        f.FrameWidthMM = RoundToEditDecimal(*o.FrameMM);
     }
     if (o.Center) // otherwise what the preset chose
         f.Centre = true;
@@ -360,8 +350,7 @@ int RunBatchPrint(const BatchOptions& o)
     check.Dpi = dpi;
     const bool names = o.Names || base.Names;
     check.Names = names;
-    const QStorageInfo volume(QDir::tempPath());
-    check.TemporaryFreeBytes = volume.isValid() ? volume.bytesAvailable() : -1;
+    check.TemporaryFreeBytes = FreeTemporaryBytes();
 
     PrintSettings settings;
     settings.FrameMM = layout.FrameMM;
@@ -369,7 +358,7 @@ int RunBatchPrint(const BatchOptions& o)
     settings.ColourCorrect = o.ColourCorrection || base.ColourCorrect;
     settings.CutMarks = o.CutMarks || base.CutMarks;
     settings.Names = names;
-    settings.NameSizeMM = o.NameSizeMM ? AsTyped(*o.NameSizeMM) : base.NameSizeMM;
+    settings.NameSizeMM = o.NameSizeMM ? RoundToEditDecimal(*o.NameSizeMM) : base.NameSizeMM;
     if (!AnswerFindings(CheckPrint(check))) {
         if (!partFile.isEmpty())
             QFile::remove(partFile);

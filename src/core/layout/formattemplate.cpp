@@ -15,7 +15,7 @@ double AsEdit(SettingsStore& store, const char* key, double current)
 {
     const QString text
         = store.ReadString(kSection, QString::fromLatin1(key), RealEditText(current, 1));
-    return StrToFloatOrZero(RealEditText(StrToFloatOrZero(text), 1));
+    return RoundToEditDecimal(StrToFloatOrZero(text));
 }
 
 bool State(SettingsStore& store, const char* key, bool current)

@@ -1,6 +1,15 @@
 #include "core/print/printorder.h"
 
+#include <QDir>
+#include <QStorageInfo>
+
 #include <cmath>
+
+qint64 FreeTemporaryBytes()
+{
+    const QStorageInfo volume(QDir::tempPath());
+    return volume.isValid() ? volume.bytesAvailable() : -1;
+}
 
 qint64 TemporarySpaceEstimate(int pages, int dpi, const PageGeometry& g)
 {

@@ -36,6 +36,9 @@ struct PrintCheckInput {
 // The findings in the order they are met. A stopping finding is the last one returned.
 std::vector<PrintFinding> CheckPrint(const PrintCheckInput& input);
 
+// Free bytes in the temporary folder; -1 when that cannot be told.
+qint64 FreeTemporaryBytes();
+
 // One byte per output pixel of each sheet's printable area, plus 5 %.
 qint64 TemporarySpaceEstimate(int pages, int dpi, const PageGeometry& g);
 

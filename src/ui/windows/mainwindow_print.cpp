@@ -14,11 +14,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTreeWidget>
 
 void MainWindow::SetPrintWindows(PrintProgressWindow* progress, PrintOptionsWindow* options)
@@ -74,8 +72,7 @@ void MainWindow::BTPrintClick()
         check.Layout = m_layout;
         check.Dpi = OutputResolution();
         check.Names = CBPrintNames->isChecked();
-        const QStorageInfo volume(QDir::tempPath());
-        check.TemporaryFreeBytes = volume.isValid() ? volume.bytesAvailable() : -1;
+        check.TemporaryFreeBytes = FreeTemporaryBytes();
     }
     for (const PrintFinding finding : CheckPrint(check)) {
         const QString text = PrintFindingText(finding);
