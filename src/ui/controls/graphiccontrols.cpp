@@ -140,11 +140,9 @@ void DecorationItem::UpdateBounds()
     // The frame with its marks, and the name's line inside or below the picture.
     QRect r = m_frame.ToQRect().adjusted(0, 0, 1, 1);
     if (m_settings.Names) {
-        QFont font;
-        font.setPixelSize(FontHeightPx());
-        const QFontMetrics fm(font);
-        r |= QRect(m_picture.Left, m_picture.Bottom - fm.height(),
-            fm.horizontalAdvance(m_caption) + 2, 2 * fm.height() + int(m_dotsPerMM) + 2);
+        const QFontMetrics& metrics = Panel().FontMetricsForPixelSize(FontHeightPx());
+        r |= QRect(m_picture.Left, m_picture.Bottom - metrics.height(),
+            metrics.horizontalAdvance(m_caption) + 2, 2 * metrics.height() + int(m_dotsPerMM) + 2);
     }
     Invalidate();
     SetBoundsRect(r);
@@ -157,6 +155,17 @@ void DecorationItem::Paint(QPainter& painter) const
         DrawCutMarks(canvas, m_frame, std::max(4, int(m_dotsPerMM)));
     if (m_settings.Names)
         DrawName(canvas, m_dotsPerMM, FontHeightPx(), m_settings, m_picture, m_caption);
+}
+
+const QFontMetrics& GraphicPanel::FontMetricsForPixelSize(int pixelSize)
+{
+    if (!m_metrics || m_metricsSize != pixelSize) {
+        QFont font;
+        font.setPixelSize(pixelSize);
+        m_metrics.emplace(font);
+        m_metricsSize = pixelSize;
+    }
+    return *m_metrics;
 }
 
 GraphicPanel::GraphicPanel(QWidget* parent)

@@ -6,12 +6,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QRect>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class GraphicPanel;
@@ -38,6 +40,7 @@ public:
 
 protected:
     void Invalidate() const;
+    GraphicPanel& Panel() const { return *m_parent; }
 
 private:
     GraphicPanel* m_parent;
@@ -132,10 +135,15 @@ public:
         m_controls.push_back(std::make_unique<T>(this));
         return static_cast<T*>(m_controls.back().get());
     }
+    // Metrics of the default font at PixelSize: every item of a refresh asks for the same size,
+    // so they are made once per size.
+    const QFontMetrics& FontMetricsForPixelSize(int pixelSize);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::vector<std::unique_ptr<GraphicItem>> m_controls;
+    int m_metricsSize = 0;
+    std::optional<QFontMetrics> m_metrics;
 };
