@@ -1,0 +1,65 @@
+#include "core/print/graywedgeprint.h"
+
+#include "core/print/printerdevice.h"
+#include "core/print/stretchpicture.h"
+
+namespace
+{
+constexpr int kNumberPoints = 15;
+
+// Ends the document once: on the normal way through End, on an exception in the destructor.
+class DocumentEnd
+{
+public:
+    explicit DocumentEnd(PrinterDevice& device)
+        : m_device(device)
+    {
+    }
+    ~DocumentEnd() { End(); }
+    DocumentEnd(const DocumentEnd&) = delete;
+    DocumentEnd& operator=(const DocumentEnd&) = delete;
+    void End()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_device.EndDoc();
+    }
+
+private:
+    PrinterDevice& m_device;
+    bool m_ended = false;
+};
+} // namespace
+
+GrayWedgeResult PrintGrayWedge(PrinterDevice& device, const PageGeometry& page, int dpi, int n,
+    const ColorCorrection& correction)
+{
+    GrayWedgeResult result;
+    result.Reason = GrayWedgeRefusal(page, dpi, n);
+    if (!result.Reason.isEmpty())
+        return result;
+    // Checked above: every length now fits an int and the bitmap is within the picture limit.
+    const GrayWedgeGeometry w = ComputeGrayWedgeGeometry(page, dpi, n);
+    const QImage bitmap = GrayWedgeBitmap(correction, int(w.Width), int(w.Height));
+    if (bitmap.isNull()) {
+        result.Reason = QStringLiteral("Graukeil: zu wenig Arbeitsspeicher für %1 x %2 Bildpunkte, "
+                                       "Abbruch")
+                            .arg(w.Width)
+                            .arg(w.Height);
+        return result;
+    }
+    if (!device.BeginDoc(&result.Reason))
+        return result;
+    DocumentEnd end(device);
+    device.SetFontHeight(0, Qt::black); // the colour only: the size follows in points
+    device.SetFontPointSize(kNumberPoints);
+    device.TextOut(0, int(w.Top), QString::number(n));
+    StretchPicture(device,
+        QRect(QPoint(int(w.Left), int(w.Top)), QPoint(int(w.Right) - 1, int(w.Bottom) - 1)),
+        bitmap);
+    end.End();
+    result.Printed = true;
+    result.Reason.clear();
+    return result;
+}
