@@ -3,6 +3,7 @@
 #include "app/settingsio.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/colordialog.h"
+#include "ui/windows/graywedgedialog.h"
 #include "ui/windows/helpwindow.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
@@ -33,12 +34,15 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     SplashScreen splash(&form1);
     splash.OnShown = [&colorDlg] { colorDlg.UpdateSaturationGraph(); };
     PrintProgressWindow form2;
+    GrayWedgeDialog form3(&colorDlg);
     PrintOptionsWindow form4;
     // A run that ends when idle (tests, the start-up benchmark) does not wait 8 s for the
     // splash, which would otherwise come up while the named pictures load.
     if (!whenIdle)
         form1.SetSplash(&splash);
     form1.SetPrintWindows(&form2, &form4);
+    colorDlg.SetGrayWedgePrint(
+        &form3, &CurrentPrinter(), [&form1] { return form1.OutputResolution(); });
     QObject::connect(&form4, &PrintOptionsWindow::HelpRequested, &form4, &ShowHelpTopic);
     // Closing the main window ends the program, whatever other window is still open.
     QObject::connect(&form1, &MainWindow::Closed, qApp, &QCoreApplication::quit);

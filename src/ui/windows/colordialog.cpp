@@ -1,7 +1,12 @@
 #include "ui/windows/colordialog.h"
 
+#include "core/base/hourglass.h"
+#include "core/base/messages.h"
+#include "core/print/graywedgeprint.h"
+#include "core/print/printergeometry.h"
 #include "ui/controls/realedit.h"
 #include "ui/windows/colordialogviews.h"
+#include "ui/windows/graywedgedialog.h"
 #include "ui/windows/helpwindow.h"
 
 #include <QApplication>
@@ -385,6 +390,38 @@ void ColorDialog::ConnectCast()
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this,
             [this, handler] { Handle([&] { (m_model.*handler)(); }); });
+    connect(BTPrintGkril, &QPushButton::clicked, this, &ColorDialog::BTPrintGkrilClick);
+}
+
+void ColorDialog::SetGrayWedgePrint(
+    GrayWedgeDialog* dialog, PrinterDevice* printer, std::function<int()> outputDpi)
+{
+    m_grayWedge = dialog;
+    m_printer = printer;
+    m_outputDpi = std::move(outputDpi);
+    BTPrintGkril->setEnabled(m_grayWedge && m_printer && m_outputDpi);
+}
+
+void ColorDialog::BTPrintGkrilClick()
+{
+    if (!m_grayWedge || !m_printer || !m_outputDpi || !m_grayWedge->Ask())
+        return;
+    PageGeometry page;
+    ReadPrinterGeometry(*m_printer, page);
+    const int n = m_grayWedge->Position();
+    // Used as set, unlike the picture print, which raises it to 10: the wedge refuses what
+    // gives no bitmap.
+    const int dpi = m_outputDpi();
+    GrayWedgeResult result;
+    {
+        HourGlass hourGlass;
+        result = PrintGrayWedge(*m_printer, page, dpi, n, m_model.Correction());
+    }
+    if (!result.Printed) {
+        ShowInfo(result.Reason);
+        return;
+    }
+    m_grayWedge->SetPosition(n + 1);
 }
 
 void ColorDialog::SyncControls()

@@ -11,9 +11,12 @@
 #include <QElapsedTimer>
 
 #include <array>
+#include <functional>
 
 class CastWheelsView;
 class CircleShape;
+class GrayWedgeDialog;
+class PrinterDevice;
 class PictureView;
 class QCheckBox;
 class QLabel;
@@ -51,6 +54,13 @@ public:
     // Ctrl+Z and Ctrl+Shift+Z.
     void Undo();
     void Redo();
+    // "Graukeil drucken": the position dialog, the printer and the output resolution of
+    // "Druck-Optionen" (dots per inch) the wedge is printed with; enables the button.
+    void SetGrayWedgePrint(
+        GrayWedgeDialog* dialog, PrinterDevice* printer, std::function<int()> outputDpi);
+    // Asks for the position, prints one wedge through the current tone curves and, once it is
+    // printed, moves the position 10 mm down; a wedge not printed is explained and moves nothing.
+    void BTPrintGkrilClick();
 
     QTabWidget* PageControl;
     QWidget* TabSheet1;
@@ -124,4 +134,7 @@ private:
     ColorDialogModel m_model;
     ColorDialogHistory m_history;
     QElapsedTimer m_clock;
+    GrayWedgeDialog* m_grayWedge = nullptr;
+    PrinterDevice* m_printer = nullptr;
+    std::function<int()> m_outputDpi;
 };
