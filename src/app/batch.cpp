@@ -7,6 +7,7 @@
 #include "core/layout/formattemplate.h"
 #include "core/layout/pagelayout.h"
 #include "core/pictures/imagefiles.h"
+#include "core/print/graywedgeprint.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
 #include "core/print/printorder.h"
@@ -300,6 +301,40 @@ PrintHooks BatchHooks(const std::vector<PrintPicture>& pictures, int& dpi)
     hooks.SetOutputResolution = [&dpi](int value) { dpi = value; };
     return hooks;
 }
+
+// The correction the gray wedge is printed through: the one the picture print uses for
+// --colour-correction.
+const ColorCorrection& GrayWedgeCorrection(const BatchOptions&)
+{
+    return CurrentColorCorrection;
+}
+
+// --gray-wedge: one wedge on the destination already chosen; the PDF goes in place only when
+// the wedge was printed.
+int RunGrayWedge(QtPrinterDevice& device, const BatchOptions& o, const QString& partFile)
+{
+    PageGeometry geometry;
+    ReadPrinterGeometry(device, geometry);
+    const int n = *o.GrayWedge;
+    const GrayWedgeResult result
+        = PrintGrayWedge(device, geometry, o.Dpi.value_or(300), n, GrayWedgeCorrection(o));
+    if (!result.Printed) {
+        Say(QStringLiteral("Kelvora: ") + result.Reason);
+        if (!partFile.isEmpty()) {
+            QFile::remove(partFile);
+            if (QFileInfo::exists(o.Output))
+                Say(QStringLiteral("Kelvora: %1 bleibt unverändert").arg(o.Output));
+        }
+        return 1;
+    }
+    Say(QStringLiteral("Graukeil %1 gedruckt").arg(n));
+    if (!partFile.isEmpty()) {
+        if (!ReplaceOutput(partFile, o.Output))
+            return 1;
+        Say(QStringLiteral("PDF geschrieben: %1").arg(QFileInfo(o.Output).absoluteFilePath()));
+    }
+    return 0;
+}
 } // namespace
 
 int RunBatchPrint(const BatchOptions& o)
@@ -326,6 +361,8 @@ int RunBatchPrint(const BatchOptions& o)
     QtPrinterDevice& device = CurrentPrinter();
     if (!ChooseDestination(device, o, partFile))
         return 1;
+    if (o.GrayWedge)
+        return RunGrayWedge(device, o, partFile);
 
     int refused = 0;
     const QStringList files = PicturesToLoad(o.Files, refused);

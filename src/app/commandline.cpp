@@ -143,6 +143,14 @@ CommandLine ParseCommandLine(const QStringList& args)
             if (value.isEmpty())
                 return fail(QStringLiteral("--template braucht den Namen einer Vorlage"));
             o.Template = value;
+        } else if (name == QLatin1String("--gray-wedge")) {
+            bool ok = true;
+            const int n = hasValue ? value.toInt(&ok) : 1;
+            if (!ok || n < 0)
+                return fail(QStringLiteral("Ungültige Graukeil-Position \"%1\" (0, 1, 2, ... "
+                                           "in Schritten von 10 mm)")
+                                .arg(value));
+            o.GrayWedge = n;
         } else if (name == QLatin1String("--output")) {
             if (value.isEmpty())
                 return fail(QStringLiteral("--output braucht einen Dateinamen"));
@@ -156,11 +164,20 @@ CommandLine ParseCommandLine(const QStringList& args)
         return cl;
     const bool batchOnly = o.WidthMM || !o.PresetText.isEmpty() || o.FrameMM || o.Center
         || o.MarginsMM || o.AutoMargins || o.CutMarks || o.Names || o.Dpi || o.ColourCorrection
-        || !o.Paper.isEmpty() || o.Landscape || !o.Printer.isEmpty() || !o.Output.isEmpty();
+        || !o.Paper.isEmpty() || o.Landscape || !o.Printer.isEmpty() || !o.Output.isEmpty()
+        || o.GrayWedge;
     if (batchOnly && !o.Print)
         return fail(QStringLiteral("Druckoptionen gelten nur mit --print"));
     if (!o.Printer.isEmpty() && !o.Output.isEmpty())
         return fail(QStringLiteral("--printer und --output schließen einander aus"));
+    if (o.GrayWedge) {
+        const bool pictureOptions = o.WidthMM || !o.PresetText.isEmpty() || o.FrameMM || o.Center
+            || o.MarginsMM || o.AutoMargins || o.CutMarks || o.Names || !o.Template.isEmpty();
+        if (pictureOptions || !o.Files.isEmpty())
+            return fail(QStringLiteral("--gray-wedge druckt nur den Graukeil: Bilder und "
+                                       "Bildformat-Optionen gehören nicht dazu"));
+        return cl;
+    }
     if (o.Print && o.Files.isEmpty())
         return fail(QStringLiteral("Keine Bilder zum Drucken angegeben"));
     return cl;
@@ -171,6 +188,7 @@ QString CommandLineHelp()
     return QStringLiteral(
         "Aufruf: kelvora [--template DATEI.FMT] [BILD...]\n"
         "        kelvora --print [OPTIONEN] [--] BILD...\n"
+        "        kelvora --print --gray-wedge[=N] [--dpi N] [--output DATEI.pdf]\n"
         "\n"
         "Ohne --print öffnet Kelvora sein Fenster mit den angegebenen Bildern.\n"
         "Mit --print ordnet es die Bilder ohne Fenster auf Blättern an und druckt sie.\n"
@@ -194,6 +212,9 @@ QString CommandLineHelp()
         "  --printer NAME        auf diese Druckerwarteschlange drucken\n"
         "  --output DATEI.pdf    in eine PDF-Datei drucken\n"
         "                        (ohne beides: der Standarddrucker)\n"
+        "  --gray-wedge[=N]      statt Bildern einen Graukeil durch die Farbkurven drucken,\n"
+        "                        N x 10 mm unter dem oberen Rand (sonst 1); mit --dpi,\n"
+        "                        --paper, --landscape, --printer, --output\n"
         "\n"
         "  --                    alles Weitere sind Dateinamen (auch wenn sie mit - beginnen)\n"
         "  --help                diese Hilfe\n"

@@ -29,6 +29,7 @@ struct BatchOptions {
     QString Printer; // --printer NAME (a print queue)
     QString Output; // --output FILE.pdf
     QString Template; // --template FILE.FMT: a saved format, before the other options
+    std::optional<int> GrayWedge; // --gray-wedge[=N]: one gray wedge N x 10 mm down, no pictures
 };
 
 struct CommandLine {
