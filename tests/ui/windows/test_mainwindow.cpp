@@ -279,6 +279,7 @@ TEST_F(MainWindowTest, HelpContentsLinksAPageForEveryWindowAndF1OpensTheWindowsP
     QApplication::processEvents();
 
     form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.EDBreite->setFocus();
     QTest::keyClick(form.EDBreite, Qt::Key_F1);
     EXPECT_EQ(CurrentHelpTopic(), QStringLiteral("T01Hauptfenster"));

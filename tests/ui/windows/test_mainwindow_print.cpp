@@ -253,8 +253,9 @@ TEST_F(PrintCommandTest, ClosingTheWindowDuringAPrintAsksThenEndsJobAndProgram)
             = QObject::connect(&form, &MainWindow::Closed, [&closed] { closed = true; });
         int steps = 0;
         form.PrintStepHook = [&] {
-            if (++steps == 1)
+            if (++steps == 2) { // after the first picture
                 EXPECT_FALSE(form.close()); // held until the job has ended
+            }
         };
         ScriptedMessages messages;
         messages.Answer({ c.cancel });

@@ -3,7 +3,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLayout>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTest>
@@ -23,10 +22,8 @@ TEST(Form2, TextsAndProgress)
     EXPECT_EQ(form.ProgressCaption->text(), QStringLiteral("Bild 3 von 12, Seite 1 von 2"));
     // The caption stands above the bar, not on it, where the bar's colour would cross it.
     EXPECT_FALSE(form.ProgressBar->isTextVisible());
-    form.adjustSize();
-    form.layout()->activate();
-    for (QLayout* inner : form.findChildren<QLayout*>())
-        inner->activate();
+    form.ShowCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_LE(form.ProgressCaption->geometry().bottom(), form.ProgressBar->geometry().top());
     EXPECT_GE(form.ProgressCaption->width(), form.ProgressCaption->sizeHint().width());
     form.SetProgress(0, 0, 0, 0);
