@@ -65,7 +65,7 @@ PrinterSetupDialog::PrinterSetupDialog(QtPrinterDevice& device, QWidget* parent)
     EDFile->setText(printer.outputFileName().isEmpty()
             ? QDir::toNativeSeparators(DefaultPdfPrinterFile())
             : QDir::toNativeSeparators(printer.outputFileName()));
-    BTFile = new QPushButton(QStringLiteral("&Durchsuchen ..."), this);
+    BTFile = new QPushButton(QStringLiteral("D&urchsuchen ..."), this);
     BTFile->setObjectName(QStringLiteral("BTFile"));
     CBPaper = new QComboBox(this);
     CBPaper->setObjectName(QStringLiteral("CBPaper"));
@@ -96,6 +96,7 @@ PrinterSetupDialog::PrinterSetupDialog(QtPrinterDevice& device, QWidget* parent)
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    EDFile->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 36);
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
     column->addWidget(orientation);
