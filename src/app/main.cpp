@@ -38,8 +38,8 @@ int main(int argc, char** argv)
     // like one of Qt's options ("-style", "-reverse") must stay a picture.
     int qtArgc = 1;
     Application app(qtArgc, argv);
+    // No display name: it would be appended to every window title ("Kelvora V1.01 — Kelvora").
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelvora"));
     if (cl.Options.Print)
         return RunBatchPrint(cl.Options);
     InstallMessageBoxes();

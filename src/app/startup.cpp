@@ -8,6 +8,7 @@
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
 #include "ui/windows/printprogresswindow.h"
+#include "ui/windows/qttranslation.h"
 #include "ui/windows/splashscreen.h"
 
 #include <QApplication>
@@ -22,9 +23,22 @@ void OpenCommandLineFiles(MainWindow& form, const QStringList& files)
     form.DropTargetDrop(absolute);
 }
 
+void EndProgramWhenClosed(MainWindow& form)
+{
+    QObject::connect(&form, &MainWindow::Closed, qApp, [&form] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &form && w->isVisible())
+                w->close();
+        // exit, not quit: quit asks every window first, and a window that only hides itself
+        // on closing could keep the loop going with none of them shown.
+        QCoreApplication::exit(0);
+    });
+}
+
 int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle,
     const QString& templateFile)
 {
+    InstallQtGermanTranslation();
     MainWindow form1(&CurrentPrinter());
     // Right after the main window: its creation resets the colour correction, which the stored
     // settings then overwrite. It belongs to the main window, so it never keeps the program
@@ -36,16 +50,17 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     PrintProgressWindow form2;
     GrayWedgeDialog form3(&colorDlg);
     PrintOptionsWindow form4;
-    // A run that ends when idle (tests, the start-up benchmark) does not wait 8 s for the
-    // splash, which would otherwise come up while the named pictures load.
-    if (!whenIdle)
-        form1.SetSplash(&splash);
+    // The splash shows without a loop of its own: the named pictures load behind it.
+    form1.SetSplash(&splash);
     form1.SetPrintWindows(&form2, &form4);
     colorDlg.SetGrayWedgePrint(
         &form3, &CurrentPrinter(), [&form1] { return form1.OutputResolution(); });
     QObject::connect(&form4, &PrintOptionsWindow::HelpRequested, &form4, &ShowHelpTopic);
-    // Closing the main window ends the program, whatever other window is still open.
-    QObject::connect(&form1, &MainWindow::Closed, qApp, &QCoreApplication::quit);
+    // F1 opens the page of the window in front.
+    InstallHelpKey(&form4, QStringLiteral("T07Optionen"));
+    InstallHelpKey(&colorDlg, QStringLiteral("T08Farbeinstellungen1"));
+    InstallHelpKey(&form2, QStringLiteral("T04Druck"));
+    EndProgramWhenClosed(form1);
     // At a first start "Druck-Optionen" opens at the main window's corner.
     form4.move(form1.pos());
     colorDlg.move(form1.pos() + QPoint(form1.frameGeometry().width() + 8, 0));

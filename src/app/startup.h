@@ -12,6 +12,10 @@ class MainWindow;
 // the way a drop from the file manager does: unknown and missing files are left out.
 void OpenCommandLineFiles(MainWindow& form, const QStringList& files);
 
+// Closing Form ("Ende", its close button, the window manager) closes every other window and ends
+// the event loop.
+void EndProgramWhenClosed(MainWindow& form);
+
 // Runs the program's windows until the main window closes; returns the exit status. WhenIdle,
 // if given, is called once the start-up (the files included) is done, and the loop then ends.
 // TemplateFile, if given, is loaded into the main window (bounds included) before it shows.

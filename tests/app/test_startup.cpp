@@ -5,10 +5,14 @@
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
 #include "ui/windows/mainwindow.h"
+#include "ui/windows/printoptionswindow.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +58,52 @@ TEST_F(StartupTest, WithoutFilesTheCatalogueStartsEmpty)
     int count = -1;
     EXPECT_EQ(RunWindows({}, [&count](MainWindow& form) { count = form.PictureCount(); }), 0);
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(StartupTest, TwelvePicturesLoadWhileTheSplashShows)
+{
+    QStringList files;
+    for (int k = 0; k < 12; ++k) {
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(QColor(20 * k, 90, 160));
+        files << PathOf(QStringLiteral("bild%1.jpg").arg(k));
+        ASSERT_TRUE(picture.save(files.back(), "JPEG"));
+    }
+    ScriptedMessages messages;
+    SplashPending = true;
+    QElapsedTimer clock;
+    clock.start();
+    int count = -1;
+    qint64 elapsed = -1;
+    bool splashShown = false;
+    RunWindows(files, [&](MainWindow& form) {
+        // The splash may wait for the first activation; it must not hold up the pictures.
+        form.FormActivate();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("SplashScreen"))
+                splashShown = w->isVisible();
+        count = form.PictureCount();
+        elapsed = clock.elapsed();
+    });
+    EXPECT_EQ(count, 12);
+    EXPECT_TRUE(splashShown);
+    EXPECT_LT(elapsed, 1000);
+}
+
+TEST_F(StartupTest, ClosingTheMainWindowEndsTheLoopWithOtherWindowsOpen)
+{
+    SplashPending = false;
+    MainWindow form(nullptr);
+    PrintOptionsWindow options;
+    QWidget other; // e.g. the colour dialog or the help, shown beside the main window
+    EndProgramWhenClosed(form);
+    form.show();
+    options.show();
+    other.show();
+    QTimer::singleShot(0, &form, &QWidget::close);
+    // Should the loop go on, it ends with 1 after five seconds.
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_FALSE(other.isVisible());
 }

@@ -248,7 +248,7 @@ void ColorDialogModel::SetPosition(Marker marker, MarkerPos position)
 void ColorDialogModel::EditExit(SatEdit edit, const QString& typed)
 {
     QString& text = m_state.edits[std::size_t(edit)];
-    text = RealEditText(StrToFloatOrZero(typed), 2);
+    text = RealEditText(TypedNumberValue(typed), 2);
     const Bar bar = kSatBars[std::size_t(edit)];
     const BarRange& range = BarInfo(bar);
     SetPosition(bar, PositionFor(StrToFloatOrZero(text) * 100.0, range.min, range.max));

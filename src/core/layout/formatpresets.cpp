@@ -122,7 +122,7 @@ FormatChange ApplyWidthRule(FormatSettings f)
 {
     if (f.WidthMM <= 1) {
         f.WidthMM = 1;
-        return { f, false };
+        return { f, true }; // the sheets change with it: the preview shows the 1 mm now
     }
     if (f.LockRatio)
         f.HeightMM = RoundToEditDecimal(f.WidthMM * f.KeptRatio);
@@ -137,7 +137,7 @@ FormatChange ApplyHeightRule(FormatSettings f)
         f.WidthMM = 1;
     if (f.HeightMM <= 1) {
         f.HeightMM = 1;
-        return { f, false };
+        return { f, true };
     }
     if (f.LockRatio && f.KeptRatio > 0.001)
         f.WidthMM = RoundToEditDecimal(f.HeightMM / f.KeptRatio);

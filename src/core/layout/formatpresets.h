@@ -71,12 +71,13 @@ struct FormatChange {
     bool Refresh = false;
 };
 
-// Leaving or spinning "Breite": a width of 1 mm or less becomes 1 without refresh; otherwise the
+// Leaving or spinning "Breite": a width of 1 mm or less becomes 1 (ratio kept); otherwise the
 // lock carries the height along (H = W x kept ratio), or without the lock the ratio is renewed.
+// Either way the layout is refreshed, so the preview always shows what will print.
 FormatChange ApplyWidthRule(FormatSettings f);
 // Leaving or spinning "Höhe": the width is raised to 1 mm if needed; a height of 1 mm or less
-// becomes 1 without refresh; otherwise the lock (with a kept ratio above 0.001) carries the
-// width along, or the ratio is renewed.
+// becomes 1 (ratio kept); otherwise the lock (with a kept ratio above 0.001) carries the width
+// along, or the ratio is renewed. The layout is refreshed either way.
 FormatChange ApplyHeightRule(FormatSettings f);
 
 // "Bild Auto-Format": the largest rectangle with the first picture's proportions, in the

@@ -122,6 +122,12 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
             report.Cancelled = true;
             break;
         }
+        // A sheet is started only for a picture that goes on it: a job cancelled or stopped
+        // right after a full sheet ends without an empty one.
+        if (perPage > 0 && i > 0 && i % perPage == 0) {
+            device.NewPage();
+            ++report.PagesStarted;
+        }
         const PrintRects rects = DeviceRectsFor(g, pic.Place, s.FrameMM);
         int dpi = hooks.OutputResolution ? hooks.OutputResolution() : 300;
         if (dpi < 10) {
@@ -180,10 +186,6 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
                 DrawName(device, g.DotsPerMMY, RoundEven(s.NameSizeMM * g.DotsPerMMY), s,
                     rects.Picture, pic.FileName);
             ++report.PicturesPrinted;
-        }
-        if (perPage > 0 && (i + 1) % perPage == 0 && i < n - 1) {
-            device.NewPage();
-            ++report.PagesStarted;
         }
     }
     device.EndDoc();

@@ -88,6 +88,20 @@ QString CutUnit(const QString& text, const QString& unit)
     return TrimBlanks(number);
 }
 
+QString DecimalCommaToPoint(const QString& text)
+{
+    if (text.count(u',') != 1 || text.contains(u'.'))
+        return text;
+    QString pointed = text;
+    pointed.replace(u',', u'.');
+    return pointed;
+}
+
+double TypedNumberValue(const QString& numberText)
+{
+    return StrToFloatOrZero(DecimalCommaToPoint(numberText));
+}
+
 QString RealEditText(double value, int decimals, const QString& unit)
 {
     if (std::isfinite(value) && (decimals < 0 || std::fabs(value) >= 1e35)) {

@@ -20,6 +20,14 @@ public:
 // on cut off, and the rest trimmed again. Trimming removes blanks and control characters.
 QString CutUnit(const QString& text, const QString& unit);
 
+// The value of a number the user typed: the rule of StrToFloatOrZero, except that a single ','
+// in a text without '.' is read as the decimal separator, as Germans write it ("89,5" is 89.5).
+// Texts from files and stored settings are read with StrToFloatOrZero alone.
+double TypedNumberValue(const QString& numberText);
+
+// Text with such a decimal comma written with '.' ("89,5" becomes "89.5"); other texts as they are.
+QString DecimalCommaToPoint(const QString& text);
+
 // The text of a real-number edit: fixed point with Decimals digits (FloatToFixed without
 // padding), followed directly by Unit. Magnitudes of 1e35 and more are shown as a mantissa with
 // Decimals digits and an exponent ("1.5E+40"); a negative Decimals shows the shortest text that

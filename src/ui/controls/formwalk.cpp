@@ -84,7 +84,9 @@ void SaveComponent(SettingsStore& store, QWidget& owner, const QString& section)
             for (int i = 0; i < list->count(); ++i)
                 store.WriteString(section, name + QStringLiteral(".item") + QString::number(i),
                     list->item(i)->text());
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        } else if (auto* number = qobject_cast<RealEdit*>(w))
+            store.WriteString(section, name, number->StoredText());
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
             store.WriteString(section, name, edit->text());
         else if (auto* combo = qobject_cast<QComboBox*>(w))
             store.WriteInteger(section, name, combo->currentIndex());
@@ -126,7 +128,7 @@ void LoadComponent(SettingsStore& store, QWidget& owner, const QString& section)
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             edit->setText(store.ReadString(section, name, edit->text()));
             if (auto* number = qobject_cast<RealEdit*>(w))
-                number->SetWert(number->Wert()); // its own number format
+                number->SetWert(number->StoredValue(number->text())); // its own number format
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             bool ok = false;
             const int index

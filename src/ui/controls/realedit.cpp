@@ -67,7 +67,17 @@ RealEdit::RealEdit(QWidget* parent)
 
 double RealEdit::Wert() const
 {
-    return StrToFloatOrZero(CutUnit(text(), FEinheit));
+    return TypedNumberValue(CutUnit(text(), FEinheit));
+}
+
+double RealEdit::StoredValue(const QString& stored) const
+{
+    return StrToFloatOrZero(CutUnit(stored, FEinheit));
+}
+
+QString RealEdit::StoredText() const
+{
+    return DecimalCommaToPoint(text());
 }
 
 void RealEdit::SetWert(double value)

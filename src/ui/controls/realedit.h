@@ -1,8 +1,9 @@
 #pragma once
 // Edits for real numbers (millimetres on the main window, factors in the colour dialog). The
-// value lives only in the text: Wert parses it with '.' as the decimal point, SetWert writes it
-// with Komma decimals followed by the unit text Einheit, and leaving the edit rewrites the text
-// into that form ("5" becomes "5.0", "5,5" becomes "0.0").
+// value lives only in the text: Wert parses it with '.' as the decimal point (a typed decimal
+// comma is read as one too), SetWert writes it with Komma decimals followed by the unit text
+// Einheit, and leaving the edit rewrites the text into that form ("5" becomes "5.0", "5,5"
+// becomes "5.5"). Stored settings and files always hold the point.
 #include "ui/controls/normalisingedit.h"
 
 class QAbstractButton;
@@ -19,6 +20,10 @@ public:
     // The number before the unit; 0 when the text is no number.
     double Wert() const;
     void SetWert(double value);
+    // The value of a text from stored settings or a file, where only '.' is a decimal point.
+    double StoredValue(const QString& stored) const;
+    // The text as settings and files keep it: a typed decimal comma written as '.'.
+    QString StoredText() const;
 
     // Digits after the decimal point (initially 1); setting it rewrites the text.
     int Komma() const { return FKomma; }

@@ -1,6 +1,7 @@
 #include "ui/controls/unitedit.h"
 
 #include "core/controls/unitentries.h"
+#include "core/text/numbertext.h"
 #include "core/text/texthelpers.h"
 
 #include <QAbstractItemView>
@@ -293,7 +294,7 @@ void UnitEdit::TakeTypedNumber()
         m_edit->setText(m_shownText);
         return;
     }
-    *m_value = StrToFloatOrZero(m_edit->text()) / m_factor;
+    *m_value = TypedNumberValue(m_edit->text()) / m_factor;
     emit OnExit();
     ShowValue();
 }

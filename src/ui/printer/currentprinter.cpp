@@ -1,9 +1,8 @@
 #include "ui/printer/currentprinter.h"
 
+#include "ui/printer/printersetupdialog.h"
+
 #include <QCoreApplication>
-#include <QDialogButtonBox>
-#include <QPrintDialog>
-#include <QPushButton>
 
 namespace
 {
@@ -35,22 +34,17 @@ DialogRunner SetPrinterSetupRunner(DialogRunner runner)
     return previous;
 }
 
-bool RunPrinterSetup(QWidget* parent)
+bool RunPrinterSetup(QWidget* parent, const std::function<void(QDialog&)>& prepare)
 {
     QtPrinterDevice& device = CurrentPrinter();
     if (device.DocOpen())
         return false;
-    QPrintDialog dialog(&device.Printer(), parent);
-    dialog.setWindowTitle(QStringLiteral("Drucker einrichten"));
-    // Only the printer, its paper and orientation matter here; copies and ranges do not.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
-            ok->setText(QStringLiteral("OK"));
-    }
+    PrinterSetupDialog dialog(device, parent);
+    if (prepare)
+        prepare(dialog);
     const int result = g_runner ? g_runner(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return false;
-    device.PrinterChanged();
+    dialog.Apply();
     return true;
 }

@@ -13,10 +13,12 @@ class QWidget;
 // the application object goes.
 QtPrinterDevice& CurrentPrinter();
 
-// The printer set-up: Qt's print dialog with the printer (or the PDF file and its name), the paper
-// and the orientation. A confirmed choice becomes the current printer, with that printer's own
-// resolution. Returns whether it was confirmed; the caller refreshes its layout either way.
-bool RunPrinterSetup(QWidget* parent);
+// The printer set-up ("Drucker einrichten"): the printer (or the PDF file and its name), the paper,
+// the orientation and the tray. A confirmed choice becomes the current printer, with that
+// printer's own resolution. Returns whether it was confirmed; the caller refreshes its layout
+// either way. Prepare, if given, is run on the dialog before it shows (the window adds its help
+// key).
+bool RunPrinterSetup(QWidget* parent, const std::function<void(QDialog&)>& prepare = {});
 
 // Runs the dialog and returns its result; the default is QDialog::exec. Tests install a runner
 // that answers the dialog without showing it. Returns the previous runner.

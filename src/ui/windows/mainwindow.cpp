@@ -1,5 +1,6 @@
 #include "ui/windows/mainwindow.h"
 
+#include "core/base/messages.h"
 #include "core/base/virtualkey.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -109,14 +111,52 @@ QIcon ChainIcon()
     return QIcon(pm);
 }
 
-RealSpinEdit* NewSpinEdit(QWidget* parent, double value, int widthPx = 42)
+// The character after the '&' of a menu text, lower case; null without one.
+QChar MnemonicOf(const QString& text)
+{
+    const qsizetype at = text.indexOf(u'&');
+    return at >= 0 && at + 1 < text.size() ? text[at + 1].toLower() : QChar();
+}
+
+// Gives each enabled entry of Menu an Alt key of its own: the first letter or digit of its text
+// that no other entry uses (entries that name one already keep it). An entry left without a free
+// character is reached with the arrow keys; two alike would only take turns.
+void AssignMnemonics(QMenu* menu)
+{
+    QSet<QChar> used;
+    for (const QAction* a : menu->actions())
+        if (const QChar c = MnemonicOf(a->text()); !c.isNull())
+            used.insert(c);
+    for (QAction* a : menu->actions()) {
+        const QString text = a->text();
+        if (a->isSeparator() || !a->isEnabled() || !MnemonicOf(text).isNull())
+            continue;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i].toLower();
+            if (c.isLetterOrNumber() && !used.contains(c)) {
+                used.insert(c);
+                a->setText(text.left(i) + u'&' + text.mid(i));
+                break;
+            }
+        }
+    }
+}
+
+// A length edit of the control panel, wide enough to show "-99.9" and "999.9" whole in the
+// panel's font beside its arrows (the widest values a margin or format takes in practice).
+RealSpinEdit* NewSpinEdit(QWidget* parent, double value)
 {
     auto* e = new RealSpinEdit(parent);
-    e->setFixedSize(widthPx, 20);
     e->SetKomma(1);
     e->SetIncrement(1);
     e->SetSpinWidth(11);
     e->SetWert(value);
+    const QFontMetrics fm(parent->font());
+    const int text = std::max(fm.horizontalAdvance(QStringLiteral("-99.9")),
+        fm.horizontalAdvance(QStringLiteral("999.9")));
+    // Frame and the edit's own text margins (2 + 2 on each side), a pixel of air, the arrows
+    // and the 2-pixel gap before them.
+    e->setFixedSize(text + 2 * 4 + 2 + 11 + 2 + 4, 20);
     return e;
 }
 } // namespace
@@ -174,9 +214,13 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
 
     CreateMenus();
     CreateSlots();
+    // Above all slots: shown on the empty sheet when the format fits nowhere on it.
+    NoFitLabel = ViewPanel->Create<LabelItem>();
+    NoFitLabel->SetCaption(QStringLiteral("Bildformat größer als Druckseite"));
     ConnectInputs();
     NameControls(); // the names are the keys of their settings and of templates
 
+    InstallHelpKey(this, QStringLiteral("T01Hauptfenster"));
     setAcceptDrops(true);
     qApp->installEventFilter(this); // key preview: every key of this window is seen first here
     if (m_printer)
@@ -206,9 +250,26 @@ QList<QWidget*> MainWindow::PersistedControls() const
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A running print or load is ended first, as Escape ends it; the window closes when it has
+    // (the print then has sent what it drew, and its document is closed).
+    if (m_printing || m_loading) {
+        event->ignore();
+        if (m_quitRequested)
+            return;
+        if (m_printing && !AskYesNo(QStringLiteral("Druck abbrechen?")))
+            return;
+        m_quitRequested = true;
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         emit Closed();
+}
+
+void MainWindow::CloseIfRequested()
+{
+    if (m_quitRequested && !m_printing && !m_loading)
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 MainWindow::~MainWindow()
@@ -230,38 +291,41 @@ void MainWindow::CreateMenus()
             QObject::connect(a, &QAction::triggered, owner, handler);
         return a;
     };
-    MenuDatei = menuBar()->addMenu(QStringLiteral("Datei"));
+    // Alt keys: the usual ones named here, the rest given by AssignMnemonics.
+    MenuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
     add(
-        MenuDatei, QStringLiteral("Bild zufügen"), true, [this] { BildZufuegenClick(); }, this);
+        MenuDatei, QStringLiteral("Bild &zufügen"), true, [this] { BildZufuegenClick(); }, this);
     add(
-        MenuDatei, QStringLiteral("Bilder löschen"), true, [this] { DeletePicturesClick(); }, this);
+        MenuDatei, QStringLiteral("Bilder &löschen"), true, [this] { DeletePicturesClick(); },
+        this);
     MenuDatei->addSeparator();
     add(
-        MenuDatei, QStringLiteral("Farbkorrektur"), true, [this] { Farbkorrektur1Click(); }, this);
+        MenuDatei, QStringLiteral("&Farbkorrektur"), true, [this] { Farbkorrektur1Click(); }, this);
     add(
-        MenuDatei, QStringLiteral("Druckeauflösung ..."), true, [this] { DruckAufloesungClick(); },
+        MenuDatei, QStringLiteral("Druckea&uflösung ..."), true, [this] { DruckAufloesungClick(); },
         this);
     add(
-        MenuDatei, QStringLiteral("Drucker einrichten"), true, [this] { BTPrinterSetupClick(); },
+        MenuDatei, QStringLiteral("Drucker e&inrichten"), true, [this] { BTPrinterSetupClick(); },
         this);
     add(
-        MenuDatei, QStringLiteral("Drucken"), true, [this] { BTPrintClick(); }, this);
+        MenuDatei, QStringLiteral("&Drucken"), true, [this] { BTPrintClick(); }, this);
     MenuDatei->addSeparator();
     add(
-        MenuDatei, QStringLiteral("Ende"), true, [this] { Ende1Click(); }, this);
+        MenuDatei, QStringLiteral("&Ende"), true, [this] { Ende1Click(); }, this);
 
-    MenuBildformat = menuBar()->addMenu(QStringLiteral("Bildformat"));
+    MenuBildformat = menuBar()->addMenu(QStringLiteral("&Bildformat"));
     add(
-        MenuBildformat, QStringLiteral("Rahmen Auto-Format"), true, [this] { BTAutoFormatClick(); },
-        this);
+        MenuBildformat, QStringLiteral("&Rahmen Auto-Format"), true,
+        [this] { BTAutoFormatClick(); }, this);
     MenuBildformat->addSeparator();
     add(
-        MenuBildformat, QStringLiteral("Quer <-> Hoch"), true, [this] { PGSwapClick(); }, this);
+        MenuBildformat, QStringLiteral("&Quer <-> Hoch"), true, [this] { PGSwapClick(); }, this);
     add(
-        MenuBildformat, QStringLiteral("Speichern"), true, [this] { FormatSpeichernClick(); },
+        MenuBildformat, QStringLiteral("&Speichern"), true, [this] { FormatSpeichernClick(); },
         this);
     add(
-        MenuBildformat, QStringLiteral("Format Laden"), true, [this] { FormatLadenClick(); }, this);
+        MenuBildformat, QStringLiteral("Format &Laden"), true, [this] { FormatLadenClick(); },
+        this);
     MenuBildformat->addSeparator();
     const char* group = nullptr;
     for (const FormatPreset& preset : FormatPresets()) {
@@ -276,7 +340,8 @@ void MainWindow::CreateMenus()
             [this, &preset] { ApplyPreset(preset); }, this);
     }
 
-    MenuDruckseite = menuBar()->addMenu(QStringLiteral("Druckseite"));
+    // "Datei" has the D already.
+    MenuDruckseite = menuBar()->addMenu(QStringLiteral("Druck&seite"));
     for (const MarginPreset& preset : MarginPresets()) {
         const double value = preset.ValueMM;
         add(
@@ -286,11 +351,13 @@ void MainWindow::CreateMenus()
             MenuDruckseite->addSeparator(); // after "Seitenrand Auto-Format"
     }
 
-    MenuHilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    MenuHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     add(
-        MenuHilfe, QStringLiteral("Kelvora Hilfe"), true, [this] { HilfeClick(); }, this);
+        MenuHilfe, QStringLiteral("&Kelvora Hilfe"), true, [this] { HilfeClick(); }, this);
     add(
-        MenuHilfe, QStringLiteral("Info"), true, [this] { Info1Click(); }, this);
+        MenuHilfe, QStringLiteral("&Info"), true, [this] { Info1Click(); }, this);
+    for (QMenu* menu : { MenuDatei, MenuBildformat, MenuDruckseite, MenuHilfe })
+        AssignMnemonics(menu);
 }
 
 QWidget* MainWindow::CreatePanel1()
@@ -308,15 +375,15 @@ QWidget* MainWindow::CreatePanel1()
     auto* fg = new QGridLayout(format);
     fg->setContentsMargins(4, 2, 4, 2);
     fg->setVerticalSpacing(2);
-    EDBreite = NewSpinEdit(format, 70.0, 58);
-    EDHoehe = NewSpinEdit(format, 90.0, 58);
+    EDBreite = NewSpinEdit(format, 70.0);
+    EDHoehe = NewSpinEdit(format, 90.0);
     BTHBConst = new QToolButton(format);
     BTHBConst->setCheckable(true);
     BTHBConst->setIcon(ChainIcon());
     BTHBConst->setAutoRaise(false);
     BTHBConst->setToolTip(QStringLiteral("Seitenverhältnis konstant"));
     CBFrame = new QCheckBox(QStringLiteral("Rand"), format);
-    EDFrame = NewSpinEdit(format, 5.0, 58);
+    EDFrame = NewSpinEdit(format, 5.0);
     CBCenter = new QCheckBox(QStringLiteral("Zentriert (Rahmen)"), format);
     fg->addWidget(new QLabel(QStringLiteral("Breite"), format), 0, 0);
     fg->addWidget(EDBreite, 0, 1);
@@ -348,23 +415,25 @@ QWidget* MainWindow::CreatePanel1()
     og->addWidget(NameSize, 2, 1);
     column->addWidget(options);
 
+    // Each margin's caption above its edit: beside it, two edits to a row would be too narrow
+    // for "-99.9" in the panel's width.
     auto* margins = new QGroupBox(QStringLiteral("Seitenränder [mm]"), panel);
     auto* mg = new QGridLayout(margins);
-    mg->setContentsMargins(2, 2, 2, 2);
-    mg->setHorizontalSpacing(2);
-    mg->setVerticalSpacing(2);
+    mg->setContentsMargins(4, 0, 4, 2);
+    mg->setHorizontalSpacing(6);
+    mg->setVerticalSpacing(0);
     PFtop = NewSpinEdit(margins, 0.0);
     PFleft = NewSpinEdit(margins, 0.0);
     PFright = NewSpinEdit(margins, 0.0);
     PFbottom = NewSpinEdit(margins, 0.0);
-    mg->addWidget(new QLabel(QStringLiteral("oben"), margins), 0, 0);
-    mg->addWidget(PFtop, 0, 1);
-    mg->addWidget(new QLabel(QStringLiteral("links"), margins), 0, 2);
-    mg->addWidget(PFleft, 0, 3);
-    mg->addWidget(new QLabel(QStringLiteral("unten"), margins), 1, 0);
-    mg->addWidget(PFbottom, 1, 1);
-    mg->addWidget(new QLabel(QStringLiteral("rechts"), margins), 1, 2);
-    mg->addWidget(PFright, 1, 3);
+    const std::pair<const char*, RealSpinEdit*> marginCells[]
+        = { { "oben", PFtop }, { "links", PFleft }, { "unten", PFbottom }, { "rechts", PFright } };
+    for (int k = 0; k < 4; ++k) {
+        auto* caption = new QLabel(QString::fromUtf8(marginCells[k].first), margins);
+        caption->setBuddy(marginCells[k].second);
+        mg->addWidget(caption, 2 * (k / 2), k % 2);
+        mg->addWidget(marginCells[k].second, 2 * (k / 2) + 1, k % 2);
+    }
     column->addWidget(margins);
 
     BtAutoFrame = new QPushButton(QStringLiteral("Ränder Auto-Format"), panel);
@@ -497,8 +566,9 @@ void MainWindow::FormActivate()
     if (!SplashPending)
         return;
     SplashPending = false;
+    // Not modal: pictures named at the start go on loading behind it, and the window answers.
     if (m_splash)
-        m_splash->exec();
+        m_splash->show();
     FRatio = InitialKeptRatio(EDBreite->Wert(), EDHoehe->Wert());
 }
 

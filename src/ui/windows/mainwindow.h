@@ -28,6 +28,7 @@ class QToolButton;
 class QTreeWidget;
 class GraphicPanel;
 class ImageItem;
+class LabelItem;
 class DecorationItem;
 class RealSpinEdit;
 class ShapeItem;
@@ -161,6 +162,8 @@ public:
     // How the last print went; null before the first.
     const PrintReport* LastPrintReport() const { return m_lastPrint.get(); }
     bool Printing() const { return m_printing; }
+    // The window was closed while a print or load ran: it ends that, then closes.
+    bool QuitRequested() const { return m_quitRequested; }
 
     void Info1Click();
     void Panel1DblClick();
@@ -178,6 +181,7 @@ public:
     ShapeItem* ViewShape;
     ShapeItem* PrintShape;
     ShapeItem* PageFrameShape;
+    LabelItem* NoFitLabel; // "Bildformat größer als Druckseite" when not one picture fits
     RealSpinEdit* EDBreite;
     RealSpinEdit* EDHoehe;
     QToolButton* BTHBConst;
@@ -223,6 +227,8 @@ private:
     void NameControls();
     void FetchThumbnail(int index, bool rotated);
     void ContinueCorrectedPreview();
+    // Closes the window once the print or load that held up its closing has ended.
+    void CloseIfRequested();
     void ConnectInputs();
     void LayoutClient();
     QStringList RunOpenDialog();
@@ -251,6 +257,7 @@ private:
     bool m_refreshing = false;
     bool m_loading = false; // a batch is loading: adding and removing wait until it ends
     bool m_printing = false; // a print job runs: a second one is not started
+    bool m_quitRequested = false; // closed during a print or load: ends it, then closes
     PrintProgressWindow* m_progress = nullptr;
     PrintOptionsWindow* m_options = nullptr;
     std::unique_ptr<PrintReport> m_lastPrint;

@@ -70,6 +70,7 @@ void MainWindow::LoadImages(const QStringList& files)
     if (files.isEmpty())
         return;
     m_loading = true;
+    m_lastKey = 0; // only an Escape pressed during this load cancels it
     // The files are listed at once; each row is then selected while its file is read, and
     // leaves the list again when it cannot be read.
     const int first = m_catalogue.Count();
@@ -82,6 +83,8 @@ void MainWindow::LoadImages(const QStringList& files)
         item->setSelected(true);
         ListView->scrollToItem(item);
         QApplication::processEvents();
+        if (m_quitRequested) // the window was closed meanwhile
+            return false;
         return !(TakeLastKey() == kVirtualKeyEscape
             && AskYesNo(QStringLiteral("Ladevorgang abbrechen?")));
     };
@@ -109,6 +112,7 @@ void MainWindow::LoadImages(const QStringList& files)
         ShowInfo(QStringLiteral("Nicht alle Bilder konnten geladen werden:\n")
             + result.Problems.join('\n'));
     RefreshLayout();
+    CloseIfRequested();
 }
 
 // Slots from Index on show nothing until the next refresh fetches their thumbnails again, and

@@ -79,6 +79,7 @@ void MainWindow::RefreshLayout()
 
     const std::vector<double> ratios = m_catalogue.Ratios();
     LayoutResult layout = LayoutPictures({ m_geometry, ReadFormat(), ratios });
+    NoFitLabel->SetVisible(!layout.Fits());
     if (layout.Fits()) {
         SetPageCount(layout.PageCount);
         m_layout = std::move(layout);
@@ -98,8 +99,10 @@ void MainWindow::RefreshLayout()
                 decorations);
         }
     } else {
-        // Nothing fits: an empty page; the tabs and the pictures' places stay as they were.
+        // Nothing fits: an empty sheet that says why, and one tab; the pictures' places stay
+        // as they were.
         m_layout.PerPage = 0;
+        SetPageCount(0);
     }
     ShowCurrentPage();
     PlacePageShapes();
@@ -219,6 +222,11 @@ void MainWindow::PlacePageShapes()
     ViewShape->SetBoundsRect(ToQRect(r.Paper));
     PrintShape->SetBoundsRect(ToQRect(r.Printable));
     PageFrameShape->SetBoundsRect(ToQRect(r.InsideMargins));
+    // The reason stands in the middle of the sheet, or at its left edge when it is wider.
+    const QRect paper = ToQRect(r.Paper);
+    const int left = paper.left() + std::max(2, (paper.width() - NoFitLabel->Width()) / 2);
+    NoFitLabel->SetBounds(left, paper.center().y() - NoFitLabel->Height() / 2, NoFitLabel->Width(),
+        NoFitLabel->Height());
 }
 
 void MainWindow::TabsChange()

@@ -8,12 +8,14 @@
 #include "core/print/printorder.h"
 #include "ui/controls/realedit.h"
 #include "ui/printer/currentprinter.h"
+#include "ui/windows/helpwindow.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
 #include "ui/windows/printprogresswindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -52,7 +54,8 @@ void MainWindow::DruckAufloesungClick()
 
 void MainWindow::BTPrinterSetupClick()
 {
-    RunPrinterSetup(this);
+    RunPrinterSetup(this,
+        [](QDialog& dialog) { InstallHelpKey(&dialog, QStringLiteral("T03Druckereinrichten")); });
     RefreshLayout(); // the preview follows the printer and paper now chosen
 }
 
@@ -120,12 +123,15 @@ void MainWindow::BTPrintClick()
     };
     hooks.LetEventsRun = [] { QApplication::processEvents(); };
     hooks.CancelRequested = [this] {
+        if (m_quitRequested) // the window was closed and the question answered
+            return true;
         return TakeLastKey() == kVirtualKeyEscape && AskYesNo(QStringLiteral("Druck abbrechen?"));
     };
     hooks.OutputResolution = [this] { return OutputResolution(); };
     hooks.SetOutputResolution = [this](int dpi) { SetOutputResolution(dpi); };
 
     m_printing = true;
+    m_lastKey = 0; // only an Escape pressed during this job cancels it
     BTPrint->setEnabled(false);
     if (m_progress) {
         m_progress->text->setText(QStringLiteral("drucke..."));
@@ -143,6 +149,7 @@ void MainWindow::BTPrintClick()
     m_printing = false;
 
     const PrintReport& report = *m_lastPrint;
+    CloseIfRequested();
     if (!report.Opened)
         ShowInfo(QStringLiteral("Der Druck konnte nicht begonnen werden: ") + report.OpenError);
     else if (report.Stopped)

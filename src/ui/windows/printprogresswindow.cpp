@@ -41,12 +41,15 @@ PrintProgressWindow::PrintProgressWindow(QWidget* parent)
     ProgressBar->setMinimumWidth(260);
     ProgressBar->setRange(0, 1);
     ProgressBar->setValue(0);
-    ProgressBar->setTextVisible(true);
-    ProgressBar->setFormat(QString());
+    ProgressBar->setTextVisible(false);
+    ProgressCaption = new QLabel(bevel);
+    ProgressCaption->setObjectName(QStringLiteral("ProgressCaption"));
+    ProgressCaption->setAlignment(Qt::AlignCenter);
 
     auto* inner = new QVBoxLayout(bevel);
     inner->setContentsMargins(16, 12, 16, 12);
     inner->addWidget(text);
+    inner->addWidget(ProgressCaption);
     inner->addWidget(ProgressBar);
     inner->addWidget(Label1);
     auto* panelLayout = new QVBoxLayout(panel);
@@ -62,16 +65,16 @@ void PrintProgressWindow::SetProgress(int picture, int pictures, int page, int p
     if (pictures <= 0) {
         ProgressBar->setRange(0, 1);
         ProgressBar->setValue(0);
-        ProgressBar->setFormat(QString());
+        ProgressCaption->clear();
         return;
     }
     ProgressBar->setRange(0, pictures);
     ProgressBar->setValue(std::clamp(picture, 0, pictures));
-    ProgressBar->setFormat(QStringLiteral("Bild %1 von %2, Seite %3 von %4")
-                               .arg(picture)
-                               .arg(pictures)
-                               .arg(page)
-                               .arg(pages));
+    ProgressCaption->setText(QStringLiteral("Bild %1 von %2, Seite %3 von %4")
+                                 .arg(picture)
+                                 .arg(pictures)
+                                 .arg(page)
+                                 .arg(pages));
 }
 
 void PrintProgressWindow::ShowCentred()

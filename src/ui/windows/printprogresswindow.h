@@ -28,6 +28,9 @@ public:
     QLabel* text;
     QLabel* Label1;
     QProgressBar* ProgressBar;
+    // How far the job is, above the bar: text drawn on the bar is hard to read where the bar's
+    // colour changes under it.
+    QLabel* ProgressCaption;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -186,11 +186,11 @@ TEST(WidthAndHeightRules, LockAndLowerLimit)
         bool refresh;
     };
     const Case cases[] = {
-        { "width below 1", false, 0.5, 90, 1.25, false, 1, 90, 1.25, false },
+        { "width below 1", false, 0.5, 90, 1.25, false, 1, 90, 1.25, true },
         { "width renews ratio", false, 80, 90, 1.25, false, 80, 90, 90.0 / 80, true },
         { "locked width carries height", false, 71, 90, 90.0 / 70, true, 71, 91.3, 90.0 / 70,
             true },
-        { "height below 1", true, 70, 0.2, 1.25, false, 70, 1, 1.25, false },
+        { "height below 1", true, 70, 0.2, 1.25, false, 70, 1, 1.25, true },
         { "height raises width first", true, 0, 90, 1.25, false, 1, 90, 90, true },
         { "locked height carries width", true, 70, 91.3, 90.0 / 70, true, 71, 91.3, 90.0 / 70,
             true },

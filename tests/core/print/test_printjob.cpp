@@ -283,18 +283,34 @@ TEST_F(PrintJobTest, TurnedPictureReducedInItsOwnOrientationThenTurned)
     EXPECT_EQ(QColor(b.pixel(490, 990)), QColor(Qt::blue));
 }
 
-TEST_F(PrintJobTest, CancelKeepsThePagesDrawnSoFar)
+TEST_F(PrintJobTest, CancelKeepsThePagesDrawnSoFarAndAddsNoEmptyOne)
 {
-    ScriptedMessages messages;
-    int polls = 0;
-    hooks.CancelRequested = [&] { return ++polls == 6; };
-    const PrintReport report = Print(Grid(8), 4);
-    EXPECT_TRUE(report.Cancelled);
-    EXPECT_TRUE(messages.all.isEmpty()); // the window asks, not the print loop
-    EXPECT_EQ(report.PicturesPrinted, 5);
-    EXPECT_EQ(Draws(printer).size(), 5);
-    EXPECT_EQ(printer.PageCount(), 2); // the partly filled second page is kept
-    EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+    struct Case {
+        int cancelAt; // the poll answered with yes (1-based)
+        int printed;
+        int pages;
+    };
+    const Case cases[] = {
+        { 6, 5, 2 }, // the partly filled second page is kept
+        { 5, 4, 1 }, // right after a full sheet: no empty second one
+        { 9, 8, 2 }, // never asked again after the last picture: all of it
+        { 1, 0, 1 }, // before anything: the one sheet the document opened with
+    };
+    for (const Case& c : cases) {
+        ScriptedMessages messages;
+        FakePrinter printer;
+        int polls = 0;
+        hooks.CancelRequested = [&] { return ++polls == c.cancelAt; };
+        const PrintReport report
+            = PrintPictures(printer, g, Grid(8), 4, settings, colour, hooks);
+        EXPECT_EQ(report.Cancelled, c.cancelAt <= 8) << c.cancelAt;
+        EXPECT_TRUE(messages.all.isEmpty()); // the window asks, not the print loop
+        EXPECT_EQ(report.PicturesPrinted, c.printed) << c.cancelAt;
+        EXPECT_EQ(Draws(printer).size(), std::size_t(c.printed)) << c.cancelAt;
+        EXPECT_EQ(printer.PageCount(), c.pages) << c.cancelAt;
+        EXPECT_EQ(report.PagesStarted, c.pages) << c.cancelAt;
+        EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+    }
 }
 
 TEST_F(PrintJobTest, CancelDeclinedPrintsTheSamePicture)

@@ -117,6 +117,18 @@ TEST_F(FormWalkTest, LoadingSetsControlsAndRunsTheirHandlers)
     EXPECT_EQ(probe.clicks, (QStringList { "Box", "Zwei" }));
 }
 
+TEST_F(FormWalkTest, NumbersAreStoredWithAPointOnly)
+{
+    // A comma typed into a number edit is kept with a point; in a stored file a comma is no
+    // decimal separator, as it never was.
+    Probe probe;
+    probe.number->setText("89,5");
+    probe.edit->setText("8,5"); // plain text, not a number
+    EXPECT_TRUE(Saved(probe).startsWith("[Probe]\r\nEdit=8,5\r\nZahl=89.5\r\n"));
+    Load(probe, "[Probe]\nZahl=5,5\n");
+    EXPECT_EQ(probe.number->text(), "0.0");
+}
+
 TEST_F(FormWalkTest, AbsentKeysAndUnchangedValuesLeaveControlsAlone)
 {
     Probe probe;

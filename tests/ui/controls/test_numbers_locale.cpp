@@ -106,7 +106,7 @@ TEST_F(GermanLocaleTest, EditsWriteAndReadAPoint)
     auto* real = Add<RealEdit>();
     TypeOver(real, QStringLiteral("5,5"));
     Leave(real);
-    EXPECT_EQ(real->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(real->text(), QStringLiteral("5.5"));
     TypeOver(real, QStringLiteral("5.55"));
     Leave(real);
     EXPECT_EQ(real->text(), QStringLiteral("5.5"));

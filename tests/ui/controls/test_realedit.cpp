@@ -35,7 +35,13 @@ TEST_F(RealEditTest, LeavingShowsTheNormalForm)
     };
     const Case cases[] = {
         { "5", "5.0", 5 },
-        { "5,5", "0.0", 0 },
+        // A typed decimal comma is read as the point; anything more with a comma is no number.
+        { "5,5", "5.5", 5.5 },
+        { "-89,55", "-89.5", -89.55 }, // 89.55 is held as 89.5499999...
+        { ",5", "0.5", 0.5 },
+        { "1,000,5", "0.0", 0 },
+        { "1.000,5", "0.0", 0 },
+        { "5,5 ", "0.0", 0 },
         { "5.55", "5.5", 5.55 },
         { "-0.04", "-0.0", -0.04 },
         { " 70", "70.0", 70 },

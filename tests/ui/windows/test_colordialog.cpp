@@ -301,7 +301,7 @@ TEST(ColorDialogMainWindow, MenuAndButtonShowTheDialogAndClosingHidesIt)
     form.SetColorDialog(&dlg);
     QAction* entry = nullptr;
     for (QAction* a : form.MenuDatei->actions())
-        if (a->text() == QLatin1String("Farbkorrektur"))
+        if (QString(a->text()).remove(u'&') == QLatin1String("Farbkorrektur"))
             entry = a;
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isEnabled());

@@ -1,6 +1,8 @@
 #include "support/fakeprinter.h"
 #include "ui/controls/graphiccontrols.h"
 #include "ui/controls/realedit.h"
+#include "ui/windows/helptopics.h"
+#include "ui/windows/helpwindow.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
 #include "ui/windows/splashscreen.h"
@@ -11,7 +13,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -25,11 +30,12 @@ protected:
     MainWindow form { nullptr };
 };
 
+// The entries as the user reads them (the '&' of the Alt key is not shown).
 QStringList EntriesOf(QMenu* menu)
 {
     QStringList texts;
     for (QAction* a : menu->actions())
-        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        texts << (a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(u'&'));
     return texts;
 }
 } // namespace
@@ -39,7 +45,7 @@ TEST_F(MainWindowTest, MenusHoldEveryEntryAndSeparator)
     QStringList menus;
     for (QAction* a : form.menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, QStringList({ "Datei", "Bildformat", "Druckseite", "Hilfe" }));
+    EXPECT_EQ(menus, QStringList({ "&Datei", "&Bildformat", "Druck&seite", "&Hilfe" }));
     EXPECT_EQ(EntriesOf(form.MenuDatei),
         QStringList({ "Bild zufügen", "Bilder löschen", "-", "Farbkorrektur", "Druckeauflösung ...",
             "Drucker einrichten", "Drucken", "-", "Ende" }));
@@ -54,11 +60,33 @@ TEST_F(MainWindowTest, MenusHoldEveryEntryAndSeparator)
     EXPECT_EQ(EntriesOf(form.MenuHilfe), QStringList({ "Kelvora Hilfe", "Info" }));
     for (const char* heading : { "Randlos", "Mit Rand", "Standard" }) {
         for (QAction* a : form.MenuBildformat->actions()) {
-            if (a->text() == QLatin1String(heading)) {
+            if (a->text().remove(u'&') == QLatin1String(heading)) {
                 EXPECT_FALSE(a->isEnabled()) << heading;
             }
         }
     }
+}
+
+TEST_F(MainWindowTest, NoTwoEntriesOfAMenuShareTheirAltKey)
+{
+    auto expectDistinct = [](const QList<QAction*>& entries) {
+        QSet<QKeySequence> keys;
+        for (QAction* a : entries) {
+            const QKeySequence key = QKeySequence::mnemonic(a->text());
+            if (key.isEmpty())
+                continue;
+            EXPECT_FALSE(keys.contains(key)) << a->text().toStdString();
+            keys.insert(key);
+        }
+    };
+    expectDistinct(form.menuBar()->actions());
+    for (QMenu* menu : { form.MenuDatei, form.MenuBildformat, form.MenuDruckseite, form.MenuHilfe })
+        expectDistinct(menu->actions());
+    // Every entry of "Datei", "Druckseite" and "Hilfe" has one.
+    for (QMenu* menu : { form.MenuDatei, form.MenuDruckseite, form.MenuHilfe })
+        for (QAction* a : menu->actions())
+            EXPECT_TRUE(a->isSeparator() || !QKeySequence::mnemonic(a->text()).isEmpty())
+                << a->text().toStdString();
 }
 
 TEST_F(MainWindowTest, WindowListAndSlotsAtStart)
@@ -141,13 +169,14 @@ TEST_F(MainWindowTest, SplashShownOnlyAtFirstActivation)
     SplashPending = true;
     form.EDBreite->SetWert(0);
     int shown = 0;
-    splash.OnShown = [&] {
-        ++shown;
-        QTimer::singleShot(0, &splash, &QDialog::close);
-    };
+    splash.OnShown = [&] { ++shown; };
     form.FRatio = 42;
     form.FormActivate();
     EXPECT_EQ(shown, 1);
+    // Shown without a loop of its own: the window goes on working behind it.
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_FALSE(splash.isModal());
+    splash.close();
     EXPECT_FALSE(SplashPending);
     EXPECT_EQ(form.FRatio, 1.0); // width 0 gives ratio 1
     form.FRatio = 42;
@@ -179,4 +208,81 @@ TEST(MainWindowPrintOptions, InitialResolutionTicksItsPreset)
     form.SetPrintWindows(nullptr, &options);
     EXPECT_TRUE(options.RBHoch->isChecked());
     EXPECT_FALSE(options.RBExtrem->isChecked() || options.RBNiedrig->isChecked());
+}
+
+TEST_F(MainWindowTest, MarginAndFormatEditsShowTheirWidestValuesWhole)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.resize(form.minimumSize());
+    QApplication::processEvents();
+    ASSERT_EQ(form.size(), QSize(520, 474));
+    for (RealSpinEdit* edit : { form.PFtop, form.PFleft, form.PFbottom, form.PFright, form.EDBreite,
+             form.EDHoehe, form.EDFrame, form.NameSize }) {
+        EXPECT_TRUE(edit->isVisible()) << edit->objectName().toStdString();
+        for (const char* text : { "-99.9", "999.9" }) {
+            edit->setText(QString::fromLatin1(text));
+            edit->setCursorPosition(0);
+            // The room for text ends two pixels before the arrows; the text fits into it.
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth = edit->hasFrame() ? 1 : 0;
+            const QRect room = edit->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                                   .marginsRemoved(edit->textMargins());
+            const int width = edit->fontMetrics().horizontalAdvance(edit->text());
+            EXPECT_LE(width + 2, room.width()) << edit->objectName().toStdString() << " " << text;
+            // On the screen: the ink lies between the frame and the arrows, none at either edge
+            // of the text's room (a cut glyph would touch it).
+            const QImage shot = edit->grab().toImage();
+            int left = shot.width(), right = -1;
+            for (int y = room.top(); y <= room.bottom(); ++y)
+                for (int x = 0; x < edit->SpinPair()->x(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 110) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ASSERT_GE(right, 0) << "no text drawn";
+            EXPECT_GT(left, room.left()) << edit->objectName().toStdString() << " " << text;
+            EXPECT_LT(right, room.right()) << edit->objectName().toStdString() << " " << text;
+        }
+    }
+    form.grab().save(QStringLiteral("minimum-window.png"));
+}
+
+TEST_F(MainWindowTest, HelpContentsLinksAPageForEveryWindowAndF1OpensTheWindowsPage)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.HilfeClick();
+    EXPECT_EQ(CurrentHelpTopic(), QStringLiteral("Inhalt"));
+    ASSERT_NE(HelpWindow(), nullptr);
+    EXPECT_EQ(HelpWindow()->windowTitle(), QStringLiteral("Kelvora Hilfe"));
+    const QString contents = QString::fromUtf8(HelpTopics().front().html);
+    for (const HelpTopic& topic : HelpTopics().subspan(1)) {
+        EXPECT_TRUE(contents.contains(QStringLiteral("href='%1'").arg(topic.name))) << topic.name;
+        const QString page = QString::fromUtf8(topic.html);
+        EXPECT_TRUE(page.startsWith(QStringLiteral("<h2>"))) << topic.name;
+    }
+    // Each window of the program has its page, and the pages name its controls.
+    const std::pair<const char*, const char*> pages[] = { { "T01Hauptfenster", "Seitenränder" },
+        { "T07Optionen", "Niedrig" }, { "T08Farbeinstellungen1", "S-Kontrast" },
+        { "T03Druckereinrichten", "Papierformat" }, { "T04Druck", "Esc" } };
+    for (const auto& [name, control] : pages) {
+        ShowHelpTopic(QString::fromLatin1(name));
+        EXPECT_EQ(CurrentHelpTopic(), QLatin1String(name));
+        const auto* browser = HelpWindow()->findChild<QTextBrowser*>();
+        ASSERT_NE(browser, nullptr);
+        EXPECT_TRUE(browser->toPlainText().contains(QString::fromUtf8(control))) << name;
+    }
+    HelpWindow()->close();
+    QApplication::processEvents();
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.EDBreite->setFocus();
+    QTest::keyClick(form.EDBreite, Qt::Key_F1);
+    EXPECT_EQ(CurrentHelpTopic(), QStringLiteral("T01Hauptfenster"));
+    if (HelpWindow())
+        HelpWindow()->close();
 }

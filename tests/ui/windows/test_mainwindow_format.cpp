@@ -45,7 +45,7 @@ TEST_F(FormatRulesTest, LeavingAFieldNormalisesItsText)
         const char* typed;
         const char* shown;
     };
-    const Case cases[] = { { "5", "5.0" }, { "5,5", "0.0" }, { "7.25", "7.3" }, { "abc", "0.0" } };
+    const Case cases[] = { { "5", "5.0" }, { "5,5", "5.5" }, { "7.25", "7.3" }, { "abc", "0.0" } };
     for (const Case& c : cases) {
         TypeAndLeave(form.PFtop, QString::fromUtf8(c.typed));
         EXPECT_EQ(form.PFtop->text(), QString::fromUtf8(c.shown)) << c.typed;
@@ -80,13 +80,25 @@ TEST_F(FormatRulesTest, WidthAndHeightWithTheLock)
     }
 }
 
-TEST_F(FormatRulesTest, SidesBelowOneMillimetreBecomeOne)
+TEST_F(FormatRulesTest, SidesBelowOneMillimetreBecomeOneAndThePreviewFollows)
 {
     TypeAndLeave(form.EDBreite, QStringLiteral("0.5"));
     EXPECT_EQ(form.EDBreite->text(), QStringLiteral("1.0"));
-    EXPECT_NEAR(form.FRatio, 90.0 / 70, 1e-12); // no refresh, ratio untouched
+    EXPECT_NEAR(form.FRatio, 90.0 / 70, 1e-12); // ratio untouched
+    EXPECT_DOUBLE_EQ(form.Layout().CellWidthMM, 1.0); // laid out with what will print
     TypeAndLeave(form.EDHoehe, QStringLiteral("-3"));
     EXPECT_EQ(form.EDHoehe->text(), QStringLiteral("1.0"));
+    EXPECT_DOUBLE_EQ(form.Layout().CellHeightMM, 1.0);
+}
+
+TEST_F(FormatRulesTest, ADecimalCommaIsTheTypedPoint)
+{
+    TypeAndLeave(form.EDBreite, QStringLiteral("89,5"));
+    EXPECT_EQ(form.EDBreite->text(), QStringLiteral("89.5"));
+    EXPECT_DOUBLE_EQ(form.Layout().CellWidthMM, 89.5);
+    TypeAndLeave(form.EDHoehe, QStringLiteral("120,25"));
+    EXPECT_EQ(form.EDHoehe->text(), QStringLiteral("120.3"));
+    EXPECT_DOUBLE_EQ(form.Layout().CellHeightMM, 120.3);
 }
 
 TEST_F(FormatRulesTest, NegativeFrameAndNameSizeBecomeZero)

@@ -46,7 +46,7 @@ protected:
     QAction* Entry(QMenu* menu, const char* text)
     {
         for (QAction* a : menu->actions())
-            if (a->text() == QString::fromUtf8(text))
+            if (QString(a->text()).remove(u'&') == QString::fromUtf8(text))
                 return a;
         ADD_FAILURE() << "no menu entry " << text;
         return nullptr;
@@ -169,15 +169,33 @@ TEST_F(LayoutWindowTest, DecorationsOnThePreviewLieWhereThePaperHasThem)
     shot.save(QStringLiteral("preview-decorations.png"));
 }
 
-TEST_F(LayoutWindowTest, FormatThatFitsNowhereShowsAnEmptyPage)
+TEST_F(LayoutWindowTest, FormatThatFitsNowhereSaysSoOnTheSheet)
 {
-    AddPictures(3);
-    ASSERT_EQ(VisibleSlots(), 3);
+    AddPictures(20);
+    ASSERT_GT(form.Tabs->count(), 1);
+    EXPECT_FALSE(form.NoFitLabel->Visible());
     form.EDBreite->SetWert(500);
     form.EDBreiteChange();
     EXPECT_EQ(form.PerPage(), 0);
     EXPECT_EQ(VisibleSlots(), 0);
     EXPECT_EQ(form.Tabs->count(), 1);
+    EXPECT_TRUE(form.NoFitLabel->Visible());
+    EXPECT_EQ(form.NoFitLabel->Caption(), QStringLiteral("Bildformat größer als Druckseite"));
+    const QRect paper(form.PreviewScale().Left, form.PreviewScale().Top, form.PreviewScale().Width,
+        form.PreviewScale().Height);
+    EXPECT_TRUE(paper.contains(form.NoFitLabel->BoundsRect())) << "on the sheet, whole";
+    // Ink where the words are.
+    const QImage shot = form.ViewPanel->grab().toImage();
+    int dark = 0;
+    const QRect words = form.NoFitLabel->BoundsRect();
+    for (int x = words.left(); x <= words.right(); ++x)
+        dark += qGray(shot.pixel(x, words.center().y())) < 128;
+    EXPECT_GT(dark, 10);
+
+    form.EDBreite->SetWert(70);
+    form.EDBreiteChange();
+    EXPECT_FALSE(form.NoFitLabel->Visible());
+    EXPECT_GT(form.Tabs->count(), 1);
 }
 
 TEST_F(LayoutWindowTest, AutoFormatNeedsAPicture)

@@ -11,6 +11,7 @@
 #include "ui/windows/printoptionswindow.h"
 #include "ui/windows/printprogresswindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
@@ -210,16 +211,63 @@ TEST_F(PrintCommandTest, DocumentThatCannotBeOpenedSaysWhy)
     EXPECT_TRUE(progress.isHidden());
 }
 
-TEST_F(PrintCommandTest, EscapeBeforeTheJobAsksAtTheFirstPicture)
+TEST_F(PrintCommandTest, AnOldEscapeDoesNotCancelTheNextPrint)
 {
     AddPictures(2);
-    form.FormKeyDown(27);
+    form.FormKeyDown(27); // e.g. closing a menu a while ago
+    ScriptedMessages messages;
+    form.BTPrintClick();
+    EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
+    EXPECT_EQ(Draws(), 2);
+}
+
+TEST_F(PrintCommandTest, EscapeDuringTheJobAsks)
+{
+    AddPictures(2);
+    int steps = 0;
+    form.PrintStepHook = [&] {
+        if (++steps == 2)
+            form.FormKeyDown(27);
+    };
     ScriptedMessages messages;
     messages.Answer({ true });
     form.BTPrintClick();
     EXPECT_EQ(messages.all, QStringList { "Druck abbrechen?" });
-    EXPECT_EQ(Draws(), 0);
+    EXPECT_EQ(Draws(), 1);
     EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+}
+
+TEST_F(PrintCommandTest, ClosingTheWindowDuringAPrintAsksThenEndsJobAndProgram)
+{
+    struct Case {
+        bool cancel;
+        int draws;
+        bool closed;
+    };
+    const Case cases[] = { { false, 3, false }, { true, 1, true } };
+    AddPictures(3);
+    for (const Case& c : cases) {
+        printer.Clear();
+        bool closed = false;
+        QMetaObject::Connection connection
+            = QObject::connect(&form, &MainWindow::Closed, [&closed] { closed = true; });
+        int steps = 0;
+        form.PrintStepHook = [&] {
+            if (++steps == 2) { // after the first picture
+                EXPECT_FALSE(form.close()); // held until the job has ended
+            }
+        };
+        ScriptedMessages messages;
+        messages.Answer({ c.cancel });
+        form.BTPrintClick();
+        EXPECT_EQ(messages.all, QStringList { "Druck abbrechen?" });
+        EXPECT_EQ(Draws(), c.draws);
+        EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+        QApplication::processEvents(); // the close that waited for the job
+        EXPECT_EQ(closed, c.closed);
+        EXPECT_EQ(form.isVisible(), !c.closed);
+        QObject::disconnect(connection);
+    }
 }
 
 TEST_F(PrintCommandTest, NotStartedTwiceWhileAJobRuns)

@@ -19,9 +19,15 @@ TEST(Form2, TextsAndProgress)
     form.SetProgress(3, 12, 1, 2);
     EXPECT_EQ(form.ProgressBar->value(), 3);
     EXPECT_EQ(form.ProgressBar->maximum(), 12);
-    EXPECT_EQ(form.ProgressBar->text(), QStringLiteral("Bild 3 von 12, Seite 1 von 2"));
+    EXPECT_EQ(form.ProgressCaption->text(), QStringLiteral("Bild 3 von 12, Seite 1 von 2"));
+    // The caption stands above the bar, not on it, where the bar's colour would cross it.
+    EXPECT_FALSE(form.ProgressBar->isTextVisible());
+    form.ShowCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_LE(form.ProgressCaption->geometry().bottom(), form.ProgressBar->geometry().top());
+    EXPECT_GE(form.ProgressCaption->width(), form.ProgressCaption->sizeHint().width());
     form.SetProgress(0, 0, 0, 0);
-    EXPECT_EQ(form.ProgressBar->text(), QString());
+    EXPECT_EQ(form.ProgressCaption->text(), QString());
 }
 
 TEST(Form2, KeysGoToTheLastKeyField)
