@@ -25,7 +25,10 @@ public:
 } // namespace
 
 GrayWedgeDialog::GrayWedgeDialog(QWidget* parent)
-    : QDialog(parent)
+    // A small question box: a title and a close box, nothing to minimise or maximise.
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Graukeil"));
