@@ -3,6 +3,7 @@
 #include "app/settingsio.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/colordialog.h"
+#include "ui/windows/colortestwindow.h"
 #include "ui/windows/helpwindow.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
@@ -22,7 +23,7 @@ void OpenCommandLineFiles(MainWindow& form, const QStringList& files)
 }
 
 int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle,
-    const QString& templateFile)
+    const QString& templateFile, const QString& colourFile)
 {
     MainWindow form1(&CurrentPrinter());
     // Right after the main window: its creation resets the colour correction, which the stored
@@ -34,6 +35,11 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     splash.OnShown = [&colorDlg] { colorDlg.UpdateSaturationGraph(); };
     PrintProgressWindow form2;
     PrintOptionsWindow form4;
+    ColorTestWindow form5(&colorDlg, &form1);
+    form5.CatalogueCount = [&form1] { return form1.PictureCount(); };
+    form5.CataloguePath = [&form1](int i) { return form1.Pictures().At(i).FileName; };
+    form5.AddPictures = [&form1] { form1.BildZufuegenClick(); };
+    colorDlg.SetTestWindow(&form5);
     // A run that ends when idle (tests, the start-up benchmark) does not wait 8 s for the
     // splash, which would otherwise come up while the named pictures load.
     if (!whenIdle)
@@ -44,9 +50,13 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     QObject::connect(&form1, &MainWindow::Closed, qApp, &QCoreApplication::quit);
     // At a first start "Druck-Optionen" opens at the main window's corner.
     form4.move(form1.pos());
+    form5.move(form1.pos());
     colorDlg.move(form1.pos() + QPoint(form1.frameGeometry().width() + 8, 0));
-    const PersistedWindows persisted { &form1, &form4, &colorDlg };
+    const PersistedWindows persisted { &form1, &form4, &colorDlg, &form5 };
     const bool maximised = RestoreSettings(persisted);
+    // A colour definition named on the command line, loaded as "Laden" would.
+    if (!colourFile.isEmpty())
+        colorDlg.LoadColourFile(colourFile);
     if (!templateFile.isEmpty() && form1.LoadFormatTemplate(templateFile, true))
         form1.RefreshLayout();
 
