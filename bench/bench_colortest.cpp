@@ -5,6 +5,7 @@
 // Run: build/release/bench/bench_colortest --benchmark_repetitions=5
 #include "core/colour/colorengine.h"
 #include "core/colour/colortest.h"
+#include "core/pictures/pictureloading.h"
 #include "ui/windows/colortestwindow.h"
 
 #include <QApplication>
@@ -63,6 +64,28 @@ void BM_TestWindowStep(benchmark::State& state)
         = double(window.Image2Bitmap().width() * window.Image2Bitmap().height());
 }
 BENCHMARK(BM_TestWindowStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parts of a step: reading the JPEG, and fitting the full picture into the panel.
+void BM_LoadFullPicture(benchmark::State& state)
+{
+    static Catalogue catalogue;
+    for (auto _ : state) {
+        QImage full = LoadFullPicture(catalogue.files[0]);
+        benchmark::DoNotOptimize(full.constBits());
+    }
+}
+BENCHMARK(BM_LoadFullPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FitPicture(benchmark::State& state)
+{
+    QImage full(6000, 4000, QImage::Format_BGR888);
+    full.fill(Qt::darkCyan);
+    for (auto _ : state) {
+        const QImage fit = FitTestPicture(full);
+        benchmark::DoNotOptimize(fit.constBits());
+    }
+}
+BENCHMARK(BM_FitPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PanelCorrection(benchmark::State& state)
 {

@@ -2,12 +2,66 @@
 
 #include "core/colour/colordialogdraw.h"
 #include "core/colour/colorengine.h"
+#include "core/pictures/fitting.h"
 
 #include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace
+{
+// Every Factor x Factor block of a 24-bit picture averaged into one pixel (rounded); the last
+// columns and rows that make no whole block are left out.
+QImage BoxReduce(const QImage& source, int factor)
+{
+    const int width = source.width() / factor;
+    const int height = source.height() / factor;
+    QImage out(width, height, QImage::Format_BGR888);
+    if (out.isNull())
+        throw std::bad_alloc();
+    std::vector<quint32> sums(std::size_t(width) * 3);
+    const quint32 count = quint32(factor) * quint32(factor);
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int dy = 0; dy < factor; ++dy) {
+            const uchar* p = source.constScanLine(y * factor + dy);
+            for (int x = 0; x < width; ++x) {
+                quint32* sum = &sums[std::size_t(3) * x];
+                for (int dx = 0; dx < factor; ++dx, p += 3) {
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
+            }
+        }
+        uchar* line = out.scanLine(y);
+        for (std::size_t i = 0; i < sums.size(); ++i)
+            line[i] = uchar((sums[i] + count / 2) / count);
+    }
+    return out;
+}
+} // namespace
+
+QImage FitTestPicture(const QImage& full)
+{
+    QImage fit;
+    int width = kTestPanelWidth;
+    int height = kTestPanelHeight;
+    QRect fitted;
+    if (full.isNull()
+        || !FitRect(fitted, width, height, full.width(), full.height(), kFitShrinkBox))
+        return fit;
+    const int factor = std::min(full.width() / (2 * width), full.height() / (2 * height));
+    // Stretched to the size the whole photo fits to: the blocks may drop a few edge pixels.
+    if (factor >= 2 && full.format() == QImage::Format_BGR888)
+        ScalePicture(BoxReduce(full, factor), fit, width, height, kFitStretch);
+    else
+        ScalePicture(full, fit, kTestPanelWidth, kTestPanelHeight, kFitShrinkBox);
+    return fit;
+}
 
 int StepTestIndex(int index, bool next, int count)
 {

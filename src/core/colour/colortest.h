@@ -14,6 +14,12 @@
 constexpr int kTestPanelWidth = 290;
 constexpr int kTestPanelHeight = 320;
 
+// Full fitted into the panel, proportions kept and the panel shrunk to the picture, as
+// ScalePicture's mode 0 does it. A large photo is first reduced by averaging whole blocks of
+// pixels to at least twice the fitted size, so that fitting neither copies nor converts the
+// whole photo (72 MB for 24 megapixels). Null for a null Full.
+QImage FitTestPicture(const QImage& full);
+
 // The catalogue index after an arrow: one on (Next) or back, kept within 0 .. Count - 1. From
 // -1 (nothing shown yet) either arrow gives the first picture.
 int StepTestIndex(int index, bool next, int count);

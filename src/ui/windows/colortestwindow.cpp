@@ -222,7 +222,7 @@ bool ColorTestWindow::LoadTestPicture(const QString& file)
             m_fullPicture = std::move(loaded);
         else
             ToBitmap24(loaded, m_fullPicture);
-        ScalePicture(m_fullPicture, m_fitPicture, kTestPanelWidth, kTestPanelHeight, kFitShrinkBox);
+        m_fitPicture = FitTestPicture(m_fullPicture);
     } catch (const std::exception&) {
         ClearPictures();
         return false;

@@ -1,6 +1,7 @@
 // The arithmetic of the "Farbtest" window: stepping, the scale between fitted and full picture,
 // the selection frame, the full-resolution crop and the probe's place on the saturation graph.
 #include "core/colour/colortest.h"
+#include "core/pictures/fitting.h"
 #include "support/qstringprinter.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,24 @@ TEST(ColorTest, SelectionIsThePanelInPicturePixels)
         EXPECT_DOUBLE_EQ(DisplayRatio(c.fitWidth, c.fullWidth), c.ratio);
         EXPECT_EQ(SelectionSize(c.ratio), c.frame);
     }
+}
+
+TEST(ColorTest, FitHasTheSizeOfTheWholePictureFitted)
+{
+    const QSize sizes[]
+        = { { 6000, 4000 }, { 4001, 2999 }, { 3000, 9001 }, { 1200, 800 }, { 100, 50 }, { 1, 1 } };
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(size.width());
+        QImage full(size, QImage::Format_BGR888);
+        full.fill(QColor(30, 140, 220));
+        QImage direct;
+        ScalePicture(full, direct, kTestPanelWidth, kTestPanelHeight, kFitShrinkBox);
+        const QImage fit = FitTestPicture(full);
+        ASSERT_EQ(fit.size(), direct.size());
+        EXPECT_EQ(fit.format(), QImage::Format_BGR888);
+        EXPECT_EQ(fit.pixel(fit.width() / 2, fit.height() / 2), qRgb(30, 140, 220));
+    }
+    EXPECT_TRUE(FitTestPicture(QImage()).isNull());
 }
 
 TEST(ColorTest, CropShowsFullPixelsUnderTheClickAndBlackBeyond)
