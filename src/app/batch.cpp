@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include "app/batchcolour.h"
 #include "core/base/messages.h"
 #include "core/catalogue/catalogue.h"
 #include "core/colour/colorcorrection.h"
@@ -357,6 +358,16 @@ int RunBatchPrint(const BatchOptions& o)
         }
         base = *t;
     }
+    // A template that ticks "Farbkorrektur aktiv" asks for the saved correction, as the option.
+    BatchOptions colourOptions = o;
+    colourOptions.ColourCorrection = o.ColourCorrection || base.ColourCorrect;
+    ColorCorrection correction;
+    QString colourError;
+    if (!BatchColourCorrection(colourOptions, correction, &colourError)) {
+        Say(QStringLiteral("Kelvora: ") + colourError);
+        Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
+        return 1;
+    }
     const PartFileGuard guard(partFile);
     QtPrinterDevice& device = CurrentPrinter();
     if (!ChooseDestination(device, o, partFile))
@@ -392,7 +403,7 @@ int RunBatchPrint(const BatchOptions& o)
     PrintSettings settings;
     settings.FrameMM = layout.FrameMM;
     // A setting no option names keeps the template's (an option can only tick a box).
-    settings.ColourCorrect = o.ColourCorrection || base.ColourCorrect;
+    settings.ColourCorrect = colourOptions.ColourCorrection;
     settings.CutMarks = o.CutMarks || base.CutMarks;
     settings.Names = names;
     settings.NameSizeMM = o.NameSizeMM ? RoundToEditDecimal(*o.NameSizeMM) : base.NameSizeMM;
@@ -404,7 +415,7 @@ int RunBatchPrint(const BatchOptions& o)
     }
     const std::vector<PrintPicture> pictures = PrintPicturesFor(catalogue, layout);
     const PrintReport report = PrintPictures(device, geometry, pictures, layout.PerPage, settings,
-        CurrentColorCorrection, BatchHooks(pictures, dpi));
+        correction, BatchHooks(pictures, dpi));
     if (!report.Opened)
         Say(QStringLiteral("Kelvora: Der Druck konnte nicht begonnen werden: ") + report.OpenError);
     else if (report.Stopped)

@@ -29,7 +29,7 @@ constexpr double MinFormatMM = 0.1;
 
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
 const QStringList ValueOptions = { "--format", "--frame", "--margins", "--dpi", "--paper",
-    "--printer", "--output", "--template" };
+    "--printer", "--output", "--template", "--colour" };
 } // namespace
 
 int PaperSizeId(const QString& name)
@@ -128,6 +128,10 @@ CommandLine ParseCommandLine(const QStringList& args)
             o.Dpi = dpi;
         } else if (name == QLatin1String("--colour-correction") && !hasValue) {
             o.ColourCorrection = true;
+        } else if (name == QLatin1String("--colour")) {
+            if (value.isEmpty())
+                return fail(QStringLiteral("--colour braucht den Namen einer Farbdefinition"));
+            o.ColourFile = value;
         } else if (name == QLatin1String("--paper")) {
             if (PaperSizeId(value) < 0)
                 return fail(QStringLiteral("Unbekanntes Papierformat \"%1\"").arg(value));
@@ -168,6 +172,9 @@ CommandLine ParseCommandLine(const QStringList& args)
         || o.GrayWedge;
     if (batchOnly && !o.Print)
         return fail(QStringLiteral("Druckoptionen gelten nur mit --print"));
+    // A colour definition to print with is the correction to print through.
+    if (o.Print && !o.ColourFile.isEmpty())
+        o.ColourCorrection = true;
     if (!o.Printer.isEmpty() && !o.Output.isEmpty())
         return fail(QStringLiteral("--printer und --output schließen einander aus"));
     if (o.GrayWedge) {
@@ -186,7 +193,7 @@ CommandLine ParseCommandLine(const QStringList& args)
 QString CommandLineHelp()
 {
     return QStringLiteral(
-        "Aufruf: kelvora [--template DATEI.FMT] [BILD...]\n"
+        "Aufruf: kelvora [--template DATEI.FMT] [--colour DATEI.kvc] [BILD...]\n"
         "        kelvora --print [OPTIONEN] [--] BILD...\n"
         "        kelvora --print --gray-wedge[=N] [--dpi N] [--output DATEI.pdf]\n"
         "\n"
@@ -209,6 +216,8 @@ QString CommandLineHelp()
         "  --names[=MM]          Dateinamen drucken (Texthöhe in mm, sonst 4)\n"
         "  --dpi N               Ausgabeauflösung in dpi\n"
         "  --colour-correction   durch die gespeicherte Farbkorrektur drucken\n"
+        "  --colour DATEI.kvc    durch die Farbkorrektur dieser Farbdefinition drucken\n"
+        "                        (ohne --print: das Fenster öffnet mit ihr)\n"
         "  --printer NAME        auf diese Druckerwarteschlange drucken\n"
         "  --output DATEI.pdf    in eine PDF-Datei drucken\n"
         "                        (ohne beides: der Standarddrucker)\n"

@@ -5,6 +5,7 @@
 #include "core/settings/settingsstore.h"
 #include "core/text/texthelpers.h"
 #include "ui/controls/formwalk.h"
+#include "ui/windows/colordialog.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
 #include "ui/windows/windowplacement.h"
@@ -56,6 +57,10 @@ bool RestoreSettings(const PersistedWindows& w)
         SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
         if (w.Main)
             LoadForm(store, *w.Main);
+        if (w.ColourDialog) {
+            w.ColourDialog->Model().ReadSettings(store);
+            w.ColourDialog->ShowModel();
+        }
         if (w.Options)
             LoadForm(store, *w.Options);
         if (w.Main) {
@@ -77,11 +82,17 @@ bool RestoreSettings(const PersistedWindows& w)
             w.Options->move(w.Options->x(), ReadPlacement(store, "top4", corner.y()));
             w.Options->move(ReadPlacement(store, "left4", corner.x()), w.Options->y());
         }
+        if (w.ColourTest) {
+            QWidget& t = *w.ColourTest;
+            const QPoint corner = w.Main ? w.Main->pos() : t.pos();
+            t.move(t.x(), ReadPlacement(store, "top5", corner.y()));
+            t.move(ReadPlacement(store, "left5", corner.x()), t.y());
+        }
     } catch (const SettingsError& e) {
         ReportRestoreFailure(e);
     }
-    for (QWidget* window :
-        { static_cast<QWidget*>(w.Main), w.ColourDialog, static_cast<QWidget*>(w.Options) })
+    for (QWidget* window : { static_cast<QWidget*>(w.Main), static_cast<QWidget*>(w.ColourDialog),
+             static_cast<QWidget*>(w.Options), w.ColourTest })
         if (window)
             KeepOnScreen(*window);
     return maximised;
@@ -91,6 +102,8 @@ void SaveSettings(const PersistedWindows& w)
 {
     try {
         SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
+        if (w.ColourDialog)
+            w.ColourDialog->Model().WriteSettings(store);
         if (w.Options)
             SaveForm(store, *w.Options);
         if (w.Main) {
@@ -110,6 +123,10 @@ void SaveSettings(const PersistedWindows& w)
         if (w.Options) {
             store.WriteInteger(QString(), QStringLiteral("top4"), w.Options->y());
             store.WriteInteger(QString(), QStringLiteral("left4"), w.Options->x());
+        }
+        if (w.ColourTest) {
+            store.WriteInteger(QString(), QStringLiteral("top5"), w.ColourTest->y());
+            store.WriteInteger(QString(), QStringLiteral("left5"), w.ColourTest->x());
         }
         if (w.Main)
             store.WriteBool(QString(), QStringLiteral("maximized"), w.Main->isMaximized());

@@ -1,12 +1,15 @@
 #pragma once
 // What the program keeps between runs in the per-user settings store ("\Software\KVR"): the
 // control states of "Druck-Optionen" (section "Form4"), the main window's "Form1" (read only),
-// and where the windows stood ("top", "left", "width", "height" of the main window, "top2",
-// "left2" of "Farbkorrektur", "top4", "left4" of "Druck-Optionen", in the top level). Positions are
-// the windows' frame corners and sizes their client sizes, in screen pixels. Windows not built yet
-// are neither read nor written. Problems are shown once; the start and the end go on.
+// the colour correction with the controls of "Farbkorrektur" (section "ColorDLG", the markers
+// and factors in the top level, as in a colour definition file), and where the windows stood
+// ("top", "left", "width", "height" of the main window, "top2", "left2" of "Farbkorrektur",
+// "top4", "left4" of "Druck-Optionen", "top5", "left5" of "Farbtest", in the top level). Positions
+// are the windows' frame corners and sizes their client sizes, in screen pixels. Windows not built
+// yet are neither read nor written. Problems are shown once; the start and the end go on.
 #include <QString>
 
+class ColorDialog;
 class MainWindow;
 class PrintOptionsWindow;
 class QWidget;
@@ -17,7 +20,8 @@ inline const QString kSettingsKey = QStringLiteral("\\Software\\KVR");
 struct PersistedWindows {
     MainWindow* Main = nullptr;
     PrintOptionsWindow* Options = nullptr;
-    QWidget* ColourDialog = nullptr; // "Farbkorrektur": its place ("top2", "left2")
+    ColorDialog* ColourDialog = nullptr; // "Farbkorrektur": the correction and its place
+    QWidget* ColourTest = nullptr; // "Farbtest": its place ("top5", "left5")
 };
 
 // Before the main window is first shown. Returns whether it was closed maximised.

@@ -3,6 +3,7 @@
 #include "app/settingsio.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/colordialog.h"
+#include "ui/windows/colortestwindow.h"
 #include "ui/windows/graywedgedialog.h"
 #include "ui/windows/helpwindow.h"
 #include "ui/windows/mainwindow.h"
@@ -36,7 +37,7 @@ void EndProgramWhenClosed(MainWindow& form)
 }
 
 int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle,
-    const QString& templateFile)
+    const QString& templateFile, const QString& colourFile)
 {
     InstallQtGermanTranslation();
     MainWindow form1(&CurrentPrinter());
@@ -50,6 +51,11 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     PrintProgressWindow form2;
     GrayWedgeDialog form3(&colorDlg);
     PrintOptionsWindow form4;
+    ColorTestWindow form5(&colorDlg, &form1);
+    form5.CatalogueCount = [&form1] { return form1.PictureCount(); };
+    form5.CataloguePath = [&form1](int i) { return form1.Pictures().At(i).FileName; };
+    form5.AddPictures = [&form1] { form1.BildZufuegenClick(); };
+    colorDlg.SetTestWindow(&form5);
     // The splash shows without a loop of its own: the named pictures load behind it.
     form1.SetSplash(&splash);
     form1.SetPrintWindows(&form2, &form4);
@@ -63,9 +69,13 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     EndProgramWhenClosed(form1);
     // At a first start "Druck-Optionen" opens at the main window's corner.
     form4.move(form1.pos());
+    form5.move(form1.pos());
     colorDlg.move(form1.pos() + QPoint(form1.frameGeometry().width() + 8, 0));
-    const PersistedWindows persisted { &form1, &form4, &colorDlg };
+    const PersistedWindows persisted { &form1, &form4, &colorDlg, &form5 };
     const bool maximised = RestoreSettings(persisted);
+    // A colour definition named on the command line, loaded as "Laden" would.
+    if (!colourFile.isEmpty())
+        colorDlg.LoadColourFile(colourFile);
     if (!templateFile.isEmpty() && form1.LoadFormatTemplate(templateFile, true))
         form1.RefreshLayout();
 

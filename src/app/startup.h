@@ -18,6 +18,7 @@ void EndProgramWhenClosed(MainWindow& form);
 
 // Runs the program's windows until the main window closes; returns the exit status. WhenIdle,
 // if given, is called once the start-up (the files included) is done, and the loop then ends.
-// TemplateFile, if given, is loaded into the main window (bounds included) before it shows.
+// TemplateFile, if given, is loaded into the main window (bounds included) before it shows;
+// ColourFile, if given, into the colour dialog over the restored correction.
 int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle = {},
-    const QString& templateFile = QString());
+    const QString& templateFile = QString(), const QString& colourFile = QString());

@@ -1,8 +1,12 @@
 // Batch printing end to end: the real kelvora executable with sample photos in and a PDF (or a
 // print queue) out, looked at through poppler-utils the way a reader of the PDF would.
 #include "batchrun.h"
+#include "core/colour/colordialogmodel.h"
+#include "core/colour/colorengine.h"
+#include "core/settings/settingsstore.h"
 #include "support/pdftools.h"
 #include "support/tempdir.h"
+#include "support/testpictures.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -238,6 +242,87 @@ TEST_F(BatchTest, MissingOrForeignTemplatePrintsNothing)
             QStringList { "--template", name, "--margins", "auto", "--output", out } + Samples(1));
         EXPECT_EQ(run.exitCode, 1) << Show(run);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(name))) << Show(run);
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
+TEST_F(BatchTest, ColourCorrectionFromAFileOrTheSavedSettings)
+{
+    // The saved settings live in the test's own folder; the run inherits the variable.
+    struct ConfigHome {
+        explicit ConfigHome(const QString& path)
+            : previous(qgetenv("XDG_CONFIG_HOME"))
+            , wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+        {
+            qputenv("XDG_CONFIG_HOME", path.toLocal8Bit());
+        }
+        ~ConfigHome()
+        {
+            if (wasSet)
+                qputenv("XDG_CONFIG_HOME", previous);
+            else
+                qunsetenv("XDG_CONFIG_HOME");
+        }
+        QByteArray previous;
+        bool wasSet;
+    } configHome(dir.path());
+    // A landscape picture smaller than its place at 100 dpi: printed as it is, neither reduced
+    // nor turned, so the embedded picture is the corrected file pixel for pixel.
+    const QString picture = PathOf(QStringLiteral("farben.png"));
+    ASSERT_TRUE(HueWheel(300, 200).save(picture, "PNG"));
+    const QString warm = WriteFile(QStringLiteral("warm.kvc"),
+        "[ColorDLG]\r\nSBlowOff=12\r\nSBRgamma=40\r\nSBBKontrast=-30\r\n\r\n"
+        "[]\r\nCP1X=250\r\nCP1Y=70\r\nsf20= 1.80\r\nsf21= 0.30\r\nsf32= 1.50\r\n\r\n");
+    ColorCorrection fromFile;
+    ColorDialogModel fileModel(fromFile);
+    {
+        SettingsStore store = SettingsStore::CreateIniFile(warm);
+        fileModel.ReadSettings(store);
+    }
+    // The saved settings: another correction, stored as the exit stores it.
+    ColorCorrection saved;
+    ColorDialogModel savedModel(saved);
+    savedModel.SetPosition(Bar::SBMSat, 170);
+    savedModel.SetPosition(Bar::SBGgamma, -60);
+    {
+        SettingsStore store = SettingsStore::CreateRegistry(QStringLiteral("\\Software\\KVR"));
+        savedModel.WriteSettings(store);
+        store.UpdateFile();
+    }
+    struct Case {
+        const char* what;
+        QStringList options;
+        const ColorCorrection* correction;
+    } cases[] = {
+        { "the file alone decides", { "--colour", warm }, &fromFile },
+        { "the saved correction", { "--colour-correction" }, &saved },
+    };
+    const QImage source = QImage(picture).convertToFormat(QImage::Format_BGR888);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString out = PathOf(QStringLiteral("out.pdf"));
+        const ProgramRun run = Print(c.options
+            + QStringList { "--format", "150x100", "--margins", "auto", "--dpi", "100", "--output",
+                out, picture });
+        ASSERT_EQ(run.exitCode, 0) << Show(run);
+        QImage expected;
+        ApplyColorCorrection(source, expected, *c.correction);
+        const QImage embedded
+            = ExtractFirstPdfImage(out, dir.path()).convertToFormat(QImage::Format_BGR888);
+        EXPECT_EQ(embedded, expected);
+        EXPECT_NE(embedded, source);
+    }
+
+    // A colour file that is missing, empty or no colour definition prints nothing.
+    WriteFile(QStringLiteral("leer.kvc"), "");
+    WriteFile(QStringLiteral("bild.kvc"), "\x89PNG\r\n");
+    for (const char* name : { "fehlt.kvc", "leer.kvc", "bild.kvc" }) {
+        SCOPED_TRACE(name);
+        const QString out = PathOf(QStringLiteral("nichts.pdf"));
+        const ProgramRun run
+            = Print({ "--colour", name, "--margins", "auto", "--output", out, picture });
+        EXPECT_EQ(run.exitCode, 1) << Show(run);
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(name))) << Show(run);
         EXPECT_FALSE(QFileInfo::exists(out));
     }
 }

@@ -23,6 +23,22 @@ TEST(CommandLine, OptionsAreRead)
     EXPECT_EQ(o.Files, QStringList({ "a.jpg", "--odd.jpg" }));
 }
 
+TEST(CommandLine, ColourFileImpliesTheCorrectionWhenPrinting)
+{
+    const CommandLine print
+        = ParseCommandLine({ "--print", "--colour", "warm.kvc", "--output", "o.pdf", "a.jpg" });
+    ASSERT_TRUE(print.Error.isEmpty()) << print.Error.toStdString();
+    EXPECT_EQ(print.Options.ColourFile, QStringLiteral("warm.kvc"));
+    EXPECT_TRUE(print.Options.ColourCorrection);
+
+    // Without --print the window starts with the file loaded.
+    const CommandLine window = ParseCommandLine({ "--colour=warm.kvc", "a.jpg" });
+    ASSERT_TRUE(window.Error.isEmpty()) << window.Error.toStdString();
+    EXPECT_EQ(window.Options.ColourFile, QStringLiteral("warm.kvc"));
+    EXPECT_FALSE(window.Options.ColourCorrection);
+    EXPECT_FALSE(ParseCommandLine({ "--print", "--colour=", "a.jpg" }).Error.isEmpty());
+}
+
 TEST(CommandLine, PresetByMenuTextWinsOverSize)
 {
     const CommandLine cl = ParseCommandLine({ "--print", "--format", "10 x 15", "a.jpg" });

@@ -7,6 +7,8 @@
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
 #include "ui/controls/intedit.h"
+#include "ui/windows/colordialog.h"
+#include "ui/windows/colortestwindow.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
 #include "ui/windows/splashscreen.h"
@@ -17,8 +19,10 @@
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -80,6 +84,51 @@ TEST_F(SettingsIoTest, PlacesAndPrintOptionsComeBack)
     SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
     for (const char* key : { "top", "left", "width", "height", "top4", "left4" })
         EXPECT_NE(store.ReadInteger(QString(), QString::fromLatin1(key), -12345), -12345) << key;
+}
+
+TEST_F(SettingsIoTest, ColourCorrectionAndTestWindowComeBack)
+{
+    ScriptedMessages messages;
+    ColorCorrection first;
+    ColorDialog colour(first, nullptr);
+    ColorTestWindow test(&colour, first, nullptr);
+    colour.Radios[std::size_t(Radio::RBTiefen)]->click();
+    colour.Bars[std::size_t(Bar::SBCSat)]->setValue(160);
+    colour.Bars[std::size_t(Bar::SBBgamma)]->setValue(-40);
+    colour.Model().Image2MouseDown(true, 60, 80); // a cast on the black-point wheel
+    colour.ShowModel();
+    test.move(70, 60);
+    SaveSettings({ &main, &options, &colour, &test });
+
+    // The second start: a fresh dialog over a fresh correction.
+    ColorCorrection second;
+    ColorDialog colour2(second, nullptr);
+    ColorTestWindow test2(&colour2, second, nullptr);
+    RestoreSettings({ &main, &options, &colour2, &test2 });
+    EXPECT_EQ(std::memcmp(second.SatFactors, first.SatFactors, sizeof first.SatFactors), 0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(second.Curves[k].BlackPoint, first.Curves[k].BlackPoint) << k;
+        EXPECT_EQ(second.Curves[k].Gamma, first.Curves[k].Gamma) << k;
+    }
+    EXPECT_NE(first.Curves[0].BlackPoint, 0);
+    EXPECT_TRUE(colour2.Radios[std::size_t(Radio::RBTiefen)]->isChecked());
+    EXPECT_EQ(colour2.Bars[std::size_t(Bar::SBCSat)]->value(), 160);
+    EXPECT_EQ(test2.pos(), QPoint(70, 60));
+    EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
+}
+
+TEST_F(SettingsIoTest, TestWindowOpensAtTheMainWindowFirst)
+{
+    ScriptedMessages messages;
+    ColorCorrection correction;
+    ColorDialog colour(correction, nullptr);
+    ColorTestWindow test(&colour, correction, nullptr);
+    Store([](SettingsStore& s) {
+        s.WriteInteger(QString(), "top", 40);
+        s.WriteInteger(QString(), "left", 30);
+    });
+    RestoreSettings({ &main, &options, &colour, &test });
+    EXPECT_EQ(test.pos(), main.pos());
 }
 
 TEST_F(SettingsIoTest, AbsurdBoundsOpenTheWindowWholeOnTheScreen)

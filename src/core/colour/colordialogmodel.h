@@ -16,6 +16,8 @@
 #include <array>
 #include <optional>
 
+class SettingsStore;
+
 // The scroll bars. The first six are the saturation bars in the order of the table's columns.
 enum class Bar {
     SBRSat,
@@ -101,6 +103,15 @@ struct CastControls {
 // contrast from their bars.
 void DeriveCurves(const CastControls& controls, ChannelCurve (&curves)[3]);
 
+// The section of the controls in colour definition files and the saved settings.
+inline constexpr const char* kColorDialogSection = "ColorDLG";
+// True when Store holds the section "ColorDLG" or the top level: anything else (an empty file,
+// a picture renamed to ".kvc") is no colour definition.
+bool IsColourDefinition(SettingsStore& store);
+// The file a colour definition is saved as: Chosen, with ".kvc" appended when its name has no
+// extension. Case is kept: on Linux ".kvc" and ".KVC" are different names.
+QString ColourFileName(const QString& chosen);
+
 // What a tick of Timer2 brings up to date.
 struct CurveStripTick {
     QImage strip;
@@ -179,6 +190,17 @@ public:
 
     void FormShow() { DeriveCurves(); }
 
+    // Colour definition files and the saved settings (colorsettings.cpp). Section "ColorDLG"
+    // holds the controls under their object names in the dialog's order, the top level the
+    // marker corners ("CP1X" .. "CP2Y") and the 42 factors ("sf00" .. "sf56", as " 1.00").
+    // Writing does not flush: the caller runs UpdateFile. Reading sets every control as the
+    // user would (handlers run, "Alle" asks nothing), then the markers and factors, then puts
+    // the six saturation bars back at their stored positions without touching the table, and
+    // derives the curves. A key that is absent keeps the current value. Throws SettingsError
+    // from the store; everything is then as it was before.
+    void WriteSettings(SettingsStore& store) const;
+    void ReadSettings(SettingsStore& store);
+
     ColorDialogSnapshot Snapshot() const;
     // Puts every control and the correction back as they were, without running any handler,
     // then enables the timers so that every preview shows the restored correction.
@@ -186,6 +208,9 @@ public:
 
 private:
     void BarChanged(Bar bar);
+    void ReadControls(SettingsStore& store, std::array<int, kSatEditCount>& satBars);
+    void ReadTable(SettingsStore& store);
+    void ShowStoredSatBars(const std::array<int, kSatEditCount>& satBars);
     void SetTimersForSaturation();
     void StepSatSliders(int step);
 

@@ -218,19 +218,14 @@ void ColorDialog::CreateSheetButtons(QWidget* sheet, bool cast)
     const QRect first(20, 392, 100, 17);
     const QRect second(128, 392, 100, 17);
     const QRect third(236, 392, 100, 17);
-    // Loading and saving the colour files come with the colour files themselves.
     if (cast) {
         Button1 = NewButton("Button1", QStringLiteral("Reset (Farbstich)"), sheet, first);
         BTCload = NewButton("BTCload", QStringLiteral("Laden"), sheet, second);
         BTCSave = NewButton("BTCSave", QStringLiteral("Speichern"), sheet, third);
-        BTCload->setEnabled(false);
-        BTCSave->setEnabled(false);
     } else {
         Button2 = NewButton("Button2", QStringLiteral("Reset (Sättigung)"), sheet, first);
         Button3 = NewButton("Button3", QStringLiteral("Laden"), sheet, second);
         Button4 = NewButton("Button4", QStringLiteral("Speichern"), sheet, third);
-        Button3->setEnabled(false);
-        Button4->setEnabled(false);
     }
 }
 
@@ -326,6 +321,13 @@ template <typename Handler> void ColorDialog::Handle(Handler&& handler)
     SyncControls();
 }
 
+void ColorDialog::ReadSettingsAsStep(SettingsStore& store)
+{
+    // A load is a step of its own for undo, however soon after the last change.
+    m_history.StartStep();
+    Handle([&] { m_model.ReadSettings(store); });
+}
+
 void ColorDialog::Connect()
 {
     for (int i = 0; i < kBarCount; ++i) {
@@ -361,6 +363,11 @@ void ColorDialog::Connect()
         Button2, &QPushButton::clicked, this, [this] { Handle([&] { m_model.BTResetClick(); }); });
     connect(
         BTHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QString::fromLatin1(HelpTopic)); });
+    for (QPushButton* load : { Button3, BTCload })
+        connect(load, &QPushButton::clicked, this, &ColorDialog::BTCloadClick);
+    for (QPushButton* save : { Button4, BTCSave })
+        connect(save, &QPushButton::clicked, this, &ColorDialog::BTCSaveClick);
+    connect(BTTestbild, &QPushButton::clicked, this, &ColorDialog::BTTestbildClick);
     connect(Timer1, &QTimer::timeout, this, &ColorDialog::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &ColorDialog::Timer2Timer);
     connect(PreviewTimer, &QTimer::timeout, this, &ColorDialog::CorrectionChanged);

@@ -14,6 +14,8 @@
 #include <functional>
 
 class CastWheelsView;
+class SettingsStore;
+class ColorTestWindow;
 class CircleShape;
 class GrayWedgeDialog;
 class PrinterDevice;
@@ -51,6 +53,19 @@ public:
     void ShowModel();
     // The test window's probe on the saturation graph, in graph pixels (none: no marker).
     void SetColourMarker(std::optional<QPoint> marker);
+    // Colour definition files (".kvc"), "Laden" and "Speichern" on both sheets. The dialogs
+    // return the chosen name, empty when cancelled (tests replace them). Saving asks before it
+    // replaces a file; both name the file and the reason when it fails, and change nothing then.
+    void BTCloadClick();
+    void BTCSaveClick();
+    bool LoadColourFile(const QString& file);
+    bool SaveColourFile(const QString& file);
+    std::function<QString()> ColourOpenDialog;
+    std::function<QString()> ColourSaveDialog;
+    // "Testbild": the test window it shows and keeps up to date (none: the button stays off).
+    void SetTestWindow(ColorTestWindow* window);
+    void BTTestbildClick();
+
     // Ctrl+Z and Ctrl+Shift+Z.
     void Undo();
     void Redo();
@@ -125,12 +140,14 @@ private:
     void ConnectCast();
     // Runs Handler on the model, records the step for undo and shows the outcome.
     template <typename Handler> void Handle(Handler&& handler);
+    void ReadSettingsAsStep(SettingsStore& store);
     void SyncControls();
     void SyncTimers();
     void StartPreviewTimer();
     void Timer1Timer();
     void Timer2Timer();
 
+    ColorTestWindow* m_testWindow = nullptr;
     ColorDialogModel m_model;
     ColorDialogHistory m_history;
     QElapsedTimer m_clock;

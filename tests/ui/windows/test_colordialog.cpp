@@ -100,8 +100,7 @@ TEST_F(ColorDialogTest, WindowTextsNamesAndDisabledButtons)
     EXPECT_EQ(dlg.Image3->geometry(), QRect(20, 264, 300, 128));
     EXPECT_EQ(dlg.Edits[0]->text(), QStringLiteral("1.00"));
     EXPECT_TRUE(dlg.Radios[std::size_t(Radio::RBHoehen)]->isChecked());
-    for (QPushButton* b :
-        { dlg.Button3, dlg.Button4, dlg.BTTestbild, dlg.BTCload, dlg.BTCSave, dlg.BTPrintGkril })
+    for (QPushButton* b : { dlg.BTTestbild, dlg.BTPrintGkril })
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(dlg.Timer1->interval(), 500);
     EXPECT_EQ(dlg.Timer2->interval(), 100);

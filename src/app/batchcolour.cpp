@@ -1,0 +1,41 @@
+#include "app/batchcolour.h"
+
+#include "app/settingsio.h"
+#include "core/colour/colordialogmodel.h"
+#include "core/settings/settingsstore.h"
+
+#include <QFileInfo>
+
+namespace
+{
+bool Fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+} // namespace
+
+bool BatchColourCorrection(const BatchOptions& options, ColorCorrection& out, QString* error)
+{
+    // The model resets Out: the dialog's state at its creation.
+    ColorDialogModel model(out);
+    try {
+        if (!options.ColourFile.isEmpty()) {
+            const QString& file = options.ColourFile;
+            if (!QFileInfo(file).isFile())
+                return Fail(error, QStringLiteral("Datei %1 nicht gefunden").arg(file));
+            SettingsStore store = SettingsStore::CreateIniFile(file);
+            if (!IsColourDefinition(store))
+                return Fail(error, QStringLiteral("Datei %1 ist keine Farbdefinition").arg(file));
+            model.ReadSettings(store);
+        } else if (options.ColourCorrection) {
+            SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
+            model.ReadSettings(store);
+        }
+    } catch (const SettingsError& e) {
+        ResetColorCorrection(out);
+        return Fail(error, e.Message());
+    }
+    return true;
+}

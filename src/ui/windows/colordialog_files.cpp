@@ -1,0 +1,114 @@
+// The colour dialog's colour definition files ("Laden", "Speichern" on both sheets) and its
+// button "Testbild", which opens the test window.
+#include "core/base/messages.h"
+#include "core/settings/settingsstore.h"
+#include "ui/windows/colordialog.h"
+#include "ui/windows/colortestwindow.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace
+{
+// Both spellings: a file saved elsewhere as "X.KVC" is a different name here, but the same kind.
+const QString kFilter = QStringLiteral("Kelvora Colordefinition (*.kvc *.KVC)");
+
+QString ColourFolder()
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
+
+QString RunColourDialog(QWidget* parent, bool save)
+{
+    QFileDialog dialog(parent,
+        save ? QStringLiteral("Farbdefinition speichern") : QStringLiteral("Farbdefinition laden"),
+        ColourFolder(), kFilter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The dialog asks itself about the file really written, after the extension is added.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+} // namespace
+
+void ColorDialog::BTCloadClick()
+{
+    const QString file = ColourOpenDialog ? ColourOpenDialog() : RunColourDialog(this, false);
+    // A name that is not there (typed into the dialog) is passed over without a word.
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    LoadColourFile(file);
+}
+
+void ColorDialog::BTCSaveClick()
+{
+    const QString chosen = ColourSaveDialog ? ColourSaveDialog() : RunColourDialog(this, true);
+    if (chosen.isEmpty())
+        return;
+    const QString file = ColourFileName(chosen);
+    if (QFileInfo::exists(file) && !AskYesNo(QStringLiteral("Datei existiert, Überschreiben?")))
+        return;
+    SaveColourFile(file);
+}
+
+bool ColorDialog::LoadColourFile(const QString& file)
+{
+    if (!QFileInfo(file).isFile()) {
+        ShowInfo(QStringLiteral("Datei %1 nicht gefunden, Abbruch...").arg(file));
+        return false;
+    }
+    try {
+        SettingsStore store = SettingsStore::CreateIniFile(file);
+        if (!IsColourDefinition(store)) {
+            ShowInfo(QStringLiteral("Datei %1 ist keine Farbdefinition, Abbruch...").arg(file));
+            return false;
+        }
+        ReadSettingsAsStep(store);
+        return true;
+    } catch (const SettingsError& e) {
+        ShowInfo(e.Message());
+        return false;
+    }
+}
+
+bool ColorDialog::SaveColourFile(const QString& file)
+{
+    try {
+        // Over an existing file: its other sections and keys are written back unchanged.
+        SettingsStore store = SettingsStore::CreateIniFile(file);
+        m_model.WriteSettings(store);
+        store.UpdateFile();
+        return true;
+    } catch (const SettingsError& e) {
+        ShowInfo(e.Message());
+        return false;
+    }
+}
+
+void ColorDialog::SetTestWindow(ColorTestWindow* window)
+{
+    if (m_testWindow)
+        disconnect(this, &ColorDialog::TestTimerRequested, m_testWindow, nullptr);
+    m_testWindow = window;
+    BTTestbild->setEnabled(window != nullptr);
+    if (window)
+        connect(this, &ColorDialog::TestTimerRequested, window, &ColorTestWindow::StartTimer);
+}
+
+void ColorDialog::BTTestbildClick()
+{
+    if (!m_testWindow)
+        return;
+    m_testWindow->show();
+    m_testWindow->raise();
+    m_testWindow->activateWindow();
+    if (m_testWindow->Image1Bitmap().isNull())
+        m_testWindow->UpDownClick(true);
+}

@@ -1,0 +1,358 @@
+#include "ui/windows/colortestwindow.h"
+
+#include "core/base/hourglass.h"
+#include "core/colour/colorengine.h"
+#include "core/colour/colortest.h"
+#include "core/pictures/fitting.h"
+#include "core/pictures/imagefiles.h"
+#include "core/pictures/pictureloading.h"
+#include "ui/windows/colordialog.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+
+#include <exception>
+
+// A bitmap at its natural size in the panel's top-left corner, the rest in the window colour.
+class TestPanelView : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void SetPicture(const QImage& picture)
+    {
+        m_picture = picture;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        painter.drawImage(0, 0, m_picture);
+    }
+
+private:
+    QImage m_picture;
+};
+
+// The transparent surface over the left picture: it draws the selection frame and hands the
+// mouse to the window.
+class SelectionView : public QWidget
+{
+public:
+    explicit SelectionView(ColorTestWindow* window, QWidget* parent)
+        : QWidget(parent)
+        , m_window(window)
+    {
+        setMouseTracking(true);
+    }
+    void SetFrame(const QRect& frame)
+    {
+        m_frame = frame;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_frame.isNull())
+            return;
+        // Dotted in black over white, so the frame shows on any picture.
+        QPainter painter(this);
+        const QRect r = m_frame.adjusted(0, 0, -1, -1);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(r);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(r);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const bool leftAlone = event->button() == Qt::LeftButton
+            && event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+        m_window->Image1MouseDown(leftAlone, event->position().toPoint());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const bool leftAlone
+            = event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+        m_window->Image1MouseMove(leftAlone, event->position().toPoint());
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { m_window->Image1MouseUp(); }
+
+private:
+    ColorTestWindow* m_window;
+    QRect m_frame;
+};
+
+// The swatch of the probed colour.
+class SwatchView : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void SetColour(const QColor& colour)
+    {
+        m_colour = colour;
+        update();
+    }
+    QColor Colour() const { return m_colour; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_colour);
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QColor m_colour = Qt::white;
+};
+
+ColorTestWindow::ColorTestWindow(ColorDialog* dialog, QWidget* parent)
+    : ColorTestWindow(dialog, CurrentColorCorrection, parent)
+{
+}
+
+ColorTestWindow::ColorTestWindow(
+    ColorDialog* dialog, const ColorCorrection& correction, QWidget* parent)
+    : QDialog(parent)
+    , m_dialog(dialog)
+    , m_correction(correction)
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Farbtest"));
+    setModal(false);
+    setFixedSize(ClientWidth, ClientHeight);
+    setMouseTracking(true);
+    CreateControls();
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(TimerMs);
+    connect(Timer, &QTimer::timeout, this, &ColorTestWindow::TimerTimer);
+    connect(UpDownNext, &QToolButton::clicked, this, [this] { UpDownClick(true); });
+    connect(UpDownPrev, &QToolButton::clicked, this, [this] { UpDownClick(false); });
+    Timer->start();
+}
+
+ColorTestWindow::~ColorTestWindow() = default;
+
+void ColorTestWindow::CreateControls()
+{
+    GroupBox1 = new QGroupBox(QStringLiteral("Original"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 16, 305, 345);
+    Image1 = m_leftView = new TestPanelView(GroupBox1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(7, 17, kTestPanelWidth, kTestPanelHeight);
+    PaintBox1 = m_selectionView = new SelectionView(this, GroupBox1);
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    PaintBox1->setGeometry(7, 17, 298, 328);
+    PaintBox1->raise();
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Korrigiert"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(320, 16, 305, 345);
+    Image2 = m_rightView = new TestPanelView(GroupBox2);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(7, 17, kTestPanelWidth, kTestPanelHeight);
+
+    Label1 = new QLabel(QStringLiteral("Original"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 368, 600, 16);
+    Shape1 = m_swatch = new SwatchView(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(8, 0, 49, 15);
+    Shape1->hide();
+
+    // Two stacked arrows: the upper one steps to the next picture.
+    auto* upDown = new QWidget(this);
+    upDown->setObjectName(QStringLiteral("UpDown1"));
+    upDown->setGeometry(632, 20, 16, 341);
+    UpDownNext = new QToolButton(upDown);
+    UpDownNext->setArrowType(Qt::UpArrow);
+    UpDownNext->setGeometry(0, 0, 16, 170);
+    UpDownPrev = new QToolButton(upDown);
+    UpDownPrev->setArrowType(Qt::DownArrow);
+    UpDownPrev->setGeometry(0, 170, 16, 171);
+}
+
+void ColorTestWindow::UpDownClick(bool next)
+{
+    int count = CatalogueCount ? CatalogueCount() : 0;
+    if (count < 1 && AddPictures) {
+        AddPictures();
+        count = CatalogueCount ? CatalogueCount() : 0;
+    }
+    if (count < 1) {
+        // Nothing to show: the window goes until there are pictures.
+        m_index = -1;
+        ClearPictures();
+        Label1->setText(QStringLiteral("Original"));
+        hide();
+        return;
+    }
+    const HourGlass hourglass;
+    m_index = StepTestIndex(m_index, next, count);
+    const QString path = CataloguePath ? CataloguePath(m_index) : QString();
+    const bool loaded = QFileInfo(path).isFile() && IsImageFile(path) && LoadTestPicture(path);
+    if (loaded) {
+        Label1->setText(TestPictureLabel(path, m_index));
+    } else {
+        // Never the previous picture under this entry's name.
+        ClearPictures();
+        Label1->setText(TestPictureLabel(path, m_index) + QStringLiteral(": nicht lesbar"));
+    }
+    CorrectRight();
+}
+
+bool ColorTestWindow::LoadTestPicture(const QString& file)
+{
+    // The previous picture goes first: only one full-size picture is held at a time.
+    ClearPictures();
+    try {
+        QImage loaded = LoadFullPicture(file);
+        if (loaded.format() == QImage::Format_BGR888)
+            m_fullPicture = std::move(loaded);
+        else
+            ToBitmap24(loaded, m_fullPicture);
+        m_fitPicture = FitTestPicture(m_fullPicture);
+    } catch (const std::exception&) {
+        ClearPictures();
+        return false;
+    }
+    if (m_fullPicture.isNull() || m_fitPicture.isNull()) {
+        ClearPictures();
+        return false;
+    }
+    m_image1 = m_fitPicture;
+    m_displayRatio = DisplayRatio(m_image1.width(), m_fullPicture.width());
+    ShowPictures();
+    return true;
+}
+
+void ColorTestWindow::ClearPictures()
+{
+    m_fullPicture = QImage();
+    m_fitPicture = QImage();
+    m_image1 = QImage();
+    m_image2 = QImage();
+    m_displayRatio = 1.0;
+    m_selecting = false;
+    m_selectionView->SetFrame(QRect());
+    ShowPictures();
+}
+
+void ColorTestWindow::ShowPictures()
+{
+    m_leftView->SetPicture(m_image1);
+    m_rightView->SetPicture(m_image2);
+}
+
+void ColorTestWindow::CorrectRight()
+{
+    ApplyColorCorrection(m_image1, m_image2, m_correction);
+    m_rightView->SetPicture(m_image2);
+}
+
+QColor ColorTestWindow::SwatchColour() const
+{
+    return m_swatch->Colour();
+}
+
+void ColorTestWindow::StartTimer()
+{
+    if (!Timer->isActive())
+        Timer->start();
+}
+
+void ColorTestWindow::TimerTimer()
+{
+    if (!m_image1.isNull())
+        CorrectRight();
+    Timer->stop();
+}
+
+QRect ColorTestWindow::SelectionFrame() const
+{
+    if (!m_selecting)
+        return {};
+    return { m_selection, SelectionSize(m_displayRatio) };
+}
+
+void ColorTestWindow::Image1MouseDown(bool leftAlone, QPoint at)
+{
+    if (!m_fitPicture.isNull()) {
+        m_image1 = m_fitPicture;
+        m_leftView->SetPicture(m_image1);
+        CorrectRight();
+    }
+    if (!leftAlone)
+        return;
+    m_selection = at;
+    m_selecting = true;
+    m_selectionView->SetFrame(SelectionFrame());
+}
+
+void ColorTestWindow::Image1MouseMove(bool leftAlone, QPoint at)
+{
+    if (leftAlone) {
+        m_selection = at;
+        m_selecting = true;
+        m_selectionView->SetFrame(SelectionFrame());
+        return;
+    }
+    if (!m_dialog || !m_dialog->isVisible() || !ProbeInside(m_image1, at))
+        return;
+    const QRgb colour = m_image1.pixel(at);
+    m_swatch->SetColour(QColor(colour));
+    Shape1->show();
+    m_dialog->SetColourMarker(GraphMarkerFor(colour & 0xFFFFFFu));
+}
+
+void ColorTestWindow::Image1MouseUp()
+{
+    m_selecting = false;
+    m_selectionView->SetFrame(QRect());
+    if (m_fullPicture.isNull())
+        return;
+    if (!(m_displayRatio > 0))
+        m_displayRatio = 1.0;
+    m_image1 = TestCrop(m_fullPicture, m_selection, m_displayRatio);
+    m_leftView->SetPicture(m_image1);
+    CorrectRight();
+}
+
+void ColorTestWindow::FormMouseMove()
+{
+    Shape1->hide();
+}
+
+void ColorTestWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_dialog)
+        m_dialog->Model().SetTestWindowVisible(true);
+    // The right panel catches up with changes made while the window was closed.
+    StartTimer();
+}
+
+void ColorTestWindow::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (m_dialog)
+        m_dialog->Model().SetTestWindowVisible(false);
+    Timer->stop();
+}
+
+void ColorTestWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    QDialog::mouseMoveEvent(event);
+    FormMouseMove();
+}
