@@ -303,22 +303,16 @@ PrintHooks BatchHooks(const std::vector<PrintPicture>& pictures, int& dpi)
     return hooks;
 }
 
-// The correction the gray wedge is printed through: the one the picture print uses for
-// --colour-correction.
-const ColorCorrection& GrayWedgeCorrection(const BatchOptions&)
-{
-    return CurrentColorCorrection;
-}
-
 // --gray-wedge: one wedge on the destination already chosen; the PDF goes in place only when
 // the wedge was printed.
-int RunGrayWedge(QtPrinterDevice& device, const BatchOptions& o, const QString& partFile)
+int RunGrayWedge(QtPrinterDevice& device, const BatchOptions& o, const ColorCorrection& correction,
+    const QString& partFile)
 {
     PageGeometry geometry;
     ReadPrinterGeometry(device, geometry);
     const int n = *o.GrayWedge;
     const GrayWedgeResult result
-        = PrintGrayWedge(device, geometry, o.Dpi.value_or(300), n, GrayWedgeCorrection(o));
+        = PrintGrayWedge(device, geometry, o.Dpi.value_or(300), n, correction);
     if (!result.Printed) {
         Say(QStringLiteral("Kelvora: ") + result.Reason);
         if (!partFile.isEmpty()) {
@@ -360,7 +354,9 @@ int RunBatchPrint(const BatchOptions& o)
     }
     // A template that ticks "Farbkorrektur aktiv" asks for the saved correction, as the option.
     BatchOptions colourOptions = o;
-    colourOptions.ColourCorrection = o.ColourCorrection || base.ColourCorrect;
+    // The gray wedge always shows the saved correction's curves (or those of --colour): that is
+    // what it is printed for.
+    colourOptions.ColourCorrection = o.ColourCorrection || base.ColourCorrect || o.GrayWedge;
     ColorCorrection correction;
     QString colourError;
     if (!BatchColourCorrection(colourOptions, correction, &colourError)) {
@@ -373,7 +369,7 @@ int RunBatchPrint(const BatchOptions& o)
     if (!ChooseDestination(device, o, partFile))
         return 1;
     if (o.GrayWedge)
-        return RunGrayWedge(device, o, partFile);
+        return RunGrayWedge(device, o, correction, partFile);
 
     int refused = 0;
     const QStringList files = PicturesToLoad(o.Files, refused);
