@@ -186,6 +186,12 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
             ++report.PagesStarted;
         }
     }
-    device.EndDoc();
+    if (!device.EndDoc(&report.DeliveryError)) {
+        if (report.DeliveryError.isEmpty())
+            report.DeliveryError = QStringLiteral("Der Drucker hat das Dokument nicht angenommen.");
+    } else {
+        report.DeliveryError.clear();
+        report.SavedDocument = device.SavedDocument();
+    }
     return report;
 }

@@ -1,6 +1,17 @@
 #include "ui/printer/cupsprinter.h"
 
+#include <QStringList>
+
 #include <cups/cups.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <vector>
+#include <thread>
+#include <unistd.h>
 
 int CupsDefaultResolution(const QString& printerName)
 {
@@ -24,4 +35,140 @@ int CupsDefaultResolution(const QString& printerName)
     }
     cupsFreeDests(1, dest);
     return dpi > 0 ? dpi : 0;
+}
+
+int PrintSystemTimeLimitMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("KELVORA_PRINT_SYSTEM_TIMEOUT_MS", &ok);
+    return ok && ms > 0 ? ms : 30000;
+}
+
+QString PrintSystemSilentText()
+{
+    return QStringLiteral("Drucksystem antwortet nicht (keine Antwort in %1 s)")
+        .arg(PrintSystemTimeLimitMs() / 1000.0, 0, 'g', 3);
+}
+
+bool RunWithinTimeLimit(std::function<void()> call)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([call = std::move(call), done] {
+        try {
+            call();
+        } catch (...) {
+            // the caller learns nothing more from a failed call than from a finished one
+        }
+        done->set_value();
+    }).detach();
+    return finished.wait_for(std::chrono::milliseconds(PrintSystemTimeLimitMs()))
+        == std::future_status::ready;
+}
+
+namespace
+{
+// Gives up a wait that reached the time limit instead of waiting again.
+int GiveUp(http_t*, void*)
+{
+    return 0;
+}
+
+// What the scheduler says about Queue, in German: whether it accepts jobs, whether it is
+// stopped, and its own message; empty when it says nothing.
+QString QueueState(http_t* http, const QByteArray& queue)
+{
+    cups_dest_t* dest = cupsGetNamedDest(http, queue.constData(), nullptr);
+    if (!dest)
+        return {};
+    auto option = [dest](const char* name) {
+        const char* v = cupsGetOption(name, dest->num_options, dest->options);
+        return QString::fromUtf8(v ? v : "");
+    };
+    QStringList state;
+    if (option("printer-is-accepting-jobs") == QLatin1String("false"))
+        state << QStringLiteral("sie nimmt keine Aufträge an");
+    if (option("printer-state") == QLatin1String("5"))
+        state << QStringLiteral("sie ist angehalten");
+    const QString message = option("printer-state-message");
+    if (!message.isEmpty())
+        state << QStringLiteral("Meldung „%1“").arg(message);
+    cupsFreeDests(1, dest);
+    return state.join(QStringLiteral(", "));
+}
+
+bool TimedOut(http_t* http)
+{
+    return httpError(http) == ETIMEDOUT || cupsLastError() == IPP_STATUS_ERROR_TIMEOUT;
+}
+} // namespace
+
+CupsJobResult SubmitPdfToQueue(const QString& printerName, int fd, const CupsOptions& options)
+{
+    CupsJobResult result;
+    const int limitMs = PrintSystemTimeLimitMs();
+    // CUPS expects the queue without the instance; the instance only chose the options.
+    const QByteArray queue = printerName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const QString queueText = QString::fromLocal8Bit(queue);
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+        limitMs, nullptr);
+    if (!http) {
+        result.Error = errno == ETIMEDOUT
+            ? PrintSystemSilentText()
+            : QStringLiteral("Das Drucksystem ist nicht erreichbar (%1)")
+                  .arg(QString::fromLocal8Bit(cupsLastErrorString()));
+        return result;
+    }
+    httpSetTimeout(http, limitMs / 1000.0, GiveUp, nullptr);
+    auto fail = [&](const QString& what) {
+        if (TimedOut(http))
+            result.Error = PrintSystemSilentText();
+        else
+            result.Error = what + QStringLiteral(": ")
+                + QString::fromLocal8Bit(cupsLastErrorString());
+        return result;
+    };
+    std::vector<cups_option_t> opts;
+    for (const auto& o : options)
+        opts.push_back({ const_cast<char*>(o.first.constData()),
+            const_cast<char*>(o.second.constData()) });
+    const int job = cupsCreateJob(
+        http, queue.constData(), "Kelvora", int(opts.size()), opts.empty() ? nullptr : opts.data());
+    if (job <= 0) {
+        fail(QStringLiteral("Die Warteschlange „%1“ hat den Auftrag abgelehnt").arg(queueText));
+        if (!TimedOut(http)) {
+            const QString state = QueueState(http, queue);
+            if (!state.isEmpty())
+                result.Error += QStringLiteral(" (%1)").arg(state);
+        }
+        httpClose(http);
+        return result;
+    }
+    bool sent = cupsStartDocument(http, queue.constData(), job, "Kelvora", CUPS_FORMAT_PDF, 1)
+        == HTTP_STATUS_CONTINUE;
+    std::vector<char> buffer(1 << 16);
+    off_t at = 0;
+    while (sent) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (n < 0) {
+            sent = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        at += n;
+        sent = cupsWriteRequestData(http, buffer.data(), std::size_t(n)) == HTTP_STATUS_CONTINUE;
+    }
+    const ipp_status_t finished = cupsFinishDocument(http, queue.constData());
+    if (!sent || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        fail(QStringLiteral("Die Warteschlange „%1“ hat das Dokument nicht ganz erhalten")
+                 .arg(queueText));
+        if (!TimedOut(http))
+            cupsCancelJob2(http, queue.constData(), job, 0);
+        httpClose(http);
+        return result;
+    }
+    httpClose(http);
+    result.JobId = job;
+    return result;
 }
