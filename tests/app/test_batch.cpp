@@ -5,8 +5,8 @@
 #include "support/tempdir.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -189,12 +189,12 @@ TEST_F(BatchTest, PdfThatCouldNotBeWrittenWholeDoesNotReplaceTheOldOne)
     const QString out = PathOf(QStringLiteral("gut.pdf"));
     const QByteArray good("%PDF-1.4 ein guter alter Druck\n");
     WriteFile(QStringLiteral("gut.pdf"), good);
-    const ProgramRun run = RunKelvora(
-        QStringList { "--print", "--margins", "auto", "--output", out } + Samples(2), dir.path(),
-        QProcessEnvironment::systemEnvironment(), [] {
-            const rlimit small = { 64 * 1024, 64 * 1024 };
-            ::setrlimit(RLIMIT_FSIZE, &small);
-        });
+    const ProgramRun run
+        = RunKelvora(QStringList { "--print", "--margins", "auto", "--output", out } + Samples(2),
+            dir.path(), QProcessEnvironment::systemEnvironment(), [] {
+                const rlimit small = { 64 * 1024, 64 * 1024 };
+                ::setrlimit(RLIMIT_FSIZE, &small);
+            });
     EXPECT_EQ(run.exitCode, 1) << Show(run);
     EXPECT_TRUE(run.err.contains(QStringLiteral("nicht vollständig geschrieben"))) << Show(run);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Druck fehlgeschlagen"))) << Show(run);
@@ -367,7 +367,9 @@ TEST_F(BatchTest, OutputNameThatIsNoTextIsWrittenByteForByte)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QByteArray expected = QFile::encodeName(dir.path()) + "/\xffout.pdf";
     EXPECT_EQ(::access(expected.constData(), F_OK), 0);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    // Qt cannot name it, so it is removed by its bytes; nothing else may be left.
+    ::unlink(expected.constData());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << QDir(dir.path()).entryList().join(' ').toStdString();
 }
 
 TEST_F(BatchTest, PrintSystemThatNeverAnswersEndsTheJobWithinTheLimit)
@@ -383,8 +385,8 @@ TEST_F(BatchTest, PrintSystemThatNeverAnswersEndsTheJobWithinTheLimit)
     ASSERT_EQ(::listen(listener, 64), 0);
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CUPS_SERVER"),
-        QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)));
+    env.insert(
+        QStringLiteral("CUPS_SERVER"), QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)));
     env.insert(QStringLiteral("KELVORA_PRINT_SYSTEM_TIMEOUT_MS"), QStringLiteral("1500"));
     QElapsedTimer clock;
     clock.start();

@@ -14,9 +14,8 @@
 #include <QTemporaryDir>
 
 #include <csignal>
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -37,6 +36,12 @@ protected:
     QString queueDir, output, queue;
     QStringList samples;
 };
+
+// Kelvora's spool files in Folder (Qt puts its runtime folder there too).
+QStringList SpoolFiles(const QString& folder)
+{
+    return QDir(folder).entryList({ QStringLiteral("kelvora-spool-*") }, QDir::Files);
+}
 
 std::string Show(const ProgramRun& run)
 {
@@ -110,7 +115,8 @@ TEST_F(BatchCupsTest, JobsTheQueueDidNotTakeWholeAreFailures)
         SCOPED_TRACE(c.what);
         const bool reject = c.childSetup == nullptr;
         if (reject)
-            RunTool(QStringLiteral("cupsreject"), { QStringLiteral("-r"), QStringLiteral("Wartung"), queue });
+            RunTool(QStringLiteral("cupsreject"),
+                { QStringLiteral("-r"), QStringLiteral("Wartung"), queue });
         QFile::remove(output);
         const ProgramRun run = RunKelvora(args, dir.path(), env, c.childSetup);
         if (reject)
@@ -120,10 +126,10 @@ TEST_F(BatchCupsTest, JobsTheQueueDidNotTakeWholeAreFailures)
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << Show(run);
         if (reject) {
             EXPECT_TRUE(run.err.contains(QStringLiteral("Wartung"))) << "the queue's state\n"
-                                                                      << Show(run);
+                                                                     << Show(run);
         }
         EXPECT_FALSE(run.err.contains(QStringLiteral("Seiten gedruckt"))) << Show(run);
-        EXPECT_TRUE(QDir(spool.path()).isEmpty()) << "spool file left";
+        EXPECT_TRUE(SpoolFiles(spool.path()).isEmpty()) << "spool file left";
         ASSERT_TRUE(WaitForQueue());
         EXPECT_FALSE(QFileInfo::exists(output)) << "nothing printed";
     }
@@ -132,7 +138,8 @@ TEST_F(BatchCupsTest, JobsTheQueueDidNotTakeWholeAreFailures)
 TEST_F(BatchCupsTest, EndedFromOutsideItLeavesNoSpoolFile)
 {
     QTemporaryDir spool;
-    const QStringList big = WriteSamples(PathOf(QStringLiteral("gross")), 8, QStringLiteral("3000x2000"));
+    const QStringList big
+        = WriteSamples(PathOf(QStringLiteral("gross")), 8, QStringLiteral("3000x2000"));
     ASSERT_EQ(big.size(), 8);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -151,12 +158,12 @@ TEST_F(BatchCupsTest, EndedFromOutsideItLeavesNoSpoolFile)
     }
     ASSERT_EQ(p.state(), QProcess::Running) << progress.toStdString();
     ::kill(pid_t(p.processId()), SIGSTOP);
-    EXPECT_FALSE(QDir(spool.path()).isEmpty()) << "the spool file is being written";
+    EXPECT_FALSE(SpoolFiles(spool.path()).isEmpty()) << "the spool file is being written";
     p.terminate();
     ::kill(pid_t(p.processId()), SIGCONT);
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ended by its signal";
-    EXPECT_TRUE(QDir(spool.path()).isEmpty())
-        << QDir(spool.path()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(SpoolFiles(spool.path()).isEmpty())
+        << SpoolFiles(spool.path()).join(' ').toStdString();
     ASSERT_TRUE(WaitForQueue());
 }

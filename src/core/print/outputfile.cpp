@@ -117,7 +117,8 @@ OutputRefusal OutputFile::ResolveNew(
     const QByteArray& folder, const QByteArray& stem, QString* error)
 {
     for (int k = 1; k <= kMaxNumbered; ++k) {
-        const QByteArray name = k == 1 ? stem + ".pdf" : stem + '-' + QByteArray::number(k) + ".pdf";
+        const QByteArray name
+            = k == 1 ? stem + ".pdf" : stem + '-' + QByteArray::number(k) + ".pdf";
         const OutputRefusal r = Resolve(Join(folder, name), error);
         if (r == OutputRefusal::Unwritable)
             return r;

@@ -264,8 +264,9 @@ bool QtPrinterDevice::OpenSpool(QString* error)
     m_spoolFd = ::mkostemp(name.data(), O_CLOEXEC);
     if (m_spoolFd < 0) {
         if (error)
-            *error = QStringLiteral("Im Temporärordner %1 kann keine Druckdatei angelegt werden: %2")
-                         .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)));
+            *error
+                = QStringLiteral("Im Temporärordner %1 kann keine Druckdatei angelegt werden: %2")
+                      .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     m_spoolPath = name;
@@ -299,8 +300,8 @@ bool QtPrinterDevice::OpenPdfPart(QString* error)
         QByteArray stem = m_pdfPath.mid(slash + 1);
         if (stem.endsWith(".pdf"))
             stem.chop(4);
-        refusal = pdf->ResolveNew(slash < 0 ? QByteArray(".") : m_pdfPath.left(qMax<qsizetype>(slash, 1)),
-            stem, &reason);
+        refusal = pdf->ResolveNew(
+            slash < 0 ? QByteArray(".") : m_pdfPath.left(qMax<qsizetype>(slash, 1)), stem, &reason);
     } else {
         refusal = pdf->Resolve(m_pdfPath, &reason);
     }
@@ -364,7 +365,8 @@ bool QtPrinterDevice::DeliverSpool(QString* error)
                                 "geschrieben werden (Speicher voll?)")
                      .arg(QDir::toNativeSeparators(QDir::tempPath()));
     } else {
-        const CupsJobResult job = SubmitPdfToQueue(m_printer.printerName(), m_spoolFd, JobOptions());
+        const CupsJobResult job
+            = SubmitPdfToQueue(m_printer.printerName(), m_spoolFd, JobOptions());
         ok = job.JobId > 0;
         m_lastJobId = job.JobId;
         reason = job.Error;

@@ -159,7 +159,7 @@ void MainWindow::BTPrintClick()
     if (report.Opened && report.DeliveryError.isEmpty() && !report.SavedDocument.isEmpty()
         && AskYesNo(QStringLiteral("Kein Drucker erreichbar: der Druck wurde als PDF-Datei "
                                    "gespeichert:\n%1\n\nOrdner öffnen?")
-                .arg(QDir::toNativeSeparators(report.SavedDocument))))
+                        .arg(QDir::toNativeSeparators(report.SavedDocument))))
         QDesktopServices::openUrl(
             QUrl::fromLocalFile(QFileInfo(report.SavedDocument).absolutePath()));
 }

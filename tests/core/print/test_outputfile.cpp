@@ -106,8 +106,8 @@ TEST_F(OutputFileTest, DotDotThroughALinkIsResolvedAsTheSystemDoes)
     QString error;
     ASSERT_EQ(out.Resolve(Bytes(QStringLiteral("link/../out.pdf")), &error), OutputRefusal::None)
         << error.toStdString();
-    const QByteArray real = QFile::encodeName(QDir(PathOf(QStringLiteral("tief"))).canonicalPath())
-        + "/out.pdf";
+    const QByteArray real
+        = QFile::encodeName(QDir(PathOf(QStringLiteral("tief"))).canonicalPath()) + "/out.pdf";
     EXPECT_EQ(out.Path(), real);
     ASSERT_TRUE(WriteThrough(out, kPdf, &error)) << error.toStdString();
     EXPECT_EQ(ReadAll(real), kPdf);
@@ -115,19 +115,20 @@ TEST_F(OutputFileTest, DotDotThroughALinkIsResolvedAsTheSystemDoes)
 
     // A folder missing behind the link is found out at once, not after the job.
     ASSERT_TRUE(::symlink("weg/innen", Bytes(QStringLiteral("link2")).constData()) == 0);
-    EXPECT_EQ(out.Resolve(Bytes(QStringLiteral("link2/../out.pdf")), &error),
-        OutputRefusal::Unwritable);
+    EXPECT_EQ(
+        out.Resolve(Bytes(QStringLiteral("link2/../out.pdf")), &error), OutputRefusal::Unwritable);
 }
 
 TEST_F(OutputFileTest, TheSameFileIsFoundThroughLinksAndOtherNames)
 {
     const QString photo = WriteFile(QStringLiteral("foto.jpg"), "JPEG");
     ASSERT_TRUE(QFile::link(photo, PathOf(QStringLiteral("verweis.jpg"))));
-    ASSERT_EQ(::link(QFile::encodeName(photo).constData(), Bytes(QStringLiteral("hart.jpg")).constData()), 0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(photo).constData(), Bytes(QStringLiteral("hart.jpg")).constData()),
+        0);
     const QByteArray other = QFile::encodeName(WriteFile(QStringLiteral("anders.jpg"), "JPEG"));
-    for (const QString& name :
-        { QStringLiteral("foto.jpg"), QStringLiteral("verweis.jpg"), QStringLiteral("hart.jpg"),
-            QStringLiteral("./foto.jpg") }) {
+    for (const QString& name : { QStringLiteral("foto.jpg"), QStringLiteral("verweis.jpg"),
+             QStringLiteral("hart.jpg"), QStringLiteral("./foto.jpg") }) {
         SCOPED_TRACE(name.toStdString());
         OutputFile out;
         QString error;

@@ -111,7 +111,8 @@ TEST_F(CupsQueueTest, SchedulerThatStopsAnsweringEndsTheDocumentWithinTheLimit)
     ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
     DrawTestPage(device);
     qputenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS", "1500");
-    cupsSetServer(QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)).toLatin1().constData());
+    cupsSetServer(
+        QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)).toLatin1().constData());
     QElapsedTimer clock;
     clock.start();
     const bool delivered = device.EndDoc(&error);
@@ -120,7 +121,8 @@ TEST_F(CupsQueueTest, SchedulerThatStopsAnsweringEndsTheDocumentWithinTheLimit)
     qunsetenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS");
     ::close(listener);
     EXPECT_FALSE(delivered);
-    EXPECT_TRUE(error.contains(QStringLiteral("Drucksystem antwortet nicht"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Drucksystem antwortet nicht")))
+        << error.toStdString();
     EXPECT_LT(took, 10000);
     EXPECT_FALSE(device.DocOpen());
 }

@@ -168,7 +168,8 @@ TEST_F(PdfPrinterTest, DocumentCutShortIsAFailureAndLeavesNoFile)
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(delivered);
-    EXPECT_TRUE(error.contains(QStringLiteral("nicht vollständig geschrieben"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("nicht vollständig geschrieben")))
+        << error.toStdString();
     EXPECT_TRUE(error.contains(pdf)) << error.toStdString();
     EXPECT_TRUE(device.SavedDocument().isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
