@@ -9,23 +9,26 @@
 #include "core/layout/pagelayout.h"
 #include "core/pictures/imagefiles.h"
 #include "core/print/graywedgeprint.h"
+#include "core/print/outputfile.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
 #include "core/print/printorder.h"
 #include "core/settings/settingsstore.h"
+#include "ui/printer/cupsprinter.h"
 #include "ui/printer/currentprinter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <QStorageInfo>
 
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace
 {
@@ -51,18 +54,30 @@ struct MessageHookScope {
     MessageHook previous;
 };
 
-// The folder of Output must take a new file; Output itself must not be a folder.
-bool OutputWritable(const QString& output)
+// The file --output names, resolved once (links and ".." as the system follows them): 0 when it
+// may be written, else the exit status: 2 when it names an input picture or anything but a
+// regular file or a new name (a device, a folder), 1 when its folder is missing or read-only.
+int CheckOutput(const BatchOptions& o, QByteArray& resolved)
 {
-    const QFileInfo info(output);
-    const QFileInfo folder(info.absolutePath());
-    if (info.isDir() || !folder.isDir() || !folder.isWritable()) {
-        Say(QStringLiteral("Kelvora: %1 kann nicht geschrieben werden: der Ordner fehlt, ist "
-                           "schreibgeschützt, oder der Name ist ein Ordner")
-                .arg(output));
-        return false;
+    OutputFile out;
+    QString reason;
+    const QByteArray given = o.OutputBytes.isEmpty() ? QFile::encodeName(o.Output) : o.OutputBytes;
+    const OutputRefusal refusal = out.Resolve(given, &reason);
+    if (refusal != OutputRefusal::None) {
+        Say(QStringLiteral("Kelvora: ") + reason);
+        return refusal == OutputRefusal::NotAFile ? 2 : 1;
     }
-    return true;
+    QList<QByteArray> inputs;
+    for (const QString& file : o.Files)
+        inputs << QFile::encodeName(file);
+    const QByteArray same = out.SameFileAmong(inputs);
+    if (!same.isEmpty()) {
+        Say(QStringLiteral("Kelvora: --output %1 ist das Bild %2 und würde überschrieben; Abbruch")
+                .arg(QFile::decodeName(given), QFile::decodeName(same)));
+        return 2;
+    }
+    resolved = out.Path();
+    return 0;
 }
 
 bool ChoosePrinter(QtPrinterDevice& device, const QString& name)
@@ -82,10 +97,10 @@ bool ChoosePrinter(QtPrinterDevice& device, const QString& name)
     return true;
 }
 
-bool ChooseDestination(QtPrinterDevice& device, const BatchOptions& o, const QString& partFile)
+bool ChooseDestination(QtPrinterDevice& device, const BatchOptions& o, const QByteArray& output)
 {
-    if (!o.Output.isEmpty())
-        device.SelectPdfFile(partFile);
+    if (!output.isEmpty())
+        device.SelectPdfFile(output);
     else if (!o.Printer.isEmpty()) {
         if (!ChoosePrinter(device, o.Printer))
             return false;
@@ -101,9 +116,8 @@ bool ChooseDestination(QtPrinterDevice& device, const BatchOptions& o, const QSt
         device.Printer().setPageOrientation(QPageLayout::Landscape);
     device.PrinterChanged();
     Say(QStringLiteral("Drucke auf: %1")
-            .arg(o.Output.isEmpty()
-                    ? device.Description()
-                    : QStringLiteral("PDF-Datei %1").arg(QFileInfo(o.Output).absoluteFilePath())));
+            .arg(output.isEmpty() ? device.Description()
+                                  : QStringLiteral("PDF-Datei %1").arg(QFile::decodeName(output))));
     return true;
 }
 
@@ -152,71 +166,6 @@ QStringList PicturesToLoad(const QStringList& files, int& refused)
     return pictures;
 }
 
-// Qt's PDF writer does not report failed writes (a full disk): a complete PDF ends with its
-// end-of-file mark.
-bool PdfComplete(const QString& file)
-{
-    QFile f(file);
-    if (!QFileInfo(file).isFile() || f.size() < 16 || !f.open(QIODevice::ReadOnly)
-        || !f.seek(f.size() - qMin<qint64>(f.size(), 1024)))
-        return false;
-    return f.readAll().contains("%%EOF");
-}
-
-// Puts the finished PDF in place of Output in one step: the old file stays whole until then.
-bool ReplaceOutput(const QString& partFile, const QString& output)
-{
-    if (!PdfComplete(partFile)) {
-        Say(QStringLiteral(
-            "Kelvora: %1 konnte nicht vollständig geschrieben werden (Speicher voll?)")
-                .arg(partFile));
-        QFile::remove(partFile);
-        return false;
-    }
-    if (std::rename(QFile::encodeName(partFile).constData(), QFile::encodeName(output).constData())
-        == 0)
-        return true;
-    Say(QStringLiteral("Kelvora: %1 kann nicht geschrieben werden").arg(output));
-    QFile::remove(partFile);
-    return false;
-}
-// The unfinished PDF is removed when the job is ended from outside (Ctrl+C, kill).
-char g_partFile[4096];
-
-extern "C" void RemovePartAndEnd(int signal)
-{
-    if (g_partFile[0])
-        ::unlink(g_partFile);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-struct PartFileGuard {
-    explicit PartFileGuard(const QString& partFile)
-    {
-        const QByteArray name = QFile::encodeName(partFile);
-        if (name.isEmpty() || name.size() >= qsizetype(sizeof g_partFile))
-            return;
-        std::memcpy(g_partFile, name.constData(), name.size() + 1);
-        // A signal the caller chose to ignore (nohup, a background job) stays ignored.
-        for (int k = 0; k < 3; ++k) {
-            previous[k] = std::signal(kSignals[k], RemovePartAndEnd);
-            if (previous[k] == SIG_IGN)
-                std::signal(kSignals[k], SIG_IGN);
-        }
-    }
-    ~PartFileGuard()
-    {
-        for (int k = 0; k < 3; ++k)
-            if (previous[k] != SIG_ERR)
-                std::signal(kSignals[k], previous[k]);
-        g_partFile[0] = 0;
-    }
-    static constexpr int kSignals[3] = { SIGINT, SIGTERM, SIGHUP };
-    void (*previous[3])(int) = { SIG_ERR, SIG_ERR, SIG_ERR };
-    PartFileGuard(const PartFileGuard&) = delete;
-    PartFileGuard& operator=(const PartFileGuard&) = delete;
-};
 } // namespace
 
 namespace
@@ -256,7 +205,9 @@ void LoadPictures(Catalogue& catalogue, const QStringList& files)
 }
 
 // Answers the checks before printing from the options; false when the print must not start.
-bool AnswerFindings(const std::vector<PrintFinding>& findings)
+// Space: the folder the document is written to, and how much it needs.
+bool AnswerFindings(const std::vector<PrintFinding>& findings, const QString& spoolFolder,
+    qint64 neededBytes, qint64 freeBytes)
 {
     for (const PrintFinding finding : findings) {
         switch (finding) {
@@ -271,8 +222,13 @@ bool AnswerFindings(const std::vector<PrintFinding>& findings)
                                "Seitenränder an den Drucker an"));
             return false;
         case PrintFinding::TemporarySpaceShort:
-            Say(QStringLiteral("Kelvora: ") + PrintFindingText(finding));
-            break; // printed anyway
+            // Printed anyway, the queue would get a document cut short.
+            Say(QStringLiteral("Kelvora: Im Ordner %1 sind %2 MB frei, der Druck braucht etwa "
+                               "%3 MB; Abbruch")
+                    .arg(spoolFolder)
+                    .arg(std::max<qint64>(freeBytes, 0) / 1000000)
+                    .arg((neededBytes + 999999) / 1000000));
+            return false;
         case PrintFinding::AskNames:
             break; // names only when --names or the template asked for them
         }
@@ -303,10 +259,10 @@ PrintHooks BatchHooks(const std::vector<PrintPicture>& pictures, int& dpi)
     return hooks;
 }
 
-// --gray-wedge: one wedge on the destination already chosen; the PDF goes in place only when
-// the wedge was printed.
+// --gray-wedge: one wedge on the destination already chosen; a PDF goes in place only when the
+// wedge was printed and the file is whole.
 int RunGrayWedge(QtPrinterDevice& device, const BatchOptions& o, const ColorCorrection& correction,
-    const QString& partFile)
+    const QByteArray& output)
 {
     PageGeometry geometry;
     ReadPrinterGeometry(device, geometry);
@@ -315,19 +271,16 @@ int RunGrayWedge(QtPrinterDevice& device, const BatchOptions& o, const ColorCorr
         = PrintGrayWedge(device, geometry, o.Dpi.value_or(300), n, correction);
     if (!result.Printed) {
         Say(QStringLiteral("Kelvora: ") + result.Reason);
-        if (!partFile.isEmpty()) {
-            QFile::remove(partFile);
-            if (QFileInfo::exists(o.Output))
-                Say(QStringLiteral("Kelvora: %1 bleibt unverändert").arg(o.Output));
-        }
+        if (!output.isEmpty() && QFileInfo::exists(QFile::decodeName(output)))
+            Say(QStringLiteral("Kelvora: %1 bleibt unverändert").arg(QFile::decodeName(output)));
         return 1;
     }
     Say(QStringLiteral("Graukeil %1 gedruckt").arg(n));
-    if (!partFile.isEmpty()) {
-        if (!ReplaceOutput(partFile, o.Output))
-            return 1;
-        Say(QStringLiteral("PDF geschrieben: %1").arg(QFileInfo(o.Output).absoluteFilePath()));
-    }
+    if (!output.isEmpty())
+        Say(QStringLiteral("PDF geschrieben: %1").arg(QFile::decodeName(output)));
+    if (!device.SavedDocument().isEmpty())
+        Say(QStringLiteral("Kein Drucker erreichbar: PDF gespeichert unter %1")
+                .arg(device.SavedDocument()));
     return 0;
 }
 } // namespace
@@ -335,13 +288,13 @@ int RunGrayWedge(QtPrinterDevice& device, const BatchOptions& o, const ColorCorr
 int RunBatchPrint(const BatchOptions& o)
 {
     MessageHookScope messages;
-    // A PDF is written beside its final name and put in place only when the job succeeded, so
-    // a failed job never leaves a broken file where a good one was.
-    QString partFile;
-    if (!o.Output.isEmpty()) {
-        if (!OutputWritable(o.Output))
-            return 1;
-        partFile = QFileInfo(o.Output).absoluteFilePath() + QStringLiteral(".part");
+    // A PDF is written beside its final name and put in place only when it is whole, so a
+    // failed job never leaves a broken file where a good one was. Its name is checked before
+    // anything is loaded.
+    QByteArray output;
+    if (!o.Output.isEmpty() || !o.OutputBytes.isEmpty()) {
+        if (const int status = CheckOutput(o, output))
+            return status;
     }
     FormatTemplate base; // the window's start values
     if (!o.Template.isEmpty()) {
@@ -364,12 +317,25 @@ int RunBatchPrint(const BatchOptions& o)
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
         return 1;
     }
-    const PartFileGuard guard(partFile);
-    QtPrinterDevice& device = CurrentPrinter();
-    if (!ChooseDestination(device, o, partFile))
+    // Making the printer asks the print system about its queues; a scheduler that never
+    // answers must not hold the job for ever. The call still waiting cannot be stopped, so the
+    // process ends here (nothing has been written yet).
+    QtPrinterDevice* printer = nullptr;
+    bool chosen = false;
+    if (!RunWithinTimeLimit([&] {
+            printer = &CurrentPrinter();
+            chosen = ChooseDestination(*printer, o, output);
+        })) {
+        Say(QStringLiteral("Kelvora: ") + PrintSystemSilentText());
+        Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (!chosen)
         return 1;
+    QtPrinterDevice& device = *printer;
     if (o.GrayWedge)
-        return RunGrayWedge(device, o, correction, partFile);
+        return RunGrayWedge(device, o, correction, output);
 
     int refused = 0;
     const QStringList files = PicturesToLoad(o.Files, refused);
@@ -394,7 +360,12 @@ int RunBatchPrint(const BatchOptions& o)
     check.Dpi = dpi;
     const bool names = o.Names || base.Names;
     check.Names = names;
-    check.TemporaryFreeBytes = FreeTemporaryBytes();
+    // The document is written beside the PDF asked for, or to the temporary folder for a queue.
+    const QString spoolFolder = output.isEmpty()
+        ? QDir::toNativeSeparators(QDir::tempPath())
+        : QFileInfo(QFile::decodeName(output)).absolutePath();
+    const QStorageInfo volume(output.isEmpty() ? QDir::tempPath() : spoolFolder);
+    check.TemporaryFreeBytes = volume.isValid() ? volume.bytesAvailable() : -1;
 
     PrintSettings settings;
     settings.FrameMM = layout.FrameMM;
@@ -403,9 +374,8 @@ int RunBatchPrint(const BatchOptions& o)
     settings.CutMarks = o.CutMarks || base.CutMarks;
     settings.Names = names;
     settings.NameSizeMM = o.NameSizeMM ? RoundToEditDecimal(*o.NameSizeMM) : base.NameSizeMM;
-    if (!AnswerFindings(CheckPrint(check))) {
-        if (!partFile.isEmpty())
-            QFile::remove(partFile);
+    if (!AnswerFindings(CheckPrint(check), spoolFolder,
+            TemporarySpaceEstimate(layout.PageCount, dpi, geometry), check.TemporaryFreeBytes)) {
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
         return 1;
     }
@@ -420,22 +390,23 @@ int RunBatchPrint(const BatchOptions& o)
         Say(QStringLiteral("Kelvora: Nicht alle Bilder wurden gedruckt:\n")
             + report.Failures.join('\n'));
 
-    const bool printed = report.Opened && !report.Cancelled && !report.Stopped;
-    if (report.Opened)
+    const bool delivered = report.Opened && report.DeliveryError.isEmpty();
+    if (report.Opened && !delivered)
+        Say(QStringLiteral("Kelvora: Druck fehlgeschlagen: ") + report.DeliveryError);
+    if (delivered)
         Say(QStringLiteral("%1 Bilder auf %2 Seiten gedruckt")
                 .arg(report.PicturesPrinted)
                 .arg(report.PagesStarted));
-    if (!partFile.isEmpty()) {
-        if (printed && report.PicturesPrinted > 0) {
-            if (!ReplaceOutput(partFile, o.Output))
-                return 1;
-            Say(QStringLiteral("PDF geschrieben: %1").arg(QFileInfo(o.Output).absoluteFilePath()));
-        } else {
-            QFile::remove(partFile);
-            if (QFileInfo::exists(o.Output))
-                Say(QStringLiteral("Kelvora: %1 bleibt unverändert").arg(o.Output));
-        }
+    if (!output.isEmpty()) {
+        if (delivered)
+            Say(QStringLiteral("PDF geschrieben: %1").arg(QFile::decodeName(output)));
+        else if (QFileInfo::exists(QFile::decodeName(output)))
+            Say(QStringLiteral("Kelvora: %1 bleibt unverändert").arg(QFile::decodeName(output)));
     }
+    if (delivered && !report.SavedDocument.isEmpty())
+        Say(QStringLiteral("Kein Drucker erreichbar: PDF gespeichert unter %1")
+                .arg(report.SavedDocument));
+    const bool printed = delivered && !report.Cancelled && !report.Stopped;
     const bool complete = printed && refused == 0 && loaded == files.size()
         && report.Failures.isEmpty() && report.PicturesPrinted == loaded;
     if (!complete)

@@ -42,8 +42,9 @@ int PaperSizeId(const QString& name)
     return -1;
 }
 
-CommandLine ParseCommandLine(const QStringList& args)
+CommandLine ParseCommandLine(const QStringList& args, const QList<QByteArray>& rawArgs)
 {
+    const bool raw = rawArgs.size() == args.size();
     CommandLine cl;
     BatchOptions& o = cl.Options;
     auto fail = [&cl](const QString& message) {
@@ -159,6 +160,8 @@ CommandLine ParseCommandLine(const QStringList& args)
             if (value.isEmpty())
                 return fail(QStringLiteral("--output braucht einen Dateinamen"));
             o.Output = value;
+            if (raw)
+                o.OutputBytes = eq > 0 ? rawArgs[i].mid(rawArgs[i].indexOf('=') + 1) : rawArgs[i];
         } else {
             return fail(
                 QStringLiteral("Unbekannte Option \"%1\" (kelvora --help zeigt alle)").arg(arg));

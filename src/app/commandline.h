@@ -2,6 +2,8 @@
 // The command line: "kelvora FILE..." opens pictures as if dropped on the window;
 // "kelvora --print [options] FILE..." lays them out and prints them without a window.
 // Lengths in mm, resolution in dots per inch.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,7 @@ struct BatchOptions {
     bool Landscape = false; // --landscape
     QString Printer; // --printer NAME (a print queue)
     QString Output; // --output FILE.pdf
+    QByteArray OutputBytes; // the same name as the system gave it, when known
     QString Template; // --template FILE.FMT: a saved format, before the other options
     std::optional<int> GrayWedge; // --gray-wedge[=N]: one gray wedge N x 10 mm down, no pictures
 };
@@ -38,8 +41,9 @@ struct CommandLine {
     QString Error; // German; not empty when the words are wrong (exit status 2)
 };
 
-// Args without the program name.
-CommandLine ParseCommandLine(const QStringList& args);
+// Args without the program name. RawArgs, when given, are the same words as the system gave
+// them: file names are bytes, and text cannot hold every byte string.
+CommandLine ParseCommandLine(const QStringList& args, const QList<QByteArray>& rawArgs = {});
 
 // The text of --help.
 QString CommandLineHelp();

@@ -16,9 +16,12 @@ int main(int argc, char** argv)
     // the old settings or template half replaced; ignored, the write fails and is reported.
     std::signal(SIGXFSZ, SIG_IGN);
     QStringList args;
-    for (int i = 1; i < argc; ++i)
+    QList<QByteArray> rawArgs;
+    for (int i = 1; i < argc; ++i) {
         args << QString::fromLocal8Bit(argv[i]);
-    const CommandLine cl = ParseCommandLine(args);
+        rawArgs << QByteArray(argv[i]);
+    }
+    const CommandLine cl = ParseCommandLine(args, rawArgs);
     if (!cl.Error.isEmpty()) {
         std::fprintf(stderr, "kelvora: %s\n", cl.Error.toLocal8Bit().constData());
         std::fputs("Aufruf: kelvora [BILD...] | kelvora --print [OPTIONEN] [--] BILD... | "

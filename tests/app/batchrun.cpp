@@ -5,10 +5,15 @@
 
 namespace
 {
-ProgramRun Run(const QString& program, const QStringList& args, const QString& workDir)
+ProgramRun Run(const QString& program, const QStringList& args, const QString& workDir,
+    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+    const std::function<void()>& childSetup = {})
 {
     QProcess p;
     p.setWorkingDirectory(workDir);
+    p.setProcessEnvironment(env);
+    if (childSetup)
+        p.setChildProcessModifier(childSetup);
     p.start(program, args);
     ProgramRun run;
     if (!p.waitForStarted(30000))
@@ -30,6 +35,12 @@ ProgramRun Run(const QString& program, const QStringList& args, const QString& w
 ProgramRun RunKelvora(const QStringList& args, const QString& workDir)
 {
     return Run(QStringLiteral(KELVORA_EXE), args, workDir);
+}
+
+ProgramRun RunKelvora(const QStringList& args, const QString& workDir,
+    const QProcessEnvironment& env, const std::function<void()>& childSetup)
+{
+    return Run(QStringLiteral(KELVORA_EXE), args, workDir, env, childSetup);
 }
 
 QStringList WriteSamples(const QString& dir, int count, const QString& size)

@@ -10,14 +10,20 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -182,16 +188,22 @@ TEST_F(BatchTest, FailedJobsLeaveNoFileAndKeepAGoodOne)
 
 TEST_F(BatchTest, PdfThatCouldNotBeWrittenWholeDoesNotReplaceTheOldOne)
 {
-    // The PDF is written to FILE.part; here that is a full disk, which Qt does not report.
+    // The PDF is written to FILE.part; here the disk fills up (a file size limit in the child),
+    // which Qt's PDF writer does not report.
     const QString out = PathOf(QStringLiteral("gut.pdf"));
     const QByteArray good("%PDF-1.4 ein guter alter Druck\n");
     WriteFile(QStringLiteral("gut.pdf"), good);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), out + QStringLiteral(".part")));
-    const ProgramRun run = Print(QStringList { "--margins", "auto", "--output", out } + Samples(1));
+    const ProgramRun run
+        = RunKelvora(QStringList { "--print", "--margins", "auto", "--output", out } + Samples(2),
+            dir.path(), QProcessEnvironment::systemEnvironment(), [] {
+                const rlimit small = { 64 * 1024, 64 * 1024 };
+                ::setrlimit(RLIMIT_FSIZE, &small);
+            });
     EXPECT_EQ(run.exitCode, 1) << Show(run);
     EXPECT_TRUE(run.err.contains(QStringLiteral("nicht vollständig geschrieben"))) << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Druck fehlgeschlagen"))) << Show(run);
     EXPECT_EQ(Read(out), good);
-    EXPECT_FALSE(QFileInfo(out + QStringLiteral(".part")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
 }
 
 TEST_F(BatchTest, TemplatePrintsInItsFormatAndOptionsOverrideIt)
@@ -362,17 +374,113 @@ TEST_F(BatchTest, EndedFromOutsideItLeavesTheOldPdfAndNoPart)
     EXPECT_EQ(Read(out), good);
 }
 
-TEST_F(BatchTest, UnwritableOutputFails)
+TEST_F(BatchTest, OutputPathsAreCheckedBeforeAnyPictureIsLoaded)
 {
-    const QString folder = PathOf(QStringLiteral("ordner.pdf"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString& out : { PathOf(QStringLiteral("fehlt/out.pdf")), folder }) {
+    // Two photos in the folder; the PDF name is what each case gives.
+    const QString fotoA = PathOf(QStringLiteral("foto-a.jpg"));
+    const QString fotoB = PathOf(QStringLiteral("foto-b.jpg"));
+    ASSERT_TRUE(QFile::copy(samples[0], fotoA));
+    ASSERT_TRUE(QFile::copy(samples[1], fotoB));
+    const QByteArray bytesA = Read(fotoA), bytesB = Read(fotoB);
+    ASSERT_TRUE(QFile::link(fotoA, PathOf(QStringLiteral("verweis.jpg"))));
+    ASSERT_TRUE(QDir().mkpath(PathOf(QStringLiteral("ordner.pdf"))));
+    // link/.. is "tief", not this folder; link2/.. is a folder that does not exist.
+    ASSERT_TRUE(QDir().mkpath(PathOf(QStringLiteral("tief/innen"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("tief/innen"), PathOf(QStringLiteral("link"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("weg/innen"), PathOf(QStringLiteral("link2"))));
+    const QString name255 = QString(251, QLatin1Char('n')) + QStringLiteral(".pdf");
+    const QString name256 = QString(252, QLatin1Char('n')) + QStringLiteral(".pdf");
+    struct Case {
+        const char* what;
+        QString output;
+        int exitCode;
+        const char* message;
+        QString written; // the file the PDF must be in afterwards, or empty for none
+    };
+    const Case cases[] = {
+        { "an input picture (the PDF name forgotten)", fotoA, 2, "ist das Bild", {} },
+        { "an input picture through a link", QStringLiteral("verweis.jpg"), 2, "ist das Bild", {} },
+        { "a device node", QStringLiteral("/dev/null"), 2, "Gerät", {} },
+        { "a folder", QStringLiteral("ordner.pdf"), 2, "Ordner", {} },
+        { "a missing folder", QStringLiteral("fehlt/out.pdf"), 1, "fehlt", {} },
+        { "a missing folder behind a link", QStringLiteral("link2/../out.pdf"), 1, "fehlt", {} },
+        { "a name of 256 bytes", name256, 1, "länger als 255 Bytes", {} },
+        { "dot-dot through a link", QStringLiteral("link/../out.pdf"), 0, "PDF geschrieben",
+            QStringLiteral("tief/out.pdf") },
+        { "a name of 255 bytes", name255, 0, "PDF geschrieben", name255 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const ProgramRun run
-            = Print(QStringList { "--margins", "auto", "--output", out } + Samples(1));
-        EXPECT_EQ(run.exitCode, 1) << Show(run);
-        EXPECT_TRUE(run.err.contains(QStringLiteral("kann nicht geschrieben werden"))) << Show(run);
+            = Print({ "--margins", "auto", "--dpi", "50", "--output", c.output, fotoA, fotoB });
+        EXPECT_EQ(run.exitCode, c.exitCode) << Show(run);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << Show(run);
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(run.err.contains(c.output)) << "names the output\n" << Show(run);
+            EXPECT_FALSE(run.err.contains(QStringLiteral("Bildern geladen"))) << Show(run);
+        }
+        EXPECT_EQ(Read(fotoA), bytesA);
+        EXPECT_EQ(Read(fotoB), bytesB);
+        EXPECT_TRUE(QFileInfo(PathOf(QStringLiteral("verweis.jpg"))).isSymLink());
+        EXPECT_TRUE(QFileInfo(PathOf(QStringLiteral("ordner.pdf"))).isDir());
+        EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("out.pdf"))));
+        if (!c.written.isEmpty()) {
+            EXPECT_EQ(PdfImages(PathOf(c.written)).size(), 2);
+            QFile::remove(PathOf(c.written));
+        }
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        EXPECT_EQ(left, QStringList({ "foto-a.jpg", "foto-b.jpg", "verweis.jpg" }))
+            << left.join(' ').toStdString();
     }
-    EXPECT_TRUE(QFileInfo(folder).isDir());
+    // The same photo given twice, once as the output.
+    const ProgramRun run = Print({ "--margins", "auto", "--output", fotoA, fotoA });
+    EXPECT_EQ(run.exitCode, 2) << Show(run);
+    EXPECT_EQ(Read(fotoA), bytesA);
+}
+
+TEST_F(BatchTest, OutputNameThatIsNoTextIsWrittenByteForByte)
+{
+    // "\xff" is no UTF-8: a round trip through text would write U+FFFD instead.
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral("exec \"$0\" --print --margins auto --dpi 50 --output "
+                           "\"$(printf '\\377out.pdf')\" \"$1\""),
+            QStringLiteral(KELVORA_EXE), samples[0] });
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QByteArray expected = QFile::encodeName(dir.path()) + "/\xffout.pdf";
+    EXPECT_EQ(::access(expected.constData(), F_OK), 0);
+    // Qt cannot name it, so it is removed by its bytes; nothing else may be left.
+    ::unlink(expected.constData());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << QDir(dir.path()).entryList().join(' ').toStdString();
+}
+
+TEST_F(BatchTest, PrintSystemThatNeverAnswersEndsTheJobWithinTheLimit)
+{
+    // A socket the kernel accepts connections on (its backlog) and nobody ever answers.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 64), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(
+        QStringLiteral("CUPS_SERVER"), QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)));
+    env.insert(QStringLiteral("KELVORA_PRINT_SYSTEM_TIMEOUT_MS"), QStringLiteral("1500"));
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun run
+        = RunKelvora({ "--print", "--margins", "auto", samples[0] }, dir.path(), env);
+    ::close(listener);
+    EXPECT_EQ(run.exitCode, 1) << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Drucksystem antwortet nicht"))) << Show(run);
+    EXPECT_LT(clock.elapsed(), 20000);
 }
 
 TEST_F(BatchTest, WrongUsageExitsWithTwo)

@@ -18,12 +18,13 @@ public:
     ~DocumentEnd() { End(); }
     DocumentEnd(const DocumentEnd&) = delete;
     DocumentEnd& operator=(const DocumentEnd&) = delete;
-    void End()
+    // False, with the device's reason, when the document did not reach its destination.
+    bool End(QString* error = nullptr)
     {
         if (m_ended)
-            return;
+            return true;
         m_ended = true;
-        m_device.EndDoc();
+        return m_device.EndDoc(error);
     }
 
 private:
@@ -58,8 +59,12 @@ GrayWedgeResult PrintGrayWedge(PrinterDevice& device, const PageGeometry& page, 
     StretchPicture(device,
         QRect(QPoint(int(w.Left), int(w.Top)), QPoint(int(w.Right) - 1, int(w.Bottom) - 1)),
         bitmap);
-    end.End();
-    result.Printed = true;
     result.Reason.clear();
+    QString delivery;
+    if (!end.End(&delivery)) {
+        result.Reason = QStringLiteral("Druck fehlgeschlagen: ") + delivery;
+        return result;
+    }
+    result.Printed = true;
     return result;
 }

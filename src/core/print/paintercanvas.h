@@ -22,7 +22,7 @@ public:
     int DeviceCaps(DeviceCap cap) const override;
     bool BeginDoc(QString* error) override;
     void NewPage() override { }
-    void EndDoc() override { }
+    bool EndDoc(QString* = nullptr) override { return true; }
     void SetPen(const QColor& colour) override;
     void SetBrush(const QColor& colour, bool solid) override;
     void SetFontHeight(int heightPx, const QColor& colour) override;

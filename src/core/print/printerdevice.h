@@ -33,7 +33,12 @@ public:
     virtual bool BeginDoc(QString* error) = 0;
     virtual void NewPage() = 0;
     // Ends and sends the document; a cancelled job ends here too, keeping the pages drawn.
-    virtual void EndDoc() = 0;
+    // True only when the document reached its destination (the queue accepted the job, the
+    // file was written whole); otherwise false with a German reason.
+    virtual bool EndDoc(QString* error = nullptr) = 0;
+    // Where the last document went when the device stands in for a missing printer by saving
+    // it as a file; empty otherwise.
+    virtual QString SavedDocument() const { return {}; }
 
     // Drawing, in device pixels relative to the printable area.
     virtual void SetPen(const QColor& colour) = 0; // solid, width 1

@@ -188,6 +188,12 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
             ++report.PicturesPrinted;
         }
     }
-    device.EndDoc();
+    if (!device.EndDoc(&report.DeliveryError)) {
+        if (report.DeliveryError.isEmpty())
+            report.DeliveryError = QStringLiteral("Der Drucker hat das Dokument nicht angenommen.");
+    } else {
+        report.DeliveryError.clear();
+        report.SavedDocument = device.SavedDocument();
+    }
     return report;
 }

@@ -55,6 +55,10 @@ struct PrintReport {
     int PicturesPrinted = 0;
     int PagesStarted = 0;
     QStringList Failures; // one German line per picture that could not be printed
+    // Why the document did not reach its destination (German): a queue refused the job, the
+    // print system did not answer, a file could not be written whole. Empty when it arrived.
+    QString DeliveryError;
+    QString SavedDocument; // the file the pages went to when no printer stood behind them
 };
 
 // A rectangle by its edges, as the device draws it.

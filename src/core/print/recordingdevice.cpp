@@ -82,10 +82,16 @@ void RecordingDevice::NewPage()
     ++m_pages;
 }
 
-void RecordingDevice::EndDoc()
+bool RecordingDevice::EndDoc(QString* error)
 {
     Record(QStringLiteral("EndDoc"));
     m_open = false;
+    m_saved = m_endError.isEmpty() ? m_savedNext : QString();
+    if (m_endError.isEmpty())
+        return true;
+    if (error)
+        *error = m_endError;
+    return false;
 }
 
 void RecordingDevice::SetPen(const QColor& colour)

@@ -30,6 +30,10 @@ public:
     void SetCap(DeviceCap cap, int value) { m_caps[cap] = value; }
     // BeginDoc fails with Reason while it is not empty.
     void FailBeginDoc(const QString& reason) { m_beginError = reason; }
+    // EndDoc reports that the document did not arrive, with Reason, while it is not empty.
+    void FailEndDoc(const QString& reason) { m_endError = reason; }
+    // What SavedDocument reports after the next EndDoc.
+    void SetSavedDocument(const QString& file) { m_savedNext = file; }
     // TextExtent reports Width per character and the cell height of the current font.
     void SetCharWidth(int width) { m_charWidth = width; }
 
@@ -42,7 +46,8 @@ public:
     int DeviceCaps(DeviceCap cap) const override;
     bool BeginDoc(QString* error) override;
     void NewPage() override;
-    void EndDoc() override;
+    bool EndDoc(QString* error = nullptr) override;
+    QString SavedDocument() const override { return m_saved; }
     void SetPen(const QColor& colour) override;
     void SetBrush(const QColor& colour, bool solid) override;
     void SetFontHeight(int heightPx, const QColor& colour) override;
@@ -59,7 +64,8 @@ private:
 
     QMap<DeviceCap, int> m_caps;
     QList<RecordedCall> m_calls;
-    QString m_beginError;
+    QString m_beginError, m_endError;
+    QString m_savedNext, m_saved;
     int m_charWidth = 10;
     int m_fontHeight = 20;
     int m_pages = 0;

@@ -1,8 +1,34 @@
 #pragma once
-// What the CUPS scheduler knows about a queue that Qt's public printer API does not tell.
+// What the CUPS scheduler knows about a queue that Qt's public printer API does not tell, the
+// sending of a finished document to a queue with the job's acceptance checked, and the time
+// limit on every call into the print system.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
+
+#include <functional>
 
 // The queue's default resolution in dots per inch (the one its driver prints at when nothing else
 // is asked), or 0 when no scheduler answers or the queue names none. An empty name asks for the
 // scheduler's default queue.
 int CupsDefaultResolution(const QString& printerName);
+
+// How long a call into the print system may wait for an answer: 30 s. The environment variable
+// KELVORA_PRINT_SYSTEM_TIMEOUT_MS sets another limit (tests use a short one).
+int PrintSystemTimeLimitMs();
+// "Drucksystem antwortet nicht", with the limit.
+QString PrintSystemSilentText();
+// Runs Call on a worker thread and waits at most the time limit for it. False when it did not
+// end in time: it is then left waiting (nothing can stop a call that waits for an answer), so
+// whatever it uses must outlive it; the batch ends the process.
+bool RunWithinTimeLimit(std::function<void()> call);
+
+using CupsOptions = QList<QPair<QByteArray, QByteArray>>;
+struct CupsJobResult {
+    int JobId = 0; // the scheduler's job number once it accepted the whole document
+    QString Error; // German, when it did not: the scheduler's reason and the queue's state
+};
+// Sends the PDF document behind Fd (read from its start) to Queue ("name" or "name/instance")
+// as one job with Options. Each exchange with the scheduler waits at most the time limit.
+CupsJobResult SubmitPdfToQueue(const QString& queue, int fd, const CupsOptions& options);

@@ -1,15 +1,23 @@
 #include "ui/printer/qtprinterdevice.h"
 
+#include "core/base/removeonsignal.h"
 #include "ui/printer/cupsprinter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPageLayout>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -64,6 +72,7 @@ QtPrinterDevice::~QtPrinterDevice()
 {
     // Ends a document left open so that the pages drawn are not lost.
     EndDoc();
+    CloseSpool();
 }
 
 void QtPrinterDevice::SelectDefaultPrinter()
@@ -83,13 +92,27 @@ void QtPrinterDevice::SelectDefaultPrinter()
             return;
         }
     }
-    SelectPdfFile(DefaultPdfPrinterFile());
+    SelectNewPdfFiles(DefaultPdfPrinterFile());
+}
+
+void QtPrinterDevice::SelectNewPdfFiles(const QString& path)
+{
+    SelectPdfFile(path);
+    m_pdfNew = true;
 }
 
 void QtPrinterDevice::SelectPdfFile(const QString& path)
 {
+    SelectPdfFile(QFile::encodeName(path));
+}
+
+void QtPrinterDevice::SelectPdfFile(const QByteArray& path)
+{
+    m_pdfPath = path;
+    m_pdfPathShown = QFile::decodeName(path);
+    m_pdfNew = false;
     // In this order: an empty file name turns a QPrinter back into the system printer.
-    m_printer.setOutputFileName(path);
+    m_printer.setOutputFileName(m_pdfPathShown);
     m_printer.setOutputFormat(QPrinter::PdfFormat);
     m_printer.setPageSize(QPageSize(QPageSize::A4));
     const qreal m = kPdfPrinterMarginPt;
@@ -187,8 +210,17 @@ bool QtPrinterDevice::BeginDoc(QString* error)
     const QString file = m_printer.outputFileName();
     if (!IsSystemPrinter() && file.isEmpty())
         return fail(QStringLiteral("Für den PDF-Drucker ist keine Ausgabedatei gewählt."));
+    if (IsSystemPrinter() ? !OpenSpool(error) : !OpenPdfPart(error))
+        return false;
     m_printer.setFullPage(true);
     if (!m_painter.begin(&m_printer)) {
+        if (IsSystemPrinter()) {
+            CloseSpool();
+            m_printer.setOutputFileName(QString());
+        } else {
+            m_pdf.reset();
+            m_printer.setOutputFileName(m_pdfPathShown);
+        }
         if (IsSystemPrinter())
             return fail(QStringLiteral("Der Drucker „%1“ nimmt keinen Druckauftrag an.")
                             .arg(m_printer.printerName()));
@@ -221,8 +253,157 @@ void QtPrinterDevice::NewPage()
     StartPage();
 }
 
-void QtPrinterDevice::EndDoc()
+bool QtPrinterDevice::OpenSpool(QString* error)
 {
-    if (DocOpen())
-        m_painter.end();
+    // The queue's document is written to a file of Kelvora's own rather than to the one Qt
+    // makes and sends unchecked: that file is removed on a signal, checked for completeness,
+    // and its job's acceptance is seen. No suffix: a name ending in .pdf would turn the Qt
+    // printer into the PDF file printer.
+    CloseSpool();
+    QByteArray name = QFile::encodeName(QDir::tempPath()) + "/kelvora-spool-XXXXXX";
+    m_spoolFd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (m_spoolFd < 0) {
+        if (error)
+            *error
+                = QStringLiteral("Im Temporärordner %1 kann keine Druckdatei angelegt werden: %2")
+                      .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    m_spoolPath = name;
+    m_spoolTicket = RemoveOnSignal(name);
+    m_printer.setOutputFileName(QFile::decodeName(name));
+    return true;
+}
+
+void QtPrinterDevice::CloseSpool()
+{
+    if (m_spoolFd < 0)
+        return;
+    ::close(m_spoolFd);
+    ::unlink(m_spoolPath.constData());
+    ForgetOnSignal(m_spoolTicket);
+    m_spoolFd = -1;
+    m_spoolTicket = -1;
+    m_spoolPath.clear();
+}
+
+bool QtPrinterDevice::OpenPdfPart(QString* error)
+{
+    // The set-up dialog may have chosen another file since.
+    if (m_printer.outputFileName() != m_pdfPathShown)
+        SelectPdfFile(m_printer.outputFileName());
+    auto pdf = std::make_unique<OutputFile>();
+    QString reason;
+    OutputRefusal refusal = OutputRefusal::None;
+    if (m_pdfNew) {
+        const qsizetype slash = m_pdfPath.lastIndexOf('/');
+        QByteArray stem = m_pdfPath.mid(slash + 1);
+        if (stem.endsWith(".pdf"))
+            stem.chop(4);
+        refusal = pdf->ResolveNew(
+            slash < 0 ? QByteArray(".") : m_pdfPath.left(qMax<qsizetype>(slash, 1)), stem, &reason);
+    } else {
+        refusal = pdf->Resolve(m_pdfPath, &reason);
+    }
+    if (refusal != OutputRefusal::None || !pdf->OpenPart(&reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    m_printer.setOutputFileName(pdf->PartAccessPath());
+    m_pdf = std::move(pdf);
+    return true;
+}
+
+CupsOptions QtPrinterDevice::JobOptions() const
+{
+    // What Qt's own CUPS engine would have sent with the job.
+    CupsOptions options;
+    auto add = [&options](const QByteArray& name, const QByteArray& value) {
+        options.append(qMakePair(name, value));
+    };
+    const QPageLayout layout = m_printer.pageLayout();
+    add("media", layout.pageSize().key().toLocal8Bit());
+    if (m_printer.copyCount() > 1) {
+        add("copies", QByteArray::number(m_printer.copyCount()));
+        if (m_printer.collateCopies())
+            add("Collate", "True");
+    }
+    const bool portrait = layout.orientation() == QPageLayout::Portrait;
+    switch (m_printer.duplex()) {
+    case QPrinter::DuplexNone:
+        add("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        add("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        add("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        add("sides", "two-sided-short-edge");
+        break;
+    }
+    if (!portrait)
+        add("landscape", "");
+    // The options the print dialog chose (pages per sheet, banners, ...): Qt's CUPS engine keeps
+    // them as name, value pairs under its first own property key.
+    const auto cupsKey = QPrintEngine::PrintEnginePropertyKey(QPrintEngine::PPK_CustomBase + 1);
+    const QStringList chosen = m_printer.printEngine()->property(cupsKey).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        add(chosen[i].toLocal8Bit(), chosen[i + 1].toLocal8Bit());
+    return options;
+}
+
+bool QtPrinterDevice::DeliverSpool(QString* error)
+{
+    m_printer.setOutputFileName(QString());
+    bool ok = PdfFileComplete(m_spoolFd);
+    QString reason;
+    if (!ok) {
+        reason = QStringLiteral("Die Druckdatei im Temporärordner %1 konnte nicht vollständig "
+                                "geschrieben werden (Speicher voll?)")
+                     .arg(QDir::toNativeSeparators(QDir::tempPath()));
+    } else {
+        const CupsJobResult job
+            = SubmitPdfToQueue(m_printer.printerName(), m_spoolFd, JobOptions());
+        ok = job.JobId > 0;
+        m_lastJobId = job.JobId;
+        reason = job.Error;
+    }
+    CloseSpool();
+    if (!ok && error)
+        *error = reason;
+    return ok;
+}
+
+bool QtPrinterDevice::DeliverPdf(QString* error)
+{
+    m_printer.setOutputFileName(m_pdfPathShown);
+    const std::unique_ptr<OutputFile> pdf = std::move(m_pdf);
+    if (!pdf)
+        return true;
+    QString reason;
+    if (!PdfFileComplete(pdf->PartFd())) {
+        reason = QStringLiteral("%1 konnte nicht vollständig geschrieben werden (Speicher voll?)")
+                     .arg(pdf->DisplayPath());
+        pdf->Discard();
+    } else if (pdf->Commit(&reason)) {
+        if (m_pdfNew)
+            m_saved = pdf->DisplayPath();
+        return true;
+    }
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool QtPrinterDevice::EndDoc(QString* error)
+{
+    if (!DocOpen())
+        return true;
+    m_painter.end();
+    m_saved.clear();
+    m_lastJobId = 0;
+    return IsSystemPrinter() ? DeliverSpool(error) : DeliverPdf(error);
 }

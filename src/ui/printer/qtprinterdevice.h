@@ -3,11 +3,15 @@
 // places the canvas origin on the printable area's top-left corner and reports exactly the
 // offsets it draws with. Units: device pixels at the printer's own resolution, whole mm for
 // HorzSize/VertSize. A system queue prints through CUPS; without one the device writes a PDF file.
+#include "core/print/outputfile.h"
 #include "core/print/paintercanvas.h"
+#include "ui/printer/cupsprinter.h"
 
 #include <QMargins>
 #include <QPainter>
 #include <QPrinter>
+
+#include <memory>
 
 class QtPrinterDevice : public PainterCanvas
 {
@@ -23,8 +27,13 @@ public:
 
     // The system's default print queue (or its first one); the PDF file printer when there is none.
     void SelectDefaultPrinter();
-    // Prints into the PDF file Path on A4 with small margins, as a printer would.
+    // Prints into the PDF file Path on A4 with small margins, as a printer would. The file is
+    // written as Path.part and replaces Path only once it is whole.
     void SelectPdfFile(const QString& path);
+    void SelectPdfFile(const QByteArray& path); // the name as bytes, as the system gives it
+    // Like SelectPdfFile, but each document goes to a new file, never over an earlier one:
+    // Path, else Path with "-2", "-3", ... before ".pdf". SavedDocument says which.
+    void SelectNewPdfFiles(const QString& path);
     // True while the device prints through a print queue rather than into a PDF file.
     bool IsSystemPrinter() const { return m_printer.outputFormat() == QPrinter::NativeFormat; }
     // Short German description for the windows: the queue name or "PDF-Datei <path>".
@@ -36,7 +45,11 @@ public:
     int DeviceCaps(DeviceCap cap) const override;
     bool BeginDoc(QString* error) override;
     void NewPage() override;
-    void EndDoc() override;
+    // A queue's document is sent when it ends, and true only once the scheduler accepted the
+    // job (LastJobId); a PDF file is true once it is written whole and in place.
+    bool EndDoc(QString* error = nullptr) override;
+    QString SavedDocument() const override { return m_saved; }
+    int LastJobId() const { return m_lastJobId; }
 
 private:
     // The sheet and its unprintable strips in device pixels; all zero when the printer reports
@@ -48,10 +61,27 @@ private:
     };
     Sheet ReadSheet() const;
     void StartPage();
+    bool OpenSpool(QString* error);
+    bool OpenPdfPart(QString* error);
+    void CloseSpool();
+    bool DeliverSpool(QString* error);
+    bool DeliverPdf(QString* error);
+    CupsOptions JobOptions() const;
 
     QPrinter m_printer;
     QPainter m_painter; // the canvas draws with it while a document is open
     QPoint m_origin; // the printable area's corner on the sheet while a document is open
+
+    QByteArray m_pdfPath; // the PDF file asked for, as bytes
+    QString m_pdfPathShown; // the same as the Qt printer holds it
+    bool m_pdfNew = false; // a new file for each document
+    std::unique_ptr<OutputFile> m_pdf; // the PDF being written
+    // A queue's document is written here first, then sent; removed afterwards and on signals.
+    int m_spoolFd = -1;
+    QByteArray m_spoolPath;
+    int m_spoolTicket = -1;
+    QString m_saved;
+    int m_lastJobId = 0;
 };
 
 // The default file of the PDF file printer: "Kelvora-Druck.pdf" in the user's documents folder.

@@ -15,11 +15,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 void MainWindow::SetPrintWindows(PrintProgressWindow* progress, PrintOptionsWindow* options)
 {
@@ -152,9 +155,18 @@ void MainWindow::BTPrintClick()
     CloseIfRequested();
     if (!report.Opened)
         ShowInfo(QStringLiteral("Der Druck konnte nicht begonnen werden: ") + report.OpenError);
+    else if (!report.DeliveryError.isEmpty())
+        ShowInfo(QStringLiteral("Druck fehlgeschlagen: ") + report.DeliveryError);
     else if (report.Stopped)
         ShowInfo(report.StopReason);
     else if (!report.Failures.isEmpty())
         ShowInfo(
             QStringLiteral("Nicht alle Bilder wurden gedruckt:\n") + report.Failures.join('\n'));
+    // No printer stood behind the pages: say where they went, and offer their folder.
+    if (report.Opened && report.DeliveryError.isEmpty() && !report.SavedDocument.isEmpty()
+        && AskYesNo(QStringLiteral("Kein Drucker erreichbar: der Druck wurde als PDF-Datei "
+                                   "gespeichert:\n%1\n\nOrdner öffnen?")
+                        .arg(QDir::toNativeSeparators(report.SavedDocument))))
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QFileInfo(report.SavedDocument).absolutePath()));
 }

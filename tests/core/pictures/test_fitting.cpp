@@ -130,7 +130,7 @@ public:
     int DeviceCaps(DeviceCap) const override { return 0; }
     bool BeginDoc(QString*) override { return true; }
     void NewPage() override { }
-    void EndDoc() override { }
+    bool EndDoc(QString* = nullptr) override { return true; }
     void SetPen(const QColor&) override { }
     void SetBrush(const QColor&, bool) override { }
     void SetFontHeight(int, const QColor&) override { }

@@ -8,10 +8,16 @@
 #include "testpage.h"
 #include "ui/printer/qtprinterdevice.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPageSize>
 
+#include <arpa/inet.h>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -75,7 +81,8 @@ TEST_F(CupsQueueTest, PrintsPictureThroughTheQueue)
     QString error;
     ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
     DrawTestPage(device);
-    device.EndDoc();
+    ASSERT_TRUE(device.EndDoc(&error)) << error.toStdString();
+    EXPECT_GT(device.LastJobId(), 0);
     ASSERT_TRUE(device.IsSystemPrinter()) << "the job went to a plain PDF file, not to the queue";
     ASSERT_TRUE(WaitForQueue());
     ASSERT_TRUE(QFile::exists(output)) << "no job output; see " << queueDir.toStdString() << "/log";
@@ -85,4 +92,37 @@ TEST_F(CupsQueueTest, PrintsPictureThroughTheQueue)
     EXPECT_EQ(offset, 48); // 11.34 pt at 300 dpi, rounded up
     CheckTestPage(
         output, 300, QPoint(offset, device.DeviceCaps(DeviceCap::PhysicalOffsetY)), dir.path());
+}
+
+TEST_F(CupsQueueTest, SchedulerThatStopsAnsweringEndsTheDocumentWithinTheLimit)
+{
+    ASSERT_TRUE(device.IsSystemPrinter());
+    // Accepts connections (the kernel's backlog) and never answers.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 64), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    QString error;
+    ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
+    DrawTestPage(device);
+    qputenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS", "1500");
+    cupsSetServer(
+        QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)).toLatin1().constData());
+    QElapsedTimer clock;
+    clock.start();
+    const bool delivered = device.EndDoc(&error);
+    const qint64 took = clock.elapsed();
+    cupsSetServer(nullptr);
+    qunsetenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS");
+    ::close(listener);
+    EXPECT_FALSE(delivered);
+    EXPECT_TRUE(error.contains(QStringLiteral("Drucksystem antwortet nicht")))
+        << error.toStdString();
+    EXPECT_LT(took, 10000);
+    EXPECT_FALSE(device.DocOpen());
 }

@@ -8,11 +8,14 @@
 #include "testpage.h"
 #include "ui/printer/qtprinterdevice.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 
+#include <csignal>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -127,6 +130,49 @@ TEST_F(PdfPrinterTest, UnwritableFileIsRefusedCleanly)
     ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
     device.EndDoc();
     EXPECT_EQ(PdfPageCount(PathOf(QStringLiteral("good.pdf"))), 1);
+}
+
+TEST_F(PdfPrinterTest, NewFilesForEachDocumentAndTheDeviceSaysWhere)
+{
+    device.SelectNewPdfFiles(PathOf(QStringLiteral("Kelvora-Druck.pdf")));
+    QStringList saved;
+    for (int k = 0; k < 2; ++k) {
+        QString error;
+        ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
+        DrawTestPage(device);
+        ASSERT_TRUE(device.EndDoc(&error)) << error.toStdString();
+        saved << device.SavedDocument();
+    }
+    EXPECT_EQ(saved,
+        QStringList({ PathOf(QStringLiteral("Kelvora-Druck.pdf")),
+            PathOf(QStringLiteral("Kelvora-Druck-2.pdf")) }));
+    for (const QString& pdf : saved)
+        EXPECT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no part file left";
+}
+
+TEST_F(PdfPrinterTest, DocumentCutShortIsAFailureAndLeavesNoFile)
+{
+    // A file size limit stands in for a full disk: writes beyond it fail, and Qt's PDF writer
+    // does not say so.
+    const QString pdf = PathOf(QStringLiteral("out.pdf"));
+    QString error;
+    ASSERT_TRUE(device.BeginDoc(&error));
+    device.StretchDIBits(QRect(0, 0, 1200, 800), PhotoLike(600, 400, 3));
+    rlimit before = {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit small = { 16 * 1024, before.rlim_max };
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool delivered = device.EndDoc(&error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(delivered);
+    EXPECT_TRUE(error.contains(QStringLiteral("nicht vollständig geschrieben")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(pdf)) << error.toStdString();
+    EXPECT_TRUE(device.SavedDocument().isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(PdfPrinterTest, EmptyFileNameIsRefused)

@@ -211,6 +211,44 @@ TEST_F(PrintCommandTest, DocumentThatCannotBeOpenedSaysWhy)
     EXPECT_TRUE(progress.isHidden());
 }
 
+TEST_F(PrintCommandTest, WhatBecameOfTheDocumentIsSaid)
+{
+    AddPictures(2);
+    struct Case {
+        const char* what;
+        QString endError; // the device's reason when the document did not arrive
+        QString saved; // where the device saved it instead of printing
+        QStringList infos, questions;
+    };
+    const QString pdf = PathOf(QStringLiteral("Kelvora-Druck-2.pdf"));
+    const Case cases[] = {
+        { "printed", {}, {}, {}, {} },
+        { "the queue refused the job",
+            QStringLiteral("Die Warteschlange „X“ hat den Auftrag abgelehnt (sie nimmt keine "
+                           "Aufträge an)"),
+            {},
+            { QStringLiteral("Druck fehlgeschlagen: Die Warteschlange „X“ hat den Auftrag "
+                             "abgelehnt (sie nimmt keine Aufträge an)") },
+            {} },
+        { "no queue: saved as a PDF file", {}, pdf, {},
+            { QStringLiteral("Kein Drucker erreichbar: der Druck wurde als PDF-Datei "
+                             "gespeichert:\n%1\n\nOrdner öffnen?")
+                    .arg(pdf) } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        printer.FailEndDoc(c.endError);
+        printer.SetSavedDocument(c.saved);
+        ScriptedMessages messages;
+        messages.Answer({ false }); // not the folder
+        form.BTPrintClick();
+        EXPECT_EQ(messages.infos, c.infos);
+        EXPECT_EQ(messages.questions, c.questions);
+        EXPECT_EQ(form.LastPrintReport()->DeliveryError, c.endError);
+        EXPECT_TRUE(form.BTPrint->isEnabled());
+    }
+}
+
 TEST_F(PrintCommandTest, AnOldEscapeDoesNotCancelTheNextPrint)
 {
     AddPictures(2);
