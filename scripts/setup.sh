@@ -20,6 +20,7 @@ PACKAGES=(
   cups-daemon cups-client cups-filters
   # the program on a desktop: fonts and the platform plugins Qt needs
   fonts-dejavu-core libqt6svg6 qt6-qpa-plugins
+  qt6-translations-l10n  # Qt's own dialogs in German (qtbase_de.qm)
   xvfb xauth
 )
 

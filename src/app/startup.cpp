@@ -30,8 +30,7 @@ void EndProgramWhenClosed(MainWindow& form)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != &form && w->isVisible())
                 w->close();
-        // exit, not quit: quit asks every window first, and a window that only hides itself
-        // on closing could keep the loop going with none of them shown.
+        // exit ends the loop at once, whatever another window answers to being closed.
         QCoreApplication::exit(0);
     });
 }

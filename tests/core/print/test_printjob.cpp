@@ -301,8 +301,7 @@ TEST_F(PrintJobTest, CancelKeepsThePagesDrawnSoFarAndAddsNoEmptyOne)
         FakePrinter printer;
         int polls = 0;
         hooks.CancelRequested = [&] { return ++polls == c.cancelAt; };
-        const PrintReport report
-            = PrintPictures(printer, g, Grid(8), 4, settings, colour, hooks);
+        const PrintReport report = PrintPictures(printer, g, Grid(8), 4, settings, colour, hooks);
         EXPECT_EQ(report.Cancelled, c.cancelAt <= 8) << c.cancelAt;
         EXPECT_TRUE(messages.all.isEmpty()); // the window asks, not the print loop
         EXPECT_EQ(report.PicturesPrinted, c.printed) << c.cancelAt;

@@ -2,6 +2,7 @@
 #include "ui/printer/cupsprinter.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/printer/printersetupdialog.h"
+#include "ui/windows/qttranslation.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -122,4 +123,14 @@ TEST(PrinterSetup, AQueueOffersItsOwnPapers)
     EXPECT_FALSE(setup.EDFile->isEnabled());
     EXPECT_GT(setup.CBPaper->count(), 0);
     EXPECT_EQ(setup.CBPaper->count(), setup.Papers().size());
+}
+
+TEST(QtDialogs, SpeakGermanOnceTheTranslationIsLoaded)
+{
+    // Whatever the language of the machine: the program loads Qt's German texts itself.
+    ASSERT_TRUE(InstallQtGermanTranslation()) << "qt6-translations-l10n is not installed";
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    EXPECT_EQ(
+        box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Open)->text().remove(u'&'), QStringLiteral("Öffnen"));
 }
