@@ -1,12 +1,12 @@
 #include "app/batch.h"
 
+#include "core/base/filenames.h"
 #include "core/base/messages.h"
 #include "core/catalogue/catalogue.h"
 #include "core/colour/colorcorrection.h"
 #include "core/layout/formatpresets.h"
 #include "core/layout/formattemplate.h"
 #include "core/layout/pagelayout.h"
-#include "core/pictures/imagefiles.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
 #include "core/print/printorder.h"
@@ -131,25 +131,6 @@ FormatSettings FormatFromOptions(const BatchOptions& o, const PageGeometry& g, F
     return f;
 }
 
-// The readable pictures among Files, as absolute paths; the others are named and counted.
-QStringList PicturesToLoad(const QStringList& files, int& refused)
-{
-    QStringList pictures;
-    for (const QString& file : files) {
-        const QFileInfo info(file);
-        if (!info.exists())
-            Say(QStringLiteral("Kelvora: %1: Datei nicht gefunden").arg(file));
-        else if (info.isDir() || !IsImageFile(file))
-            Say(QStringLiteral("Kelvora: %1: kein bekanntes Bildformat").arg(file));
-        else {
-            pictures << info.absoluteFilePath();
-            continue;
-        }
-        ++refused;
-    }
-    return pictures;
-}
-
 // Qt's PDF writer does not report failed writes (a full disk): a complete PDF ends with its
 // end-of-file mark.
 bool PdfComplete(const QString& file)
@@ -241,16 +222,20 @@ std::optional<FormatTemplate> ReadTemplateOption(const QString& chosen)
     }
 }
 
-// Reads the pictures into a catalogue without thumbnails, naming each one that cannot be read.
-void LoadPictures(Catalogue& catalogue, const QStringList& files)
+// Reads the pictures into a catalogue without thumbnails, naming each file left out (not a
+// picture, unreadable, beyond the limit) and each one that cannot be read. Returns the number
+// of files offered that are not in the catalogue.
+int LoadPictures(Catalogue& catalogue, const QStringList& files)
 {
-    const AddCandidates candidates = catalogue.Candidates(files);
-    if (candidates.LimitReached)
-        Say(QStringLiteral("Kelvora: Anzahl der Bilder ist auf 500 begrenzt"));
+    QStringList absolute;
+    for (const QString& file : files)
+        absolute << AbsoluteFileName(file);
+    const AddCandidates candidates = catalogue.Candidates(absolute);
     const CatalogueLoadResult result = catalogue.Load(candidates.Files);
-    if (!result.Problems.isEmpty())
-        Say(QStringLiteral("Kelvora: Nicht alle Bilder konnten geladen werden:\n")
-            + result.Problems.join('\n'));
+    const QString message = LoadingMessage(candidates, result, int(files.size()));
+    if (!message.isEmpty())
+        Say(QStringLiteral("Kelvora: ") + message);
+    return int(files.size()) - result.Added;
 }
 
 // Answers the checks before printing from the options; false when the print must not start.
@@ -294,7 +279,7 @@ PrintHooks BatchHooks(const std::vector<PrintPicture>& pictures, int& dpi)
                             .arg(picture)
                             .arg(count);
         where->after
-            = QStringLiteral(" (%1)").arg(QFileInfo(pictures[picture - 1].FileName).fileName());
+            = QStringLiteral(" (%1)").arg(ReadableBaseName(pictures[picture - 1].FileName));
     };
     hooks.OutputResolution = [&dpi] { return dpi; };
     hooks.SetOutputResolution = [&dpi](int value) { dpi = value; };
@@ -327,10 +312,8 @@ int RunBatchPrint(const BatchOptions& o)
     if (!ChooseDestination(device, o, partFile))
         return 1;
 
-    int refused = 0;
-    const QStringList files = PicturesToLoad(o.Files, refused);
     Catalogue catalogue(false);
-    LoadPictures(catalogue, files);
+    const int refused = LoadPictures(catalogue, o.Files);
     const int loaded = catalogue.Count();
     Say(QStringLiteral("%1 von %2 Bildern geladen").arg(loaded).arg(o.Files.size()));
 
@@ -392,8 +375,8 @@ int RunBatchPrint(const BatchOptions& o)
                 Say(QStringLiteral("Kelvora: %1 bleibt unverändert").arg(o.Output));
         }
     }
-    const bool complete = printed && refused == 0 && loaded == files.size()
-        && report.Failures.isEmpty() && report.PicturesPrinted == loaded;
+    const bool complete
+        = printed && refused == 0 && report.Failures.isEmpty() && report.PicturesPrinted == loaded;
     if (!complete)
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
     return complete ? 0 : 1;

@@ -2,7 +2,9 @@
 #include "app/application.h"
 #include "app/batch.h"
 #include "app/commandline.h"
+#include "app/debuglog.h"
 #include "app/startup.h"
+#include "core/base/filenames.h"
 #include "ui/windows/messagebox.h"
 
 #include <QApplication>
@@ -15,9 +17,10 @@ int main(int argc, char** argv)
     // Under a file size limit (ulimit -f) a write beyond it ends the process by default, with
     // the old settings or template half replaced; ignored, the write fails and is reported.
     std::signal(SIGXFSZ, SIG_IGN);
+    // File names stay the bytes the system gave, also where they are not UTF-8.
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << FileNameFromBytes(QByteArray(argv[i]));
     const CommandLine cl = ParseCommandLine(args);
     if (!cl.Error.isEmpty()) {
         std::fprintf(stderr, "kelvora: %s\n", cl.Error.toLocal8Bit().constData());
@@ -40,6 +43,7 @@ int main(int argc, char** argv)
     Application app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvora"));
+    InstallDebugLog();
     if (cl.Options.Print)
         return RunBatchPrint(cl.Options);
     InstallMessageBoxes();
