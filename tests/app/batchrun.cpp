@@ -9,6 +9,10 @@ ProgramRun Run(const QString& program, const QStringList& args, const QString& w
 {
     QProcess p;
     p.setWorkingDirectory(workDir);
+    // The program's debug log goes to the test's folder, not into the home folder.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), workDir + QStringLiteral("/.cache"));
+    p.setProcessEnvironment(env);
     p.start(program, args);
     ProgramRun run;
     if (!p.waitForStarted(30000))

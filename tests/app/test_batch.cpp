@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -130,10 +132,53 @@ TEST_F(BatchTest, MissingAndBrokenFilesAreNamedAndTheOthersPrinted)
     const ProgramRun run = Print(QStringList {
         "--margins", "auto", "--output", out, samples[0], "fehlt.jpg", broken, samples[1] });
     EXPECT_EQ(run.exitCode, 1) << Show(run);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("fehlt.jpg: Datei nicht gefunden"))) << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("fehlt.jpg\": Datei nicht gefunden"))) << Show(run);
     EXPECT_TRUE(run.err.contains(QStringLiteral("kaputt.jpg"))) << Show(run);
     ASSERT_TRUE(QFileInfo::exists(out)) << Show(run);
     EXPECT_EQ(PdfImages(out).size(), 2);
+}
+
+TEST_F(BatchTest, DamagedPictureIsNamedNotPrintedAndTheJobFails)
+{
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    const QByteArray whole = Read(samples[0]);
+    const QString cut = WriteFile(QStringLiteral("gekuerzt.jpg"), whole.left(whole.size() / 2));
+    const ProgramRun run
+        = Print(QStringList { "--margins", "auto", "--output", out, cut, samples[1] });
+    EXPECT_EQ(run.exitCode, 1) << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("gekuerzt.jpg\" ist beschädigt (Datei endet "
+                                                "vorzeitig")))
+        << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("nicht alles wurde gedruckt"))) << Show(run);
+    ASSERT_TRUE(QFileInfo::exists(out)) << Show(run);
+    EXPECT_EQ(PdfImages(out).size(), 1);
+}
+
+TEST_F(BatchTest, NameThatIsNotUtf8PrintsAndIsShownReadably)
+{
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    const QByteArray name = QFile::encodeName(dir.path()) + "/\xc4pfel.jpg"; // Latin-1 "Äpfel"
+    const QByteArray bytes = Read(samples[0]);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+    // QProcess passes its arguments as UTF-8: the shell makes the Latin-1 byte (octal 304).
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral("exec \"$0\" --print --margins auto --names --output \"$1\" "
+                           "\"$(printf '\\304pfel.jpg')\""),
+            QStringLiteral(KELVORA_EXE), out });
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("(Äpfel.jpg)"))) << err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(out)) << err.toStdString();
+    EXPECT_EQ(PdfImages(out).size(), 1);
+    const QString text = RunTool(QStringLiteral("pdftotext"), { out, QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(QStringLiteral("Äpfel.jpg"))) << text.toStdString();
 }
 
 TEST_F(BatchTest, FailedJobsLeaveNoFileAndKeepAGoodOne)
