@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QStandardPaths>
 
 #include <cstdarg>
 #include <cstdio>
@@ -66,8 +65,12 @@ void InstallDebugLog()
 {
     if (qEnvironmentVariableIsSet("KELVORA_DEBUG"))
         return;
-    const QString folder
-        = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/kelvora";
+    // Found without QStandardPaths, whose own warnings would reach standard error before the
+    // handler is in place.
+    QString cache = FileNameFromBytes(qgetenv("XDG_CACHE_HOME"));
+    if (!cache.startsWith(QLatin1Char('/')))
+        cache = FileNameFromBytes(qgetenv("HOME")) + QStringLiteral("/.cache");
+    const QString folder = cache + QStringLiteral("/kelvora");
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/debug.log");
     const QByteArray name = FileNameToBytes(path);

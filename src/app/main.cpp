@@ -40,10 +40,10 @@ int main(int argc, char** argv)
     // Qt sees only the program name: the words after it are Kelvora's own, and a picture named
     // like one of Qt's options ("-style", "-reverse") must stay a picture.
     int qtArgc = 1;
+    InstallDebugLog(); // before Qt starts: its platform plugin may have words too
     Application app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvora"));
-    InstallDebugLog();
     if (cl.Options.Print)
         return RunBatchPrint(cl.Options);
     InstallMessageBoxes();

@@ -181,6 +181,43 @@ TEST_F(BatchTest, NameThatIsNotUtf8PrintsAndIsShownReadably)
     EXPECT_TRUE(text.contains(QStringLiteral("Äpfel.jpg"))) << text.toStdString();
 }
 
+// A 2 x 2 red TIFF whose directory holds a tag libtiff does not know: libtiff warns about it.
+QByteArray TiffWithUnknownTag()
+{
+    const quint16 entries[][3]
+        = { { 256, 3, 2 }, { 257, 3, 2 }, { 258, 3, 8 }, { 259, 3, 1 }, { 262, 3, 2 },
+              { 273, 4, 0 }, { 277, 3, 3 }, { 278, 3, 2 }, { 279, 4, 12 }, { 65000, 3, 7 } };
+    const int count = int(std::size(entries));
+    const quint32 dataAt = 8 + 2 + 12 * count + 4;
+    QByteArray b("II*\0\x08\0\0\0", 8);
+    const auto put = [&b](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b += char((v >> (8 * i)) & 0xff);
+    };
+    put(quint32(count), 2);
+    for (const auto& e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(1, 4);
+        put(e[0] == 273 ? dataAt : e[2], 4);
+    }
+    put(0, 4);
+    for (int i = 0; i < 4; ++i)
+        b += QByteArray("\xff\0\0", 3);
+    return b;
+}
+
+TEST_F(BatchTest, LibraryWordsGoToTheDebugLogNotToStandardError)
+{
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    const QString tiff = WriteFile(QStringLiteral("rot.tif"), TiffWithUnknownTag());
+    const ProgramRun run = Print(QStringList { "--margins", "auto", "--output", out, tiff });
+    EXPECT_EQ(run.exitCode, 0) << Show(run);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("TIFF"))) << Show(run);
+    const QByteArray log = Read(PathOf(QStringLiteral(".cache/kelvora/debug.log")));
+    EXPECT_TRUE(log.contains("Unknown field with tag 65000")) << log.toStdString();
+}
+
 TEST_F(BatchTest, FailedJobsLeaveNoFileAndKeepAGoodOne)
 {
     const QString out = PathOf(QStringLiteral("gut.pdf"));
