@@ -8,7 +8,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-image-formats-plugins
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libpng-dev
   libsqlite3-dev
   libcups2-dev
   # tests and benchmarks

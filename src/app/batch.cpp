@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include "app/batchcolour.h"
+#include "core/base/filenames.h"
 #include "core/base/messages.h"
 #include "core/catalogue/catalogue.h"
 #include "core/colour/colorcorrection.h"
@@ -61,7 +62,7 @@ int CheckOutput(const BatchOptions& o, QByteArray& resolved)
 {
     OutputFile out;
     QString reason;
-    const QByteArray given = o.OutputBytes.isEmpty() ? QFile::encodeName(o.Output) : o.OutputBytes;
+    const QByteArray given = o.OutputBytes.isEmpty() ? FileNameToBytes(o.Output) : o.OutputBytes;
     const OutputRefusal refusal = out.Resolve(given, &reason);
     if (refusal != OutputRefusal::None) {
         Say(QStringLiteral("Kelvora: ") + reason);
@@ -69,11 +70,12 @@ int CheckOutput(const BatchOptions& o, QByteArray& resolved)
     }
     QList<QByteArray> inputs;
     for (const QString& file : o.Files)
-        inputs << QFile::encodeName(file);
+        inputs << FileNameToBytes(file);
     const QByteArray same = out.SameFileAmong(inputs);
     if (!same.isEmpty()) {
         Say(QStringLiteral("Kelvora: --output %1 ist das Bild %2 und würde überschrieben; Abbruch")
-                .arg(QFile::decodeName(given), QFile::decodeName(same)));
+                .arg(ReadableFileName(FileNameFromBytes(given)),
+                    ReadableFileName(FileNameFromBytes(same))));
         return 2;
     }
     resolved = out.Path();
@@ -147,25 +149,6 @@ FormatSettings FormatFromOptions(const BatchOptions& o, const PageGeometry& g, F
     return f;
 }
 
-// The readable pictures among Files, as absolute paths; the others are named and counted.
-QStringList PicturesToLoad(const QStringList& files, int& refused)
-{
-    QStringList pictures;
-    for (const QString& file : files) {
-        const QFileInfo info(file);
-        if (!info.exists())
-            Say(QStringLiteral("Kelvora: %1: Datei nicht gefunden").arg(file));
-        else if (info.isDir() || !IsImageFile(file))
-            Say(QStringLiteral("Kelvora: %1: kein bekanntes Bildformat").arg(file));
-        else {
-            pictures << info.absoluteFilePath();
-            continue;
-        }
-        ++refused;
-    }
-    return pictures;
-}
-
 } // namespace
 
 namespace
@@ -192,16 +175,20 @@ std::optional<FormatTemplate> ReadTemplateOption(const QString& chosen)
     }
 }
 
-// Reads the pictures into a catalogue without thumbnails, naming each one that cannot be read.
-void LoadPictures(Catalogue& catalogue, const QStringList& files)
+// Reads the pictures into a catalogue without thumbnails, naming each file left out (not a
+// picture, unreadable, beyond the limit) and each one that cannot be read. Returns the number
+// of files offered that are not in the catalogue.
+int LoadPictures(Catalogue& catalogue, const QStringList& files)
 {
-    const AddCandidates candidates = catalogue.Candidates(files);
-    if (candidates.LimitReached)
-        Say(QStringLiteral("Kelvora: Anzahl der Bilder ist auf 500 begrenzt"));
+    QStringList absolute;
+    for (const QString& file : files)
+        absolute << AbsoluteFileName(file);
+    const AddCandidates candidates = catalogue.Candidates(absolute);
     const CatalogueLoadResult result = catalogue.Load(candidates.Files);
-    if (!result.Problems.isEmpty())
-        Say(QStringLiteral("Kelvora: Nicht alle Bilder konnten geladen werden:\n")
-            + result.Problems.join('\n'));
+    const QString message = LoadingMessage(candidates, result, int(files.size()));
+    if (!message.isEmpty())
+        Say(QStringLiteral("Kelvora: ") + message);
+    return int(files.size()) - result.Added;
 }
 
 // Answers the checks before printing from the options; false when the print must not start.
@@ -252,7 +239,7 @@ PrintHooks BatchHooks(const std::vector<PrintPicture>& pictures, int& dpi)
                             .arg(picture)
                             .arg(count);
         where->after
-            = QStringLiteral(" (%1)").arg(QFileInfo(pictures[picture - 1].FileName).fileName());
+            = QStringLiteral(" (%1)").arg(ReadableBaseName(pictures[picture - 1].FileName));
     };
     hooks.OutputResolution = [&dpi] { return dpi; };
     hooks.SetOutputResolution = [&dpi](int value) { dpi = value; };
@@ -337,10 +324,8 @@ int RunBatchPrint(const BatchOptions& o)
     if (o.GrayWedge)
         return RunGrayWedge(device, o, correction, output);
 
-    int refused = 0;
-    const QStringList files = PicturesToLoad(o.Files, refused);
     Catalogue catalogue(false);
-    LoadPictures(catalogue, files);
+    const int refused = LoadPictures(catalogue, o.Files);
     const int loaded = catalogue.Count();
     Say(QStringLiteral("%1 von %2 Bildern geladen").arg(loaded).arg(o.Files.size()));
 
@@ -407,8 +392,8 @@ int RunBatchPrint(const BatchOptions& o)
         Say(QStringLiteral("Kein Drucker erreichbar: PDF gespeichert unter %1")
                 .arg(report.SavedDocument));
     const bool printed = delivered && !report.Cancelled && !report.Stopped;
-    const bool complete = printed && refused == 0 && loaded == files.size()
-        && report.Failures.isEmpty() && report.PicturesPrinted == loaded;
+    const bool complete
+        = printed && refused == 0 && report.Failures.isEmpty() && report.PicturesPrinted == loaded;
     if (!complete)
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
     return complete ? 0 : 1;

@@ -2,7 +2,9 @@
 #include "app/application.h"
 #include "app/batch.h"
 #include "app/commandline.h"
+#include "app/debuglog.h"
 #include "app/startup.h"
+#include "core/base/filenames.h"
 #include "ui/windows/messagebox.h"
 
 #include <QApplication>
@@ -15,10 +17,11 @@ int main(int argc, char** argv)
     // Under a file size limit (ulimit -f) a write beyond it ends the process by default, with
     // the old settings or template half replaced; ignored, the write fails and is reported.
     std::signal(SIGXFSZ, SIG_IGN);
+    // File names stay the bytes the system gave, also where they are not UTF-8.
     QStringList args;
     QList<QByteArray> rawArgs;
     for (int i = 1; i < argc; ++i) {
-        args << QString::fromLocal8Bit(argv[i]);
+        args << FileNameFromBytes(QByteArray(argv[i]));
         rawArgs << QByteArray(argv[i]);
     }
     const CommandLine cl = ParseCommandLine(args, rawArgs);
@@ -40,6 +43,7 @@ int main(int argc, char** argv)
     // Qt sees only the program name: the words after it are Kelvora's own, and a picture named
     // like one of Qt's options ("-style", "-reverse") must stay a picture.
     int qtArgc = 1;
+    InstallDebugLog(); // before Qt starts: its platform plugin may have words too
     Application app(qtArgc, argv);
     // No display name: it would be appended to every window title ("Kelvora V1.01 — Kelvora").
     QApplication::setApplicationName(QStringLiteral("Kelvora"));

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/settingsio.h"
+#include "core/base/filenames.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/colordialog.h"
 #include "ui/windows/colortestwindow.h"
@@ -13,14 +14,13 @@
 #include "ui/windows/splashscreen.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTimer>
 
 void OpenCommandLineFiles(MainWindow& form, const QStringList& files)
 {
     QStringList absolute;
     for (const QString& f : files)
-        absolute << QFileInfo(f).absoluteFilePath();
+        absolute << AbsoluteFileName(f);
     form.DropTargetDrop(absolute);
 }
 

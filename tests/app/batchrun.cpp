@@ -11,7 +11,11 @@ ProgramRun Run(const QString& program, const QStringList& args, const QString& w
 {
     QProcess p;
     p.setWorkingDirectory(workDir);
-    p.setProcessEnvironment(env);
+    // The program's debug log goes to the test's folder, not into the home folder.
+    QProcessEnvironment childEnv = env;
+    if (!childEnv.contains(QStringLiteral("XDG_CACHE_HOME")))
+        childEnv.insert(QStringLiteral("XDG_CACHE_HOME"), workDir + QStringLiteral("/.cache"));
+    p.setProcessEnvironment(childEnv);
     if (childSetup)
         p.setChildProcessModifier(childSetup);
     p.start(program, args);

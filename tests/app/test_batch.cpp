@@ -18,6 +18,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
@@ -140,10 +141,90 @@ TEST_F(BatchTest, MissingAndBrokenFilesAreNamedAndTheOthersPrinted)
     const ProgramRun run = Print(QStringList {
         "--margins", "auto", "--output", out, samples[0], "fehlt.jpg", broken, samples[1] });
     EXPECT_EQ(run.exitCode, 1) << Show(run);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("fehlt.jpg: Datei nicht gefunden"))) << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("fehlt.jpg\": Datei nicht gefunden"))) << Show(run);
     EXPECT_TRUE(run.err.contains(QStringLiteral("kaputt.jpg"))) << Show(run);
     ASSERT_TRUE(QFileInfo::exists(out)) << Show(run);
     EXPECT_EQ(PdfImages(out).size(), 2);
+}
+
+TEST_F(BatchTest, DamagedPictureIsNamedNotPrintedAndTheJobFails)
+{
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    const QByteArray whole = Read(samples[0]);
+    const QString cut = WriteFile(QStringLiteral("gekuerzt.jpg"), whole.left(whole.size() / 2));
+    const ProgramRun run
+        = Print(QStringList { "--margins", "auto", "--output", out, cut, samples[1] });
+    EXPECT_EQ(run.exitCode, 1) << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("gekuerzt.jpg\" ist beschädigt (Datei endet "
+                                                "vorzeitig")))
+        << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("nicht alles wurde gedruckt"))) << Show(run);
+    ASSERT_TRUE(QFileInfo::exists(out)) << Show(run);
+    EXPECT_EQ(PdfImages(out).size(), 1);
+}
+
+TEST_F(BatchTest, NameThatIsNotUtf8PrintsAndIsShownReadably)
+{
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    const QByteArray name = QFile::encodeName(dir.path()) + "/\xc4pfel.jpg"; // Latin-1 "Äpfel"
+    const QByteArray bytes = Read(samples[0]);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+    // QProcess passes its arguments as UTF-8: the shell makes the Latin-1 byte (octal 304).
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral("exec \"$0\" --print --margins auto --names --output \"$1\" "
+                           "\"$(printf '\\304pfel.jpg')\""),
+            QStringLiteral(KELVORA_EXE), out });
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("(Äpfel.jpg)"))) << err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(out)) << err.toStdString();
+    EXPECT_EQ(PdfImages(out).size(), 1);
+    const QString text = RunTool(QStringLiteral("pdftotext"), { out, QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(QStringLiteral("Äpfel.jpg"))) << text.toStdString();
+}
+
+// A 2 x 2 red TIFF whose directory holds a tag libtiff does not know: libtiff warns about it.
+QByteArray TiffWithUnknownTag()
+{
+    const quint16 entries[][3]
+        = { { 256, 3, 2 }, { 257, 3, 2 }, { 258, 3, 8 }, { 259, 3, 1 }, { 262, 3, 2 },
+              { 273, 4, 0 }, { 277, 3, 3 }, { 278, 3, 2 }, { 279, 4, 12 }, { 65000, 3, 7 } };
+    const int count = int(std::size(entries));
+    const quint32 dataAt = 8 + 2 + 12 * count + 4;
+    QByteArray b("II*\0\x08\0\0\0", 8);
+    const auto put = [&b](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b += char((v >> (8 * i)) & 0xff);
+    };
+    put(quint32(count), 2);
+    for (const auto& e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(1, 4);
+        put(e[0] == 273 ? dataAt : e[2], 4);
+    }
+    put(0, 4);
+    for (int i = 0; i < 4; ++i)
+        b += QByteArray("\xff\0\0", 3);
+    return b;
+}
+
+TEST_F(BatchTest, LibraryWordsGoToTheDebugLogNotToStandardError)
+{
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    const QString tiff = WriteFile(QStringLiteral("rot.tif"), TiffWithUnknownTag());
+    const ProgramRun run = Print(QStringList { "--margins", "auto", "--output", out, tiff });
+    EXPECT_EQ(run.exitCode, 0) << Show(run);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("TIFF"))) << Show(run);
+    const QByteArray log = Read(PathOf(QStringLiteral(".cache/kelvora/debug.log")));
+    EXPECT_TRUE(log.contains("Unknown field with tag 65000")) << log.toStdString();
 }
 
 TEST_F(BatchTest, FailedJobsLeaveNoFileAndKeepAGoodOne)

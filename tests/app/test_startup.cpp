@@ -50,7 +50,11 @@ TEST_F(StartupTest, PicturesNamedOnTheCommandLineFillTheCatalogue)
     EXPECT_EQ(catalogue,
         QStringList({ QFileInfo(PathOf(QStringLiteral("a.jpg"))).absoluteFilePath(),
             QFileInfo(PathOf(QStringLiteral("b c.png"))).absoluteFilePath() }));
-    EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
+    // The files left out are named in the one message at the end of loading.
+    ASSERT_EQ(messages.infos.size(), 1) << messages.all.join('\n').toStdString();
+    EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("fehlt.jpg\": Datei nicht gefunden")));
+    EXPECT_TRUE(
+        messages.infos[0].contains(QStringLiteral("notiz.txt\": kein bekanntes Bildformat")));
 }
 
 TEST_F(StartupTest, WithoutFilesTheCatalogueStartsEmpty)

@@ -2,10 +2,9 @@
 
 #include "core/pictures/fitting.h"
 #include "core/pictures/imagefiles.h"
+#include "core/pictures/picturefaults.h"
 #include "core/pictures/pictureloading.h"
 #include "core/pictures/picturereaders.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -33,15 +32,43 @@ AddCandidates Catalogue::Candidates(const QStringList& offered) const
 {
     AddCandidates result;
     for (const QString& file : offered) {
-        if (!IsImageFile(file) || !QFileInfo::exists(file))
+        const PictureFault fault = PictureFileFault(file);
+        if (fault != PictureFault::None) {
+            result.Skipped << QStringLiteral("%1: %2").arg(
+                QuotedFileName(file), PictureFaultText(fault));
             continue;
+        }
         if (Count() + result.Files.size() >= MaxPictures) {
             result.LimitReached = true;
-            break;
+            result.Skipped << QStringLiteral("%1: über der Grenze von %2 Bildern")
+                                  .arg(QuotedFileName(file))
+                                  .arg(MaxPictures);
+            continue;
         }
         result.Files << file;
     }
     return result;
+}
+
+QString LoadingMessage(
+    const AddCandidates& candidates, const CatalogueLoadResult& result, int maxLines)
+{
+    auto listed = [maxLines](const QStringList& lines) {
+        QStringList shown = lines.mid(0, maxLines);
+        if (lines.size() > maxLines)
+            shown << QStringLiteral("... und %1 weitere").arg(lines.size() - maxLines);
+        return shown.join(QLatin1Char('\n'));
+    };
+    QStringList parts;
+    if (candidates.LimitReached)
+        parts
+            << QStringLiteral("Anzahl der Bilder ist auf %1 begrenzt").arg(Catalogue::MaxPictures);
+    if (!candidates.Skipped.isEmpty())
+        parts << QStringLiteral("Nicht zugefügt:\n") + listed(candidates.Skipped);
+    if (!result.Problems.isEmpty())
+        parts << QStringLiteral("Nicht alle Bilder konnten geladen werden:\n")
+                + listed(result.Problems);
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 CatalogueLoadResult Catalogue::Load(const QStringList& files, const CatalogueLoadHooks& hooks)

@@ -25,6 +25,9 @@ struct CataloguePicture {
 struct AddCandidates {
     QStringList Files; // in the order offered
     bool LimitReached = false; // files beyond the 500th were left out
+    // One German line per file left out ("\"a.psd\": kein bekanntes Bildformat"): not a picture
+    // by its extension, not a readable file, or beyond the limit; in the order offered.
+    QStringList Skipped;
 };
 
 // What the loading loop asks of the program around it. Every member may be left empty.
@@ -43,6 +46,11 @@ struct CatalogueLoadResult {
     // One German line per file that could not be read or decoded only with warnings, in order.
     QStringList Problems;
 };
+
+// The one message at the end of loading: the limit, the files left out and the files that
+// could not be read; empty when all went in. At most MaxLines files are named, then a count.
+QString LoadingMessage(
+    const AddCandidates& candidates, const CatalogueLoadResult& result, int maxLines = 30);
 
 class Catalogue
 {

@@ -3,7 +3,6 @@
 #include <QTransform>
 
 #include <algorithm>
-#include <chrono>
 #include <csetjmp>
 #include <cstring>
 #include <jerror.h>
@@ -21,6 +20,8 @@ struct ErrorManager {
     std::jmp_buf jump;
     char error[JMSG_LENGTH_MAX];
     char firstWarning[JMSG_LENGTH_MAX];
+    int errorCode;
+    int firstWarningCode;
     int warnings;
 };
 
@@ -28,6 +29,7 @@ extern "C" void OnJpegError(j_common_ptr cinfo)
 {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->error);
+    err->errorCode = cinfo->err->msg_code;
     std::longjmp(err->jump, 1);
 }
 
@@ -40,8 +42,10 @@ extern "C" void OnJpegMessage(j_common_ptr cinfo, int level)
     const int code = cinfo->err->msg_code;
     if (code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC)
         return;
-    if (err->warnings++ == 0)
+    if (err->warnings++ == 0) {
         (*cinfo->err->format_message)(cinfo, err->firstWarning);
+        err->firstWarningCode = code;
+    }
 }
 
 struct DecodeState {
@@ -49,23 +53,35 @@ struct DecodeState {
     ErrorManager err;
     QSize minSize;
     qint64 maxPixels;
+    qint64 maxOutputBytes;
     int maxScans;
     bool rowsDone;
     JpegDecodeResult* result;
     std::vector<JSAMPLE> cmykRow;
 };
 
-void ChooseScale(jpeg_decompress_struct& cinfo, QSize minSize)
+// The smallest DCT scale whose output covers MinSize, but never one whose 24-bit output takes
+// more than MaxBytes: then the largest that fits.
+void ChooseScale(jpeg_decompress_struct& cinfo, QSize minSize, qint64 maxBytes)
 {
-    if (!minSize.isValid())
-        return;
+    const auto bytes = [&] { return qint64(cinfo.output_width) * cinfo.output_height * 3; };
     cinfo.scale_denom = 8;
+    cinfo.scale_num = 8;
+    jpeg_calc_output_dimensions(&cinfo);
+    if (!minSize.isValid() && bytes() <= maxBytes)
+        return;
     for (unsigned num = 1; num <= 8; ++num) {
         cinfo.scale_num = num;
         jpeg_calc_output_dimensions(&cinfo);
-        if (int(cinfo.output_width) >= minSize.width()
-            && int(cinfo.output_height) >= minSize.height())
+        const bool covers = minSize.isValid() && int(cinfo.output_width) >= minSize.width()
+            && int(cinfo.output_height) >= minSize.height();
+        if (covers || num == 8 || bytes() > maxBytes) {
+            if (bytes() > maxBytes && num > 1) {
+                cinfo.scale_num = num - 1;
+                jpeg_calc_output_dimensions(&cinfo);
+            }
             return;
+        }
     }
 }
 
@@ -115,23 +131,28 @@ void ReadOrientation(DecodeState& s)
 }
 
 // Every scan passes over the whole picture, and a file of a few kilobytes can hold thousands of
-// them (15 s and more to decode). Real files have about ten, so reading stops at MaxScans, or
-// after a second once a file has more scans than any common encoder writes. Returns the last
-// scan read.
+// them (15 s and more to decode). Real files have about ten. Reading stops after a number of
+// scans that depends on the file alone, so the same file always prints the same: MaxScans for
+// pictures up to 24 megapixels, fewer for larger ones (each scan costs in proportion to the
+// pixels), but never fewer than any common encoder writes. Returns the last scan read.
+int ScanLimit(const jpeg_decompress_struct& cinfo, int maxScans)
+{
+    constexpr int kUsualScans = 16;
+    constexpr qint64 kScanPixelBudget = qint64(64) * 24'000'000;
+    const qint64 pixels = std::max<qint64>(1, qint64(cinfo.image_width) * cinfo.image_height);
+    return int(std::clamp<qint64>(kScanPixelBudget / pixels, std::min(kUsualScans, maxScans),
+        std::max(kUsualScans, maxScans)));
+}
+
 int ConsumeScans(DecodeState& s)
 {
-    constexpr int kUsualScans = 12;
-    constexpr auto kBudget = std::chrono::seconds(1);
     jpeg_decompress_struct& cinfo = s.cinfo;
-    const auto start = std::chrono::steady_clock::now();
+    const int limit = std::min(s.maxScans, ScanLimit(cinfo, s.maxScans));
     for (;;) {
         const int ret = jpeg_consume_input(&cinfo);
         if (ret == JPEG_REACHED_EOI || ret == JPEG_SUSPENDED)
             return cinfo.input_scan_number;
-        if (ret != JPEG_REACHED_SOS || cinfo.input_scan_number <= kUsualScans)
-            continue;
-        if (cinfo.input_scan_number > s.maxScans
-            || std::chrono::steady_clock::now() - start > kBudget) {
+        if (ret == JPEG_REACHED_SOS && cinfo.input_scan_number > limit) {
             s.result->scansSkipped = true;
             return cinfo.input_scan_number - 1;
         }
@@ -146,8 +167,10 @@ void RunDecode(DecodeState& s)
     if (setjmp(s.err.jump)) {
         // An error after the last row (in the markers behind the picture) spoils nothing shown.
         if (s.rowsDone) {
-            if (s.err.warnings++ == 0)
+            if (s.err.warnings++ == 0) {
                 std::memcpy(s.err.firstWarning, s.err.error, sizeof s.err.error);
+                s.err.firstWarningCode = s.err.errorCode;
+            }
             r.status = JpegDecodeResult::Status::Ok;
         } else {
             r.status = JpegDecodeResult::Status::Failed;
@@ -166,7 +189,7 @@ void RunDecode(DecodeState& s)
         = OrientationSwapsSides(r.orientation) ? s.minSize.transposed() : s.minSize;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-    ChooseScale(cinfo, minStored);
+    ChooseScale(cinfo, minStored, s.maxOutputBytes);
     // Files of several scans are read in buffered mode, so that reading can stop after a limit
     // of scans and still show the picture the scans so far describe.
     cinfo.buffered_image = jpeg_has_multiple_scans(&cinfo);
@@ -204,7 +227,8 @@ quint32 ReadUnsigned(const uchar* p, int bytes, bool bigEndian)
 
 } // namespace
 
-JpegDecodeResult DecodeJpeg(std::FILE* file, QSize minSize, qint64 maxPixels, int maxScans)
+JpegDecodeResult DecodeJpeg(
+    std::FILE* file, QSize minSize, qint64 maxPixels, int maxScans, qint64 maxOutputBytes)
 {
     JpegDecodeResult result;
     auto s = std::make_unique<DecodeState>();
@@ -216,6 +240,7 @@ JpegDecodeResult DecodeJpeg(std::FILE* file, QSize minSize, qint64 maxPixels, in
     s->maxScans = maxScans;
     s->minSize = minSize;
     s->maxPixels = maxPixels;
+    s->maxOutputBytes = maxOutputBytes;
     s->result = &result;
     if (setjmp(s->err.jump) == 0) {
         jpeg_create_decompress(&s->cinfo);
@@ -228,6 +253,11 @@ JpegDecodeResult DecodeJpeg(std::FILE* file, QSize minSize, qint64 maxPixels, in
     result.error = QString::fromLatin1(s->err.error);
     result.warnings = s->err.warnings;
     result.firstWarning = QString::fromLatin1(s->err.firstWarning);
+    result.errorCode = s->err.errorCode;
+    result.firstWarningCode = s->err.firstWarningCode;
+    // libjpeg's own allocator reports running out of memory as an error like any other.
+    if (result.status == JpegDecodeResult::Status::Failed && result.errorCode == JERR_OUT_OF_MEMORY)
+        result.status = JpegDecodeResult::Status::OutOfMemory;
     if (result.status != JpegDecodeResult::Status::Ok)
         result.image = QImage();
     return result;

@@ -21,15 +21,19 @@ struct JpegDecodeResult {
     int lastScan = 0;
     int warnings = 0; // libjpeg warnings: damaged or incomplete data
     QString firstWarning; // libjpeg's text of the first warning (English)
+    int firstWarningCode = 0; // its libjpeg message code
     QString error; // libjpeg's text of the error that stopped the decode (English)
+    int errorCode = 0; // its libjpeg message code
 };
 
 // Decodes File. With MinSize valid, decodes at the smallest DCT scale (1/8 .. 8/8) whose output is
 // at least MinSize in both directions once the orientation is applied (MinSize is upright).
-// Pictures above MaxPixels are refused before they use memory; of a file with more than MaxScans
-// scans (or whose unusually many scans take more than a second) the picture of the scans read so
-// far is returned, with ScansSkipped set.
-JpegDecodeResult DecodeJpeg(std::FILE* file, QSize minSize, qint64 maxPixels, int maxScans);
+// The output never takes more than MaxOutputBytes: a larger picture comes out at the largest
+// DCT scale below that. Pictures above MaxPixels are refused before they use memory; of a file
+// with more scans than MaxScans (fewer for very large pictures, a number given by the file's
+// size alone) the picture of the scans read so far is returned, with ScansSkipped set.
+JpegDecodeResult DecodeJpeg(std::FILE* file, QSize minSize, qint64 maxPixels, int maxScans,
+    qint64 maxOutputBytes = qint64(1) << 62);
 
 // EXIF orientation (1..8) from the payload of an APP1 segment ("Exif\0\0" and a TIFF block);
 // 1 when the segment holds none or is malformed.

@@ -1,6 +1,8 @@
 #include "core/pictures/picturereaders.h"
 
+#include "core/base/filenames.h"
 #include "core/pictures/jpegreader.h"
+#include "core/pictures/pngreader.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +19,9 @@
 #include <unistd.h>
 #include <utility>
 
-EPictureError::EPictureError(const QString& message)
+EPictureError::EPictureError(const QString& message, PictureFault fault)
     : std::runtime_error(message.toStdString())
+    , m_fault(fault)
 {
 }
 
@@ -69,31 +72,26 @@ const std::vector<Reader>& AvailableReaders()
 
 QString Named(const QString& path)
 {
-    return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path));
+    return QuotedFileName(path);
+}
+
+[[noreturn]] void ThrowFault(const QString& path, PictureFault fault,
+    const QString& libraryText = QString(), QSize size = QSize())
+{
+    throw EPictureError(PictureErrorMessage(path, fault, libraryText, size), fault);
 }
 
 [[noreturn]] void ThrowOpenError(const QString& path, int error)
 {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        throw EPictureError(QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(Named(path)));
-    case EACCES:
-    case EPERM:
-        throw EPictureError(
-            QStringLiteral("Die Datei %1 kann nicht gelesen werden: keine Leseberechtigung.")
-                .arg(Named(path)));
-    default:
-        throw EPictureError(QStringLiteral("Die Datei %1 kann nicht geöffnet werden: %2.")
-                                .arg(Named(path), QString::fromLocal8Bit(std::strerror(error))));
-    }
+    ThrowFault(path, FaultOfErrno(error),
+        FaultOfErrno(error) == PictureFault::ReadError
+            ? QString::fromLocal8Bit(std::strerror(error))
+            : QString());
 }
 
-[[noreturn]] void ThrowNotRegular(const QString& path)
+[[noreturn]] void ThrowNotRegular(const QString& path, mode_t mode)
 {
-    throw EPictureError(QStringLiteral("%1 ist keine gewöhnliche Datei (sondern ein Ordner, ein "
-                                       "Gerät oder eine Pipe) und wird nicht als Bild geladen.")
-                            .arg(Named(path)));
+    ThrowFault(path, S_ISDIR(mode) ? PictureFault::Folder : PictureFault::NotRegularFile);
 }
 
 [[noreturn]] void ThrowTooLarge(const QString& path, QSize size)
@@ -104,22 +102,29 @@ QString Named(const QString& path)
             .arg(Named(path))
             .arg(size.width())
             .arg(size.height())
-            .arg(kMaxPicturePixels / 1'000'000));
+            .arg(kMaxPicturePixels / 1'000'000),
+        PictureFault::TooLarge);
 }
 
-[[noreturn]] void ThrowDamaged(const QString& path, const QString& reason)
+[[noreturn]] void ThrowDamaged(const QString& path, PictureFault fault, const QString& library)
 {
-    throw EPictureError(QStringLiteral("Die Datei %1 ist beschädigt oder kein lesbares Bild (%2).")
-                            .arg(Named(path), reason));
+    ThrowFault(path, fault, library);
 }
 
 [[noreturn]] void ThrowOutOfMemory(const QString& path, QSize size)
 {
-    throw EPictureError(
-        QStringLiteral("Für das Bild %1 (%2 x %3 Pixel) reicht der Arbeitsspeicher nicht.")
-            .arg(Named(path))
-            .arg(size.width())
-            .arg(size.height()));
+    ThrowFault(path, PictureFault::OutOfMemory, QString(), size);
+}
+
+// The text of a picture that decoded only in part.
+void SetWarning(
+    DecodedPicture& picture, const QString& path, PictureFault fault, const QString& libraryText)
+{
+    picture.warningFault = fault;
+    picture.warningReason = PictureFaultReason(fault, libraryText);
+    picture.warning = QStringLiteral("Das Bild %1 ist beschädigt oder unvollständig (%2); es "
+                                     "wird gezeigt, so weit es lesbar ist.")
+                          .arg(Named(path), picture.warningReason);
 }
 
 bool TooLarge(QSize size)
@@ -154,22 +159,22 @@ private:
 // swapped for a pipe in between is refused as well.
 int OpenRegularFile(const QString& path, qint64* size)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameToBytes(path);
     struct stat st {
     };
     if (::stat(name.constData(), &st) != 0)
         ThrowOpenError(path, errno);
     if (!S_ISREG(st.st_mode))
-        ThrowNotRegular(path);
+        ThrowNotRegular(path, st.st_mode);
     FileHandle fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         ThrowOpenError(path, errno);
     if (::fstat(fd.get(), &st) != 0)
         ThrowOpenError(path, errno);
     if (!S_ISREG(st.st_mode))
-        ThrowNotRegular(path);
+        ThrowNotRegular(path, st.st_mode);
     if (st.st_size == 0)
-        throw EPictureError(QStringLiteral("Die Datei %1 ist leer.").arg(Named(path)));
+        ThrowFault(path, PictureFault::Empty);
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     *size = st.st_size;
     return fd.release();
@@ -229,7 +234,8 @@ void CheckPngChunks(int fd, qint64 fileSize, const QString& path)
         const quint32 length
             = quint32(h[0]) << 24 | quint32(h[1]) << 16 | quint32(h[2]) << 8 | h[3];
         if (length > 0x7fffffffu || pos + 12 + qint64(length) > fileSize)
-            ThrowDamaged(path, QStringLiteral("ein Datenblock reicht über das Dateiende hinaus"));
+            ThrowDamaged(path, PictureFault::Truncated,
+                QStringLiteral("ein Datenblock reicht über das Dateiende hinaus"));
         if (std::memcmp(h + 4, "IEND", 4) == 0)
             return;
         pos += 12 + qint64(length);
@@ -251,6 +257,17 @@ QImage ToBgr888OnWhite(const QImage& image)
     return canvas.convertToFormat(QImage::Format_BGR888);
 }
 
+// What decoding Size pixels takes through Qt: the reader's own format, the copy on white for
+// pictures with transparency and the 24-bit result.
+qint64 QtDecodeBytes(QSize size, QImage::Format format)
+{
+    const int depth = format == QImage::Format_Invalid
+        ? 8
+        : std::max(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+    const bool alpha = QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
+    return qint64(size.width()) * size.height() * (depth + 3 + (alpha ? 4 : 0));
+}
+
 DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path, QSize minSize)
 {
     QFile file;
@@ -264,11 +281,22 @@ DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path,
     const QSize claimed = reader.size();
     if (claimed.isValid() && TooLarge(claimed))
         ThrowTooLarge(path, claimed);
+    // Qt's readers decode the whole picture at the file's depth before anything is reduced.
+    if (claimed.isValid() && QtDecodeBytes(claimed, reader.imageFormat()) > kMaxPictureWorkBytes)
+        ThrowOutOfMemory(path, claimed);
     QImage image;
-    if (!reader.read(&image))
-        ThrowDamaged(path,
+    if (!reader.read(&image)) {
+        // Qt says no more than that it could not read; an allocation that fails is the one
+        // case told apart, since it is no fault of the file.
+        if (claimed.isValid() && QImage(claimed, QImage::Format_RGB32).isNull())
+            ThrowOutOfMemory(path, claimed);
+        const PictureFault fault = reader.error() == QImageReader::UnsupportedFormatError
+            ? PictureFault::NoPicture
+            : PictureFault::DataDamaged;
+        ThrowDamaged(path, fault,
             QStringLiteral("%1: %2").arg(
                 QString::fromLatin1(format).toUpper(), reader.errorString()));
+    }
     if (TooLarge(image.size()))
         ThrowTooLarge(path, image.size());
     DecodedPicture result;
@@ -283,7 +311,7 @@ DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path,
     return result;
 }
 
-DecodedPicture ReadWithLibJpeg(int fd, const QString& path, QSize minSize)
+std::FILE* OpenStream(int fd, const QString& path)
 {
     std::FILE* f = ::fdopen(fd, "rb");
     if (!f) {
@@ -291,8 +319,51 @@ DecodedPicture ReadWithLibJpeg(int fd, const QString& path, QSize minSize)
         ::close(fd);
         ThrowOpenError(path, error);
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, &std::fclose);
-    JpegDecodeResult r = DecodeJpeg(f, minSize, kMaxPicturePixels, kMaxJpegScans);
+    return f;
+}
+
+// The largest block size that still leaves the picture at least MinSize (1 for none), raised
+// until the 24-bit result fits the memory bound.
+int ReductionFactor(QSize full, QSize minSize)
+{
+    int factor = 1;
+    if (minSize.isValid())
+        while (full.width() / (factor + 1) >= minSize.width()
+            && full.height() / (factor + 1) >= minSize.height())
+            ++factor;
+    const auto bytes = [&](int f) {
+        return qint64((full.width() + f - 1) / f) * ((full.height() + f - 1) / f) * 3;
+    };
+    while (bytes(factor) > kMaxPictureBytes)
+        ++factor;
+    return factor;
+}
+
+DecodedPicture ReadWithLibPng(int fd, const QString& path, QSize minSize)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenStream(fd, path), &std::fclose);
+    const QSize stored = PngSizeOf(file.get());
+    const int factor = stored.isValid() ? ReductionFactor(stored, minSize) : 1;
+    PngDecodeResult r = DecodePng(file.get(), factor, kMaxPicturePixels);
+    if (r.fault == PictureFault::TooLarge)
+        ThrowTooLarge(path, r.fullSize);
+    if (r.fault == PictureFault::OutOfMemory)
+        ThrowOutOfMemory(path, r.fullSize);
+    if (r.fault != PictureFault::None)
+        ThrowDamaged(path, r.fault, QStringLiteral("PNG: ") + r.libraryText);
+    DecodedPicture result;
+    result.fullSize = r.fullSize;
+    result.image = std::move(r.image);
+    if (r.warningFault != PictureFault::None)
+        SetWarning(result, path, r.warningFault, QStringLiteral("PNG: ") + r.libraryText);
+    return result;
+}
+
+DecodedPicture ReadWithLibJpeg(int fd, const QString& path, QSize minSize)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(OpenStream(fd, path), &std::fclose);
+    JpegDecodeResult r
+        = DecodeJpeg(closer.get(), minSize, kMaxPicturePixels, kMaxJpegScans, kMaxPictureBytes);
     const QSize full
         = OrientationSwapsSides(r.orientation) ? r.storedSize.transposed() : r.storedSize;
     using Status = JpegDecodeResult::Status;
@@ -304,7 +375,7 @@ DecodedPicture ReadWithLibJpeg(int fd, const QString& path, QSize minSize)
     case Status::OutOfMemory:
         ThrowOutOfMemory(path, full);
     case Status::Failed:
-        ThrowDamaged(path, QStringLiteral("JPEG: ") + r.error);
+        ThrowDamaged(path, FaultOfJpegMessage(r.errorCode), QStringLiteral("JPEG: ") + r.error);
     }
     DecodedPicture result;
     result.fullSize = full;
@@ -312,15 +383,15 @@ DecodedPicture ReadWithLibJpeg(int fd, const QString& path, QSize minSize)
     if (result.image.isNull())
         ThrowOutOfMemory(path, full);
     if (r.warnings > 0 || r.scansSkipped) {
-        QString reason = r.scansSkipped ? QStringLiteral("ungewöhnlich viele Bilddurchläufe "
-                                                         "(Scans), nur %1 gelesen")
-                                              .arg(r.lastScan)
-                                        : r.firstWarning;
+        PictureFault fault = FaultOfJpegMessage(r.firstWarningCode);
+        QString library = QStringLiteral("JPEG: ") + r.firstWarning;
+        if (r.scansSkipped) {
+            fault = PictureFault::TooManyScans;
+            library = QStringLiteral("nur %1 gelesen").arg(r.lastScan);
+        }
         if (r.warnings > 1 || (r.scansSkipped && r.warnings > 0))
-            reason += QStringLiteral("; %1 Warnungen des JPEG-Lesers").arg(r.warnings);
-        result.warning = QStringLiteral("Das Bild %1 ist beschädigt oder unvollständig (%2); es "
-                                        "wird gezeigt, so weit es lesbar ist.")
-                             .arg(Named(path), reason);
+            library += QStringLiteral("; %1 Warnungen des JPEG-Lesers").arg(r.warnings);
+        SetWarning(result, path, fault, library);
     }
     return result;
 }
@@ -357,11 +428,12 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
     if (!reader)
         reader = ReaderByExtension(path);
     if (!reader)
-        throw EPictureError(
-            QStringLiteral("Das Format der Datei %1 ist unbekannt.").arg(Named(path)));
+        ThrowFault(path, PictureFault::UnknownFormat);
     if (reader->qtFormat.isEmpty())
         return ReadWithLibJpeg(fd.release(), path, minSize);
-    if (reader->qtFormat == "png")
+    if (reader->qtFormat == "png") {
         CheckPngChunks(fd.get(), size, path);
+        return ReadWithLibPng(fd.release(), path, minSize);
+    }
     return ReadWithQt(fd.release(), reader->qtFormat, path, minSize);
 }

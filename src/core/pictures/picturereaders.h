@@ -4,6 +4,8 @@
 // by libjpeg, every other format by Qt's image readers. A file is read by the reader that
 // recognises its content; the extension decides only for formats without a signature (TGA, ICO).
 // Sizes are in pixels.
+#include "core/pictures/picturefaults.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -16,8 +18,12 @@
 class EPictureError : public std::runtime_error
 {
 public:
-    explicit EPictureError(const QString& message);
+    explicit EPictureError(const QString& message, PictureFault fault = PictureFault::DataDamaged);
     QString Message() const { return QString::fromUtf8(what()); }
+    PictureFault Fault() const { return m_fault; }
+
+private:
+    PictureFault m_fault;
 };
 
 struct PictureReaderInfo {
@@ -33,15 +39,24 @@ const std::vector<PictureReaderInfo>& PictureReaders();
 constexpr qint64 kMaxPicturePixels = 300'000'000;
 // Real progressive JPEG files have about ten scans; reading stops after this many.
 constexpr int kMaxJpegScans = 64;
+// A picture is decoded at reduced size when its 24-bit bitmap would take more than this, so
+// that printing one picture, with its work copies, stays within about 1 GB whatever the file.
+constexpr qint64 kMaxPictureBytes = qint64(512) << 20;
+// What a reader that cannot reduce while decoding may take for one picture; beyond it the
+// picture is refused for lack of memory.
+constexpr qint64 kMaxPictureWorkBytes = qint64(1) << 30;
 
 struct DecodedPicture {
     QImage image; // Format_BGR888, upright; smaller than FullSize after a reduced decode
     QSize fullSize; // the picture's full size, upright
     QString warning; // German; not empty when the file decoded only with warnings
+    PictureFault warningFault = PictureFault::None; // why, when it did
+    QString warningReason; // the German reason alone, the library's words in brackets
 };
 
 // Reads the picture file Path. With MinSize valid the picture may come back reduced, keeping its
 // proportions and still at least MinSize on both sides: JPEG through libjpeg's DCT scaling,
-// which is much faster than a full decode when only a small picture is wanted. Throws
-// EPictureError.
+// which is much faster than a full decode when only a small picture is wanted, PNG by averaging
+// while reading. A picture whose bitmap would exceed kMaxPictureBytes comes back reduced as
+// well. Throws EPictureError.
 DecodedPicture ReadPicture(const QString& path, QSize minSize = QSize());

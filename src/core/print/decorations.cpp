@@ -1,8 +1,7 @@
 #include "core/print/decorations.h"
 
+#include "core/base/filenames.h"
 #include "core/print/printerdevice.h"
-
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -27,7 +26,7 @@ bool NameInsidePicture(const PrintSettings& s)
 void DrawName(PrinterDevice& device, double dotsPerMMY, int fontHeightPx, const PrintSettings& s,
     const EdgeRect& picture, const QString& fileName)
 {
-    const QString name = QFileInfo(fileName).fileName();
+    const QString name = ReadableBaseName(fileName);
     device.SetFontHeight(fontHeightPx, Qt::black);
     if (NameInsidePicture(s)) {
         // Inside the picture's lower-left corner, on white.

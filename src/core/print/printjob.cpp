@@ -1,5 +1,6 @@
 #include "core/print/printjob.h"
 
+#include "core/base/filenames.h"
 #include "core/colour/colorengine.h"
 #include "core/pictures/pictureloading.h"
 #include "core/pictures/picturereaders.h"
@@ -24,6 +25,26 @@ int Trunc(double v)
 int RoundEven(double v)
 {
     return int(std::nearbyint(v));
+}
+
+// Why a picture read for the print is not printed, or an empty text when it may be. What was
+// read must be the picture the catalogue measured: its place and turn on the sheet were laid
+// out from that size, and a file cut off or damaged since would print partly grey.
+QString ReasonToLeaveOut(const PrintPicture& pic, const DecodedPicture& read)
+{
+    const QString named = QuotedFileName(pic.FileName);
+    if (pic.LoadedSize.isValid() && read.fullSize != pic.LoadedSize)
+        return QStringLiteral("Das Bild %1 hat sich seit dem Laden geändert (jetzt %2 x %3 statt "
+                              "%4 x %5 Pixel) und wurde nicht gedruckt.")
+            .arg(named)
+            .arg(read.fullSize.width())
+            .arg(read.fullSize.height())
+            .arg(pic.LoadedSize.width())
+            .arg(pic.LoadedSize.height());
+    if (!read.warning.isEmpty())
+        return QStringLiteral("Das Bild %1 ist beschädigt (%2) und wurde nicht gedruckt.")
+            .arg(named, read.warningReason);
+    return {};
 }
 
 } // namespace
@@ -108,10 +129,18 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
     // the nearest-neighbour step after it only drops pixels.
     const bool readAhead = !hooks.LoadPicture;
     struct ReadAhead {
-        std::future<QImage> picture;
+        std::future<DecodedPicture> picture;
         QSize minSize; // the output size it was decoded for
     } next;
-    auto read = [](const QString& file, QSize minSize) { return ReadPicture(file, minSize).image; };
+    auto read = [&hooks](const QString& file, QSize minSize) {
+        if (!hooks.LoadPicture)
+            return ReadPicture(file, minSize);
+        DecodedPicture picture;
+        picture.image = hooks.LoadPicture(file);
+        picture.fullSize = picture.image.size();
+        return picture;
+    };
+    DecodedPicture decoded;
     for (int i = 0; i < n; ++i) {
         const PrintPicture& pic = pictures[i];
         if (hooks.LetEventsRun)
@@ -141,20 +170,33 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
         bool drawn = false;
         try {
             if (next.picture.valid()) {
-                loaded = next.picture.get();
+                decoded = next.picture.get();
                 // The resolution may have been raised since: read again at the new size.
                 if (output.width() > next.minSize.width()
                     || output.height() > next.minSize.height())
-                    loaded = read(pic.FileName, output);
+                    decoded = read(pic.FileName, output);
             } else {
-                loaded = hooks.LoadPicture ? hooks.LoadPicture(pic.FileName)
-                                           : read(pic.FileName, output);
+                decoded = read(pic.FileName, output);
+            }
+            loaded = std::move(decoded.image);
+            decoded.image = QImage();
+            const QString leftOut = ReasonToLeaveOut(pic, decoded);
+            if (!leftOut.isEmpty()) {
+                loaded = QImage();
+                ++report.PicturesLeftOut;
+                throw std::runtime_error(leftOut.toStdString());
             }
             PrepareWorkBitmap(loaded, output, work);
             loaded = QImage(); // only one decoded picture is held at a time
             if (pic.Rotated)
                 RotateBitmap90(work);
             drawn = true;
+        } catch (const std::bad_alloc&) {
+            loaded = QImage();
+            work = QImage();
+            report.Failures << QStringLiteral("Zu wenig Arbeitsspeicher für das Bild %1; es wurde "
+                                              "nicht gedruckt.")
+                                   .arg(QuotedFileName(pic.FileName));
         } catch (const std::exception& e) {
             report.Failures << QString::fromUtf8(e.what());
         }

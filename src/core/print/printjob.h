@@ -13,15 +13,28 @@
 
 #include <functional>
 #include <span>
+#include <utility>
 
 class PrinterDevice;
 struct ColorCorrection;
 
 // One picture to print: its file and its place on the sheet as the layout computed it.
 struct PrintPicture {
+    PrintPicture() = default;
+    PrintPicture(QString fileName, bool rotated, RectMM place, QSize loadedSize = QSize())
+        : FileName(std::move(fileName))
+        , Rotated(rotated)
+        , Place(place)
+        , LoadedSize(loadedSize)
+    {
+    }
+
     QString FileName;
     bool Rotated = false;
     RectMM Place; // PicLeft, PicTop, PicWidth, PicHeight
+    // The full pixel size (upright) the catalogue read; the layout's place and turn follow from
+    // it, so a file that now reads differently is not printed. Not compared when empty.
+    QSize LoadedSize;
 };
 
 struct PrintSettings {
@@ -59,6 +72,9 @@ struct PrintReport {
     // print system did not answer, a file could not be written whole. Empty when it arrived.
     QString DeliveryError;
     QString SavedDocument; // the file the pages went to when no printer stood behind them
+    // Pictures of Failures that were read but not printed: they changed on disk since loading
+    // or decoded only in part. Their places stay empty.
+    int PicturesLeftOut = 0;
 };
 
 // A rectangle by its edges, as the device draws it.

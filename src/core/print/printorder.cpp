@@ -49,7 +49,8 @@ std::vector<PrintPicture> PrintPicturesFor(const Catalogue& catalogue, const Lay
     pictures.reserve(std::size_t(n));
     for (int i = 0; i < n; ++i) {
         const PictureLayout& place = layout.Pictures[std::size_t(i)];
-        pictures.push_back({ catalogue.At(i).FileName, place.Rotated, place.Picture });
+        pictures.push_back(
+            { catalogue.At(i).FileName, place.Rotated, place.Picture, catalogue.At(i).PixelSize });
     }
     return pictures;
 }

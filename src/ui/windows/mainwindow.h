@@ -129,8 +129,9 @@ public:
     // Adding and removing pictures.
     void BildZufuegenClick();
     void DropTargetDrop(const QStringList& files);
-    // Lists Files and reads them into the catalogue (Escape asks to cancel).
-    void LoadImages(const QStringList& files);
+    // Lists the candidates' files and reads them into the catalogue (Escape asks to cancel);
+    // then names in one message what was left out or could not be read.
+    void LoadImages(const AddCandidates& candidates);
     void DeletePicturesClick();
     void ListViewKeyDown(quint16 key);
     // Runs the picture-open dialog and returns the chosen files (tests replace it).

@@ -1,6 +1,7 @@
 // The main window's catalogue commands: adding pictures by dialog or drop, loading them into
 // their slots and thumbnail stores, and removing them. List row i, slot i and record i of both
 // stores always describe the same picture.
+#include "core/base/filenames.h"
 #include "core/base/hourglass.h"
 #include "core/base/messages.h"
 #include "core/pictures/fitting.h"
@@ -13,7 +14,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -39,7 +39,7 @@ void MainWindow::AppendRow(const QString& path)
 {
     const int row = ListView->topLevelItemCount();
     auto* item = new QTreeWidgetItem(
-        { QString::number(row + 1), QFileInfo(path).fileName(), QString(), QString(), path });
+        { QString::number(row + 1), ReadableBaseName(path), QString(), QString(), path });
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     ListView->addTopLevelItem(item);
 }
@@ -51,24 +51,24 @@ void MainWindow::BildZufuegenClick()
     const QStringList files = OpenPicturesDialog ? OpenPicturesDialog() : RunOpenDialog();
     if (files.isEmpty())
         return;
-    // Beyond the limit, files chosen in the dialog are left out without a message.
-    LoadImages(m_catalogue.Candidates(files).Files);
+    LoadImages(m_catalogue.Candidates(files));
 }
 
 void MainWindow::DropTargetDrop(const QStringList& files)
 {
     if (m_loading)
         return;
-    const AddCandidates candidates = m_catalogue.Candidates(files);
-    if (candidates.LimitReached)
-        ShowInfo(QStringLiteral("Anzahl der Bilder ist auf 500 begrenzt"));
-    LoadImages(candidates.Files);
+    LoadImages(m_catalogue.Candidates(files));
 }
 
-void MainWindow::LoadImages(const QStringList& files)
+void MainWindow::LoadImages(const AddCandidates& candidates)
 {
-    if (files.isEmpty())
+    const QStringList& files = candidates.Files;
+    if (files.isEmpty()) {
+        if (!candidates.Skipped.isEmpty())
+            ShowInfo(LoadingMessage(candidates, {}));
         return;
+    }
     m_loading = true;
     m_lastKey = 0; // only an Escape pressed during this load cancels it
     // The files are listed at once; each row is then selected while its file is read, and
@@ -93,7 +93,7 @@ void MainWindow::LoadImages(const QStringList& files)
         QTreeWidgetItem* item = ListView->topLevelItem(row);
         item->setText(2, QString::number(p.PixelSize.width()));
         item->setText(3, QString::number(p.PixelSize.height()));
-        m_slots[std::size_t(picture)].Decorations->SetCaption(QFileInfo(p.FileName).fileName());
+        m_slots[std::size_t(picture)].Decorations->SetCaption(ReadableBaseName(p.FileName));
         ++row;
     };
     hooks.Failed = [&](int) { delete ListView->takeTopLevelItem(row); };
@@ -108,9 +108,9 @@ void MainWindow::LoadImages(const QStringList& files)
     for (int p = first; p < m_catalogue.Count(); ++p)
         ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
     m_loading = false;
-    if (!result.Problems.isEmpty())
-        ShowInfo(QStringLiteral("Nicht alle Bilder konnten geladen werden:\n")
-            + result.Problems.join('\n'));
+    const QString message = LoadingMessage(candidates, result);
+    if (!message.isEmpty())
+        ShowInfo(message);
     RefreshLayout();
     CloseIfRequested();
 }
@@ -127,7 +127,7 @@ void MainWindow::ResetSlotsFrom(int index)
         slot.CellShape->SetVisible(false);
         slot.Decorations->SetVisible(false);
         slot.Decorations->SetCaption(
-            i < m_catalogue.Count() ? QFileInfo(m_catalogue.At(i).FileName).fileName() : QString());
+            i < m_catalogue.Count() ? ReadableBaseName(m_catalogue.At(i).FileName) : QString());
     }
 }
 
@@ -174,9 +174,12 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (!(event->possibleActions() & Qt::CopyAction))
         return;
     QStringList files;
+    // The path's bytes as the file manager sent them: toLocalFile() would turn a name that is
+    // not UTF-8 into one that does not exist.
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
-            files << url.toLocalFile();
+            files << FileNameFromBytes(
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
     event->setDropAction(Qt::CopyAction);
     event->accept();
     DropTargetDrop(files);

@@ -3,13 +3,16 @@
 #include "support/tempdir.h"
 #include "support/testpictures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 
 #include <linux/capability.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -264,12 +267,13 @@ TEST_F(PictureReadersTest, OpensOnlyRegularFiles)
     const QString fifo = PathOf("x.jpg");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.jpg"));
-    for (const QString& path : { fifo, PathOf("ordner.jpg"), QStringLiteral("/dev/zero") }) {
+    for (const QString& path : { fifo, QStringLiteral("/dev/zero") }) {
         SCOPED_TRACE(path.toStdString());
         const QString message = ErrorOf(path);
         EXPECT_TRUE(message.contains(QStringLiteral("keine gewöhnliche Datei")));
         EXPECT_TRUE(message.contains(path));
     }
+    EXPECT_TRUE(ErrorOf(PathOf("ordner.jpg")).contains(QStringLiteral("ein Ordner")));
     EXPECT_TRUE(ErrorOf(PathOf("fehlt.jpg")).contains(QStringLiteral("nicht gefunden")));
 }
 
@@ -309,3 +313,180 @@ TEST_F(PictureReadersTest, UnreadableFileIsNamedWithTheReason)
         << message.toStdString();
     EXPECT_TRUE(message.contains(path));
 }
+
+namespace
+{
+struct Outcome {
+    PictureFault fault = PictureFault::None; // of the error, or of the warning when it loaded
+    bool loaded = false;
+    QString message; // the error's message or the warning
+};
+
+Outcome ReadOutcome(const QString& path)
+{
+    Outcome o;
+    try {
+        const DecodedPicture p = ReadPicture(path);
+        o.loaded = true;
+        o.fault = p.warningFault;
+        o.message = p.warning;
+    } catch (const EPictureError& e) {
+        o.fault = e.Fault();
+        o.message = e.Message();
+    }
+    return o;
+}
+} // namespace
+
+TEST_F(PictureReadersTest, ReasonsAreGermanWithTheLibrarysWordsInBrackets)
+{
+    const QByteArray jpeg = JpegBytes(PhotoLike(300, 200, 3));
+    QByteArray garbled = jpeg;
+    std::mt19937 rng(5);
+    for (qsizetype i = jpeg.size() / 2; i < jpeg.size() / 2 + 300; ++i)
+        garbled[i] = char(rng() % 0xff);
+    const QByteArray png = EncodePicture(PhotoLike(300, 200, 3), QStringLiteral("png"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.png"));
+    ASSERT_EQ(::symlink("schleife-b.jpg", QFile::encodeName(PathOf("schleife-a.jpg"))), 0);
+    ASSERT_EQ(::symlink("schleife-a.jpg", QFile::encodeName(PathOf("schleife-b.jpg"))), 0);
+    struct Row {
+        const char* name;
+        QByteArray bytes; // not written when empty
+        bool loaded;
+        PictureFault fault;
+        const char* reason;
+        const char* library; // in brackets after the reason; empty: none expected
+    };
+    const Row rows[] = {
+        { "cut.jpg", jpeg.left(jpeg.size() / 2), true, PictureFault::Truncated,
+            "Datei endet vorzeitig", "Premature end of JPEG file" },
+        { "garbled.jpg", garbled, true, PictureFault::DataDamaged, "Bilddaten beschädigt",
+            "Corrupt JPEG data" },
+        { "nur-marken.jpg", QByteArray("\xff\xd8\xff\xd9", 4), false, PictureFault::NoPicture,
+            "kein Bild in der Datei", "contains no image" },
+        { "text.jpg", QByteArray("Hallo Welt"), false, PictureFault::NoPicture,
+            "kein Bild in der Datei", "Not a JPEG file" },
+        { "cut.png", png.left(png.size() / 2), false, PictureFault::Truncated,
+            "Datei endet vorzeitig", "" },
+        { "scans.jpg", WithRepeatedScans(JpegBytes(PhotoLike(300, 200, 2), 90, true), 1500), true,
+            PictureFault::TooManyScans, "ungewöhnlich viele Bilddurchläufe", "nur 64 gelesen" },
+        { "ordner.png", {}, false, PictureFault::Folder, "ein Ordner", "" },
+        { "schleife-a.jpg", {}, false, PictureFault::LinkLoop, "zeigen im Kreis", "" },
+        { "fehlt.jpg", {}, false, PictureFault::NotFound, "nicht gefunden", "" },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = r.bytes.isEmpty() ? PathOf(r.name) : WriteFile(r.name, r.bytes);
+        const Outcome o = ReadOutcome(path);
+        EXPECT_EQ(o.loaded, r.loaded) << o.message.toStdString();
+        EXPECT_EQ(o.fault, r.fault) << o.message.toStdString();
+        EXPECT_TRUE(o.message.contains(QString::fromUtf8(r.reason))) << o.message.toStdString();
+        EXPECT_TRUE(o.message.contains(QString::fromUtf8(r.library))) << o.message.toStdString();
+        EXPECT_TRUE(o.message.contains(path)) << o.message.toStdString();
+        EXPECT_FALSE(o.message.contains(QStringLiteral("Premature"))
+            && o.message.indexOf(QStringLiteral("Premature"))
+                < o.message.indexOf(QString::fromUtf8(r.reason)));
+    }
+}
+
+TEST_F(PictureReadersTest, ScanCutIsTheSameOnEveryRead)
+{
+    const QString path = WriteFile(
+        "scans.jpg", WithRepeatedScans(JpegBytes(PhotoLike(300, 200, 2), 90, true), 1500));
+    const DecodedPicture first = ReadPicture(path);
+    for (int k = 0; k < 3; ++k) {
+        const DecodedPicture again = ReadPicture(path);
+        EXPECT_EQ(again.image, first.image);
+        EXPECT_EQ(again.warning, first.warning);
+    }
+}
+
+TEST_F(PictureReadersTest, PngOfEveryDepthComesOutOnWhite)
+{
+    // Quarters with the white one transparent: red, green, blue, transparent.
+    QImage rgba(40, 20, QImage::Format_RGBA64);
+    rgba.fill(Qt::transparent);
+    const QImage q = Quarters(40, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (x < 20 || y < 10)
+                rgba.setPixelColor(x, y, q.pixelColor(x, y));
+    const struct {
+        const char* name;
+        QImage image;
+    } rows[] = {
+        { "16 bit RGBA", rgba },
+        { "8 bit RGBA", rgba.convertToFormat(QImage::Format_ARGB32) },
+        { "palette with transparency",
+            rgba.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_Indexed8) },
+        { "16 bit grey", q.convertToFormat(QImage::Format_Grayscale16) },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && r.image.save(&buffer, "png"));
+        const QString path = WriteFile(QStringLiteral("bild.png"), bytes);
+        for (QSize minSize : { QSize(), QSize(10, 5) }) {
+            const DecodedPicture p = ReadPicture(path, minSize);
+            EXPECT_EQ(p.fullSize, QSize(40, 20));
+            EXPECT_EQ(p.image.format(), QImage::Format_BGR888);
+            EXPECT_GE(p.image.width(), minSize.isValid() ? 10 : 40);
+            EXPECT_TRUE(p.warning.isEmpty()) << p.warning.toStdString();
+            const bool grey = r.image.format() == QImage::Format_Grayscale16;
+            EXPECT_TRUE(Near(ColourAt(p.image, 0.25, 0.25), grey ? QColor(76, 76, 76) : Qt::red))
+                << ColourAt(p.image, 0.25, 0.25).name().toStdString();
+            EXPECT_TRUE(Near(ColourAt(p.image, 0.8, 0.8), Qt::white));
+            EXPECT_TRUE(
+                Near(ColourAt(p.image, 0.25, 0.8), grey ? QColor(29, 29, 29) : Qt::blue, 45));
+        }
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(PictureReadersTest, RunningOutOfMemoryIsSaidAsSuchNotAsDamage)
+{
+    const int side = 6000; // 108 MB as a 24-bit bitmap
+    QByteArray rows;
+    for (int y = 0; y < side; ++y)
+        rows += '\0' + QByteArray(3 * side, '\x40');
+    const QString png = WriteFile("gross.png",
+        PngHeader(side, side) + PngChunk("IDAT", qCompress(rows, 1).mid(4)) + PngChunk("IEND", {}));
+    rows.clear();
+    const QString jpeg
+        = WriteFile("gross.jpg", WithJpegSize(JpegBytes(PhotoLike(64, 48, 5)), 12000, 8000));
+    for (const QString& path : { png, jpeg }) {
+        SCOPED_TRACE(path.toStdString());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Only 48 MB more address space than the child has now.
+            long pages = 0;
+            if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(f);
+            }
+            const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (48u << 20);
+            const rlimit lim { limit, limit };
+            ::setrlimit(RLIMIT_AS, &lim);
+            int code = 3;
+            try {
+                ReadPicture(path);
+                code = 2;
+            } catch (const EPictureError& e) {
+                code = e.Fault() == PictureFault::OutOfMemory
+                        && e.Message().contains(QStringLiteral("Zu wenig Arbeitsspeicher"))
+                    ? 0
+                    : 1;
+            } catch (...) {
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another reason, 2: it loaded, 3: other error";
+    }
+}
+#endif

@@ -2,15 +2,19 @@
 // the unprintable strip, cut marks, names), page breaks, the 10 % rule, turned pictures, Escape,
 // the output resolution raised to 10, pictures that cannot be read and a document that cannot be
 // opened. Pictures come from a loader hook, so no file is read.
+#include "core/catalogue/catalogue.h"
 #include "core/colour/colorcorrection.h"
 #include "core/layout/pagegeometry.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
+#include "core/print/printorder.h"
 #include "support/fakeprinter.h"
 #include "support/picturefiles.h"
 #include "support/scriptedmessages.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -416,4 +420,88 @@ TEST_F(PrintJobTest, CorrectionChangedMidJobLeavesTheJobsCopy)
     EXPECT_NE(draws[0].bitmap, Quarters(60, 40).convertToFormat(draws[0].bitmap.format()));
     for (const RecordedCall& draw : draws)
         EXPECT_EQ(draw.bitmap, draws[0].bitmap);
+}
+
+TEST_F(PrintJobTest, PictureThatChangedSinceLoadingLeavesItsPlaceEmpty)
+{
+    // The catalogue read every picture as 60 x 40; at print time the files read as below.
+    const struct {
+        const char* file;
+        QSize now;
+        bool printed;
+    } rows[] = {
+        { "p0.jpg", QSize(60, 40), true },
+        { "p1.jpg", QSize(40, 60), false }, // replaced by an upright one
+        { "p2.jpg", QSize(30, 20), false }, // replaced by a smaller one
+        { "p3.jpg", QSize(60, 40), true },
+    };
+    std::vector<PrintPicture> pictures = Grid(4);
+    for (PrintPicture& p : pictures)
+        p.LoadedSize = QSize(60, 40);
+    hooks.LoadPicture = [&rows](const QString& file) {
+        for (const auto& r : rows)
+            if (file.endsWith(QLatin1String(r.file)))
+                return Quarters(r.now.width(), r.now.height());
+        return QImage();
+    };
+    const PrintReport report = Print(pictures, 4);
+    EXPECT_EQ(report.PicturesPrinted, 2);
+    EXPECT_EQ(report.PicturesLeftOut, 2);
+    EXPECT_EQ(Draws(printer).size(), 2);
+    ASSERT_EQ(report.Failures.size(), 2);
+    int failure = 0;
+    for (const auto& r : rows) {
+        if (r.printed)
+            continue;
+        SCOPED_TRACE(r.file);
+        const QString& text = report.Failures[failure++];
+        EXPECT_TRUE(text.contains(QLatin1String(r.file))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("hat sich seit dem Laden geändert")));
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("jetzt %1 x %2 statt 60 x 40").arg(r.now.width()).arg(r.now.height())))
+            << text.toStdString();
+    }
+}
+
+TEST_F(PrintJobTest, FilesSwappedOrDamagedAfterLoadingAreNamedThroughTheRealReader)
+{
+    QTemporaryDir folder;
+    const auto path = [&](const char* name) { return folder.filePath(QLatin1String(name)); };
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QByteArray upright = JpegBytes(Quarters(200, 300));
+    const QStringList files { path("bleibt.jpg"), path("getauscht.jpg"), path("gekuerzt.jpg") };
+    for (const QString& f : files)
+        ASSERT_TRUE(write(f, upright));
+    // Between loading and printing: one file is replaced by a landscape picture, one is cut
+    // off; the catalogue has measured them before.
+    Catalogue catalogue(false);
+    CatalogueLoadHooks loadHooks;
+    loadHooks.Added = [&](int index, int) {
+        if (index == 1)
+            write(files[1], JpegBytes(Quarters(300, 200)));
+        if (index == 2)
+            write(files[2], upright.left(upright.size() / 2));
+    };
+    ASSERT_EQ(catalogue.Load(files, loadHooks).Added, 3);
+
+    FormatSettings format;
+    format.Margins = { 10, 10, 10, 10 };
+    const std::vector<double> ratios = catalogue.Ratios();
+    const LayoutResult layout = LayoutPictures({ g, format, ratios });
+    const std::vector<PrintPicture> pictures = PrintPicturesFor(catalogue, layout);
+    hooks.LoadPicture = nullptr; // the program's own reader
+    const PrintReport report = Print(pictures, layout.PerPage);
+    EXPECT_EQ(report.PicturesPrinted, 1);
+    EXPECT_EQ(Draws(printer).size(), 1);
+    ASSERT_EQ(report.Failures.size(), 2);
+    EXPECT_TRUE(report.Failures[0].contains(QStringLiteral("getauscht.jpg\" hat sich seit dem "
+                                                           "Laden geändert (jetzt 300 x 200 "
+                                                           "statt 200 x 300 Pixel)")))
+        << report.Failures[0].toStdString();
+    EXPECT_TRUE(report.Failures[1].contains(QStringLiteral("gekuerzt.jpg\" ist beschädigt "
+                                                           "(Datei endet vorzeitig")))
+        << report.Failures[1].toStdString();
 }

@@ -73,30 +73,40 @@ TEST_F(CatalogueTest, AddedPicturesGetSizesAndThumbnails)
     EXPECT_LT(form.Pictures().At(0).Ratio, 0); // landscape
     EXPECT_EQ(form.Slot(1).Decorations->Caption(), QStringLiteral("p1.png"));
     ExpectInStep();
-    EXPECT_TRUE(messages.all.isEmpty());
+    // The files left out are named in the one message at the end.
+    ASSERT_EQ(messages.infos.size(), 1);
+    EXPECT_TRUE(
+        messages.infos[0].contains(QStringLiteral("notes.txt\": kein bekanntes Bildformat")))
+        << messages.infos[0].toStdString();
+    EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("vanished.png\": Datei nicht gefunden")));
 }
 
-TEST_F(CatalogueTest, DialogBeyondLimitAddsSilently)
+TEST_F(CatalogueTest, BeyondLimitTheFilesLeftOutAreNamedOnce)
 {
-    ScriptedMessages messages;
-    QStringList many = MakePictures(495);
-    Add(many);
-    ASSERT_EQ(form.PictureCount(), 495);
-    Add(MakePictures(10, QStringLiteral("q")));
-    EXPECT_EQ(form.PictureCount(), 500);
+    // Chosen in the dialog, then dropped: each time the files beyond 500 are named.
+    for (bool dropped : { false, true }) {
+        SCOPED_TRACE(dropped ? "dropped" : "chosen in the dialog");
+        ScriptedMessages messages;
+        if (!dropped)
+            Add(MakePictures(495));
+        ASSERT_GE(form.PictureCount(), 495);
+        const QStringList more
+            = MakePictures(10, dropped ? QStringLiteral("d") : QStringLiteral("q"));
+        if (dropped)
+            form.DropTargetDrop(more);
+        else
+            Add(more);
+        EXPECT_EQ(form.PictureCount(), 500);
+        ASSERT_EQ(messages.infos.size(), 1);
+        const QString& text = messages.infos[0];
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Anzahl der Bilder ist auf 500 begrenzt")));
+        for (int k = dropped ? 0 : 5; k < 10; ++k)
+            EXPECT_TRUE(text.contains(
+                QStringLiteral("%1%2.png\": über der Grenze").arg(dropped ? "d" : "q").arg(k)))
+                << text.toStdString();
+        ExpectInStep();
+    }
     EXPECT_EQ(form.ListView->topLevelItem(499)->text(1), QStringLiteral("q4.png"));
-    EXPECT_TRUE(messages.all.isEmpty());
-    ExpectInStep();
-}
-
-TEST_F(CatalogueTest, DropBeyondLimitSaysSoOnce)
-{
-    ScriptedMessages messages;
-    Add(MakePictures(495));
-    form.DropTargetDrop(MakePictures(10, QStringLiteral("q")));
-    EXPECT_EQ(form.PictureCount(), 500);
-    EXPECT_EQ(messages.infos, QStringList({ "Anzahl der Bilder ist auf 500 begrenzt" }));
-    ExpectInStep();
 }
 
 TEST_F(CatalogueTest, EscapeDuringLoadKeepsLoadedPictures)

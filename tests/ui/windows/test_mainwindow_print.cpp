@@ -197,6 +197,22 @@ TEST_F(PrintCommandTest, VanishedFileNamedAndTheOthersPrinted)
     EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
 }
 
+TEST_F(PrintCommandTest, PictureReplacedSinceLoadingIsNamedAndItsPlaceStaysEmpty)
+{
+    AddPictures(3);
+    QImage upright(30, 40, QImage::Format_RGB32); // the landscape file becomes upright
+    upright.fill(Qt::blue);
+    ASSERT_TRUE(upright.save(files[2]));
+    ScriptedMessages messages;
+    form.BTPrintClick();
+    EXPECT_EQ(Draws(), 2);
+    ASSERT_EQ(messages.infos.size(), 1);
+    EXPECT_TRUE(messages.infos[0].contains(
+        QStringLiteral("pic2.png\" hat sich seit dem Laden geändert (jetzt 30 x 40 statt 40 x 30")))
+        << messages.infos[0].toStdString();
+    EXPECT_EQ(form.LastPrintReport()->PicturesLeftOut, 1);
+}
+
 TEST_F(PrintCommandTest, DocumentThatCannotBeOpenedSaysWhy)
 {
     AddPictures(2);
