@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(IsImageFile, ComparesTheFirstThreeLettersOfTheExtension)
+TEST(IsImageFile, ComparesTheExtensionOrItsFirstThreeLetters)
 {
     const struct {
         const char* name;
@@ -17,7 +17,7 @@ TEST(IsImageFile, ComparesTheFirstThreeLettersOfTheExtension)
         { "A.JPG", true },
         { "a.jpeg", true },
         { "a.Tiff", true },
-        { "a.jfif", false },
+        { "a.jfif", true }, // whole extensions count too
         { "a", false },
         { "a.", false },
         { "ordner.x/bild", false },
@@ -27,7 +27,13 @@ TEST(IsImageFile, ComparesTheFirstThreeLettersOfTheExtension)
         { "a.pngx", true },
         { ".png", true },
         { "Ä.bmp", true },
-        { "a.webp", false },
+        { "a.webp", true },
+        { "a.rgba", true },
+        { "a.rle", true },
+        { "a.DIB", true },
+        { "a.fax", true },
+        { "a.wmf", false }, // drawings are no photos
+        { "a.webpx", false },
         { "a.txt", false },
     };
     for (const auto& c : cases)
