@@ -346,7 +346,10 @@ QByteArray DngBytes(const QImage& image)
     if (!tif)
         return {};
     static const uint8_t version[4] = { 1, 4, 0, 0 };
-    static const float identity[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
+    // The camera sees linear sRGB: its colour matrix is the one from XYZ to sRGB, under D65.
+    static const float toSrgb[9]
+        = { 3.2406f, -1.5372f, -0.4986f, -0.9689f, 1.8758f, 0.0415f, 0.0557f, -0.2040f, 1.0570f };
+    static const float neutral[3] = { 1, 1, 1 };
     TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, rgb.width());
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, rgb.height());
@@ -358,7 +361,9 @@ QByteArray DngBytes(const QImage& image)
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rgb.height());
     TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
     TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, "Kelvora Testkamera");
-    TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, identity);
+    TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, toSrgb);
+    TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
+    TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
     for (int y = 0; y < rgb.height(); ++y)
         TIFFWriteScanline(tif, const_cast<uchar*>(rgb.constScanLine(y)), uint32_t(y), 0);
     TIFFClose(tif);

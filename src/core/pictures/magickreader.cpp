@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+// MagickCore's inline helpers carry a cast that warns in builds with assertions.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
 #include <magick/MagickCore.h>
+#pragma GCC diagnostic pop
 #include <memory>
 #include <mutex>
 

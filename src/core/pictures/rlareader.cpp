@@ -89,6 +89,12 @@ ReaderOutcome ReadRla(const QByteArray& data)
 
     const bool matte = h.matteChannels > 0 && h.matteBits == 8;
     const int channels = h.colourChannels + (matte ? 1 : 0);
+    // A run covers at most 128 pixels in two bytes, and every channel of a row has its length:
+    // a file shorter than that cannot hold the picture its header claims.
+    const qint64 leastRowBytes = channels * (2 + 2 * ((qint64(h.width) + 127) / 128));
+    if (kRlaHeaderBytes + 4 * qint64(h.height) + leastRowBytes * h.height > size)
+        return FailedOutcome(QStringLiteral("RLA: die Bilddaten reichen über das Dateiende "
+                                            "hinaus"));
     QImage image(h.width, h.height, matte ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (image.isNull()) {
         ReaderOutcome r;

@@ -262,6 +262,7 @@ TEST_F(PictureFormatsTest, RawFilesLoadAndTheirThumbnailsToo)
     const QString path = WriteFile("kamera.dng", DngBytes(Quarters(64, 48)));
     const DecodedPicture full = ReadPicture(path);
     EXPECT_EQ(full.fullSize, QSize(64, 48));
+    ExpectQuarters(full.image);
     const DecodedPicture thumb = ReadPicture(path, QSize(16, 16));
     EXPECT_EQ(thumb.fullSize, QSize(64, 48));
     EXPECT_GE(thumb.image.height(), 16);
