@@ -145,9 +145,12 @@ ReaderOutcome ReadWithMagick(const QByteArray& data, const char* coder)
     StartMagick();
     ExceptionPtr e(AcquireExceptionInfo());
     std::unique_ptr<ImageInfo, ImageInfoDeleter> info(AcquireImageInfo());
-    // "PSD:" with nothing after it: the coder is forced, and there is no name to interpret.
+    // The coder is forced, and the name is one without anything to interpret that cannot exist:
+    // the CUT coder looks for a palette file beside the picture's name, which must not be one of
+    // the working folder's.
     CopyMagickString(info->magick, coder, MaxTextExtent);
-    CopyMagickString(info->filename, (QByteArray(coder) + ':').constData(), MaxTextExtent);
+    CopyMagickString(
+        info->filename, (QByteArray(coder) + ":/dev/null/kelvora").constData(), MaxTextExtent);
     info->affirm = MagickTrue;
     info->number_scenes = 1;
     info->scene = 0;
