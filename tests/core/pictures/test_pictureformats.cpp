@@ -193,7 +193,7 @@ TEST_F(PictureFormatsTest, OwnReadersCheckTheDataAgainstTheFile)
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
     }
     // Rows beyond the end or at impossible offsets: the rest shows, with a warning.
-    for (const QByteArray& damaged : { rla.left(rla.size() * 2 / 3), badOffsets }) {
+    for (const QByteArray& damaged : { rla.chopped(30), badOffsets }) {
         const DecodedPicture p = ReadPicture(WriteFile("kaputt.rla", damaged));
         EXPECT_EQ(p.fullSize, QSize(40, 30));
         EXPECT_TRUE(p.warning.contains(QStringLiteral("beschädigt oder unvollständig")))
