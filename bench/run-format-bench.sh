@@ -14,11 +14,12 @@ reader=build/release/bench/read_one_picture
 dir=build/format-bench
 mkdir -p "$dir"
 
-# A photo-like picture: smooth colour with noise, so that no format compresses it to nothing.
+# A photo-like picture of 8 bits per channel: smooth colour with noise, so that no format
+# compresses it to nothing.
 photo=$dir/photo.png
 if [ ! -f "$photo" ]; then
   convert -size 1500x1000 gradient:'#c03020-#2060d0' -attenuate 0.6 +noise Gaussian \
-    -resize 6000x4000! "$photo"
+    -resize 6000x4000! -depth 8 "$photo"
 fi
 declare -a formats=(jpg png tif tga pcx sgi psd heic avif)
 for f in "${formats[@]}"; do
