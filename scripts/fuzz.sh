@@ -5,7 +5,8 @@
 # leak, a timeout, memory beyond the limit or a broken invariant. The input that caused it is
 # left in build/fuzz/findings/<target>/; copy it to fuzz/regressions/<target>/ once it is fixed,
 # so that the seed replay test keeps checking it.
-#   FUZZ_SECONDS=60 scripts/fuzz.sh [TARGET...]      (targets: calibration tokenizer unitentries)
+#   FUZZ_SECONDS=60 scripts/fuzz.sh [TARGET...]
+#   (targets: calibration tokenizer unitentries rla cel routing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
@@ -19,13 +20,16 @@ declare -A sources=(
   [calibration]="src/core/calibration/calibrationtable.cpp src/core/text/textdecoding.cpp"
   [tokenizer]=""
   [unitentries]="src/core/controls/unitentries.cpp src/core/text/numbertext.cpp"
+  [rla]="src/core/pictures/rlareader.cpp"
+  [cel]="src/core/pictures/celreader.cpp"
+  [routing]="src/core/pictures/formatrouting.cpp"
 )
 declare -A dicts=([calibration]=fuzz/calibration.dict [unitentries]=fuzz/unitentries.dict)
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer unitentries)
+[ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer unitentries rla cel routing)
 
-read -r -a qt_flags <<<"$(pkg-config --cflags --libs Qt6Core)"
+read -r -a qt_flags <<<"$(pkg-config --cflags --libs Qt6Gui)" # the picture readers make QImages
 for t in "${targets[@]}"; do
   [ -v "sources[$t]" ] || { echo "unknown fuzz target: $t" >&2; exit 2; }
   binary=$out/fuzz_$t

@@ -9,6 +9,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-image-formats-plugins
   libjpeg62-turbo-dev libpng-dev
+  # picture formats beyond Qt's: Targa, PCX, SGI, Photoshop, Dr. Halo; HEIC/AVIF; camera raw;
+  # EPS (drawn by Ghostscript in a child process); libtiff writes the test's DNG
+  libmagickcore-6.q16-dev libheif-dev libraw-dev ghostscript libtiff-dev
   libsqlite3-dev
   libcups2-dev
   # tests and benchmarks

@@ -1,5 +1,7 @@
 #include "support/picturefiles.h"
 
+#include "support/formatfiles.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
@@ -116,13 +118,15 @@ QByteArray EncodePicture(const QImage& image, const QString& ext)
         return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
                           "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
             35);
-    if (ext == QLatin1String("tga"))
-        return TgaBytes(image);
+    if (QByteArray other = EncodeOtherFormat(image, ext); !other.isEmpty())
+        return other;
     if (ext == QLatin1String("jpg") || ext == QLatin1String("jpe") || ext == QLatin1String("jpeg")
         || ext == QLatin1String("jfif"))
         return JpegBytes(image);
     if (ext == QLatin1String("tif"))
         return QtBytes(image, "tiff");
+    if (ext == QLatin1String("dib"))
+        return QtBytes(image, "bmp");
     if (ext == QLatin1String("webp"))
         return QtBytes(image, "webp", 100);
     return QtBytes(image, ext.toLatin1().constData());

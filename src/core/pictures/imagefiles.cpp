@@ -21,11 +21,14 @@ bool IsImageFile(const QString& fileName)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return false;
-    QString ext = name.mid(dot + 1, 3);
+    QString ext = name.mid(dot + 1);
     for (QChar& c : ext) // ASCII letters only, as the extension list is
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = QChar(c.unicode() + ('a' - 'A'));
-    return !ext.isEmpty() && ImageExtensions().contains(ext);
+    // The first three letters, as ever (".jpeg" through "jpe", ".rgba" through "rgb"), or the
+    // whole extension: ".webp" and ".jfif" are offered by the open dialog's filter as well.
+    return !ext.isEmpty()
+        && (ImageExtensions().contains(ext.left(3)) || ImageExtensions().contains(ext));
 }
 
 QStringList PictureOpenFilters()

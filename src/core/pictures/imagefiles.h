@@ -6,7 +6,7 @@
 
 // The extensions (lower case, no dot) of the available picture readers, in registration order.
 const QStringList& ImageExtensions();
-// True when the first three letters of the file name's extension are a known picture extension.
+// True when the file name's extension, or its first three letters, is a known picture extension.
 bool IsImageFile(const QString& fileName);
 // The picture-open dialog's filters in Qt's form ("Description (*.a *.b)"): "All images" with
 // every raster extension first, then one entry per reader.

@@ -1,8 +1,15 @@
 #include "core/pictures/picturereaders.h"
 
 #include "core/base/filenames.h"
+#include "core/pictures/celreader.h"
+#include "core/pictures/epsreader.h"
+#include "core/pictures/formatrouting.h"
+#include "core/pictures/heifreader.h"
 #include "core/pictures/jpegreader.h"
+#include "core/pictures/magickreader.h"
 #include "core/pictures/pngreader.h"
+#include "core/pictures/rawreader.h"
+#include "core/pictures/rlareader.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,33 +35,82 @@ EPictureError::EPictureError(const QString& message, PictureFault fault)
 namespace
 {
 
+// Who decodes a format: Qt's image readers, libjpeg, MagickCore, or one of our own readers.
+enum class Coder { Qt, LibJpeg, Magick, Rla, Cel, Eps, Heif, Avif, Raw };
+
 struct Reader {
     PictureReaderInfo info;
-    QByteArray qtFormat; // Qt's name of the format; empty for the libjpeg reader
+    // Qt's or MagickCore's name of the format, or its key in ContentFormat's terms
+    QByteArray qtFormat;
+    Coder coder = Coder::Qt;
 };
 
-const QByteArray kLibJpeg;
+QStringList Extensions(std::initializer_list<const char*> list)
+{
+    QStringList result;
+    for (const char* e : list)
+        result << QString::fromLatin1(e);
+    return result;
+}
 
-// Registration order; a reader whose Qt plugin is missing is left out.
+// Registration order; a reader whose plugin, library coder or program is missing is left out.
 std::vector<Reader> AllReaders()
 {
     return {
-        { { QStringLiteral("Windows-Bitmap"), { QStringLiteral("bmp") } }, "bmp" },
+        { { QStringLiteral("Windows-Bitmap"), Extensions({ "bmp", "rle", "dib" }) }, "bmp" },
         { { QStringLiteral("Windows-Symbol"), { QStringLiteral("ico") } }, "ico" },
         { { QStringLiteral("JPEGDatei"),
               { QStringLiteral("jfif"), QStringLiteral("jpg"), QStringLiteral("jpe"),
                   QStringLiteral("jpeg") } },
-            kLibJpeg },
-        { { QStringLiteral("Targa-Bild"), { QStringLiteral("tga") } }, "tga" },
-        { { QStringLiteral("TIFF-Bild"), { QStringLiteral("tiff"), QStringLiteral("tif") } },
-            "tiff" },
+            "jpeg", Coder::LibJpeg },
+        { { QStringLiteral("Targa-Bild"), Extensions({ "win", "vst", "vda", "tga", "icb" }) },
+            "TGA", Coder::Magick },
+        { { QStringLiteral("TIFF-Bild"), Extensions({ "tiff", "tif", "fax" }) }, "tiff" },
+        { { QStringLiteral("EPS-Grafik"), { QStringLiteral("eps") } }, "eps", Coder::Eps },
+        { { QStringLiteral("PCX-Bild"), Extensions({ "pcx", "pcc", "scr" }) }, "PCX",
+            Coder::Magick },
+        { { QStringLiteral("Alias/Wavefront-Bild"), Extensions({ "rpf", "rla" }) }, "rla",
+            Coder::Rla },
+        { { QStringLiteral("SGI-Bild"), Extensions({ "sgi", "rgba", "rgb", "bw" }) }, "SGI",
+            Coder::Magick },
+        { { QStringLiteral("Photoshop-Bild"), Extensions({ "psd", "pdd" }) }, "PSD",
+            Coder::Magick },
         { { QStringLiteral("Portable Pixmap"),
               { QStringLiteral("ppm"), QStringLiteral("pgm"), QStringLiteral("pbm") } },
             "ppm" },
+        { { QStringLiteral("Autodesk-Bild"), Extensions({ "cel", "pic" }) }, "cel", Coder::Cel },
         { { QStringLiteral("GIF-Bild"), { QStringLiteral("gif") } }, "gif" },
+        { { QStringLiteral("Dr.-Halo-Bild"), { QStringLiteral("cut") } }, "CUT", Coder::Magick },
         { { QStringLiteral("PNG-Bild"), { QStringLiteral("png") } }, "png" },
         { { QStringLiteral("WebP-Bild"), { QStringLiteral("webp") } }, "webp" },
+        { { QStringLiteral("HEIF-Bild"), Extensions({ "heic", "heif" }) }, "heif", Coder::Heif },
+        { { QStringLiteral("AVIF-Bild"), { QStringLiteral("avif") } }, "heif", Coder::Avif },
+        { { QStringLiteral("Kamera-Rohdaten"),
+              Extensions({ "dng", "cr2", "cr3", "nef", "arw", "orf", "rw2", "raf", "pef" }) },
+            "raw", Coder::Raw },
     };
+}
+
+bool Available(const Reader& r, const QList<QByteArray>& qt)
+{
+    switch (r.coder) {
+    case Coder::Qt:
+        return qt.contains(r.qtFormat);
+    case Coder::Magick:
+        return MagickCoderAvailable(r.qtFormat.constData());
+    case Coder::Eps:
+        return EpsReaderAvailable();
+    case Coder::Heif:
+        return HeifDecoderAvailable(HeifKind::Hevc);
+    case Coder::Avif:
+        return HeifDecoderAvailable(HeifKind::Av1);
+    case Coder::LibJpeg:
+    case Coder::Rla:
+    case Coder::Cel:
+    case Coder::Raw:
+        break;
+    }
+    return true;
 }
 
 const std::vector<Reader>& AvailableReaders()
@@ -63,7 +119,7 @@ const std::vector<Reader>& AvailableReaders()
         const QList<QByteArray> qt = QImageReader::supportedImageFormats();
         std::vector<Reader> result;
         for (Reader& r : AllReaders())
-            if (r.qtFormat.isEmpty() || qt.contains(r.qtFormat))
+            if (Available(r, qt))
                 result.push_back(std::move(r));
         return result;
     }();
@@ -94,15 +150,21 @@ QString Named(const QString& path)
     ThrowFault(path, S_ISDIR(mode) ? PictureFault::Folder : PictureFault::NotRegularFile);
 }
 
-[[noreturn]] void ThrowTooLarge(const QString& path, QSize size)
+// PixelLimit and SideLimit: a reader's lower limits in force, when it has any.
+[[noreturn]] void ThrowTooLarge(
+    const QString& path, QSize size, qint64 pixelLimit = 0, int sideLimit = 0)
 {
+    QString limit = QStringLiteral("%1 Megapixel")
+                        .arg((pixelLimit > 0 ? pixelLimit : kMaxPicturePixels) / 1'000'000);
+    if (sideLimit > 0)
+        limit += QStringLiteral(" und %1 Pixel je Seite").arg(sideLimit);
     throw EPictureError(
         QStringLiteral("Das Bild %1 ist mit %2 x %3 Pixeln zu groß; geladen werden Bilder bis "
-                       "%4 Megapixel.")
+                       "%4.")
             .arg(Named(path))
             .arg(size.width())
             .arg(size.height())
-            .arg(kMaxPicturePixels / 1'000'000),
+            .arg(limit),
         PictureFault::TooLarge);
 }
 
@@ -180,34 +242,15 @@ int OpenRegularFile(const QString& path, qint64* size)
     return fd.release();
 }
 
-bool StartsWith(const QByteArray& head, const char* magic, int length, int at = 0)
-{
-    return head.size() >= at + length && std::memcmp(head.constData() + at, magic, length) == 0;
-}
-
-// The format the file's first bytes declare; empty for formats without a signature.
+// The reader of the format the file's first bytes declare; null for formats without a signature.
 const Reader* ReaderByContent(const QByteArray& head)
 {
-    QByteArray format;
-    if (StartsWith(head, "\xff\xd8\xff", 3))
-        format = "jpeg";
-    else if (StartsWith(head, "\x89PNG\r\n\x1a\n", 8))
-        format = "png";
-    else if (StartsWith(head, "GIF87a", 6) || StartsWith(head, "GIF89a", 6))
-        format = "gif";
-    else if (StartsWith(head, "II*\0", 4) || StartsWith(head, "MM\0*", 4))
-        format = "tiff";
-    else if (StartsWith(head, "RIFF", 4) && StartsWith(head, "WEBP", 4, 8))
-        format = "webp";
-    else if (StartsWith(head, "BM", 2))
-        format = "bmp";
-    else if (head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6'
-        && QChar(head[2]).isSpace())
-        format = "ppm";
-    else
+    const QByteArray format = ContentFormat(head);
+    if (format.isEmpty())
         return nullptr;
+    const bool avif = format == "heif" && (head.mid(8, 4) == "avif" || head.mid(8, 4) == "avis");
     for (const Reader& r : AvailableReaders())
-        if (r.qtFormat == (format == "jpeg" ? kLibJpeg : format))
+        if (r.qtFormat == format && (format != "heif" || avif == (r.coder == Coder::Avif)))
             return &r;
     return nullptr;
 }
@@ -309,6 +352,84 @@ DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path,
     if (result.image.isNull())
         ThrowOutOfMemory(path, result.fullSize);
     return result;
+}
+
+// The whole file, for the readers that take it from memory. Files beyond 1 GiB are no pictures
+// this program can hold.
+QByteArray ReadWholeFile(int fd, qint64 size, const QString& path)
+{
+    constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+    if (size > kMaxFileBytes)
+        ThrowFault(path, PictureFault::TooLarge, QStringLiteral("größer als 1 GiB"));
+    QByteArray data;
+    data.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, data.data() + done, size_t(size - done), done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ThrowOpenError(path, errno);
+        if (got == 0)
+            break;
+        done += got;
+    }
+    data.truncate(done);
+    return data;
+}
+
+// Turns a reader's outcome into the picture or the message of its kind.
+DecodedPicture FromOutcome(ReaderOutcome r, const QString& path, QSize minSize)
+{
+    using Status = ReaderOutcome::Status;
+    switch (r.status) {
+    case Status::Ok:
+        break;
+    case Status::TooLarge:
+        ThrowTooLarge(path, r.fullSize, r.pixelLimit, r.sideLimit);
+    case Status::OutOfMemory:
+        ThrowOutOfMemory(path, r.fullSize);
+    case Status::Failed:
+        ThrowDamaged(path, PictureFault::DataDamaged, r.reason);
+    }
+    if (TooLarge(r.image.size()))
+        ThrowTooLarge(path, r.image.size());
+    DecodedPicture result;
+    result.fullSize = r.fullSize;
+    QImage image = std::move(r.image);
+    if (minSize.isValid() && image.width() > minSize.width() && image.height() > minSize.height())
+        image = image.scaled(image.size().scaled(minSize, Qt::KeepAspectRatioByExpanding),
+            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.image = ToBgr888OnWhite(image);
+    if (result.image.isNull())
+        ThrowOutOfMemory(path, result.fullSize);
+    if (!r.reason.isEmpty())
+        SetWarning(result, path, PictureFault::DataDamaged, r.reason);
+    return result;
+}
+
+ReaderOutcome ReadFromMemory(
+    Coder coder, const QByteArray& format, const QByteArray& data, QSize minSize)
+{
+    switch (coder) {
+    case Coder::Magick:
+        return ReadWithMagick(data, format.constData());
+    case Coder::Rla:
+        return ReadRla(data);
+    case Coder::Cel:
+        return ReadCel(data);
+    case Coder::Eps:
+        return ReadEps(data, minSize);
+    case Coder::Heif:
+    case Coder::Avif:
+        return ReadHeif(data);
+    case Coder::Raw:
+        return ReadRaw(data, minSize);
+    case Coder::Qt:
+    case Coder::LibJpeg:
+        break;
+    }
+    return FailedOutcome(QStringLiteral("kein Leser"));
 }
 
 std::FILE* OpenStream(int fd, const QString& path)
@@ -421,16 +542,20 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
 
     qint64 size = 0;
     FileHandle fd(OpenRegularFile(path, &size));
-    QByteArray head(16, '\0');
+    QByteArray head(kSignatureBytes, '\0');
     const ssize_t got = ::pread(fd.get(), head.data(), size_t(head.size()), 0);
     head.truncate(got > 0 ? int(got) : 0);
     const Reader* reader = ReaderByContent(head);
-    if (!reader)
+    if (!reader || GoesToRawReader(ContentFormat(head), QFileInfo(path).suffix().toLower()))
         reader = ReaderByExtension(path);
     if (!reader)
         ThrowFault(path, PictureFault::UnknownFormat);
-    if (reader->qtFormat.isEmpty())
+    if (reader->coder == Coder::LibJpeg)
         return ReadWithLibJpeg(fd.release(), path, minSize);
+    if (reader->coder != Coder::Qt)
+        return FromOutcome(ReadFromMemory(reader->coder, reader->qtFormat,
+                               ReadWholeFile(fd.get(), size, path), minSize),
+            path, minSize);
     if (reader->qtFormat == "png") {
         CheckPngChunks(fd.get(), size, path);
         return ReadWithLibPng(fd.release(), path, minSize);

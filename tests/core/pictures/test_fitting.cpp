@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(IsImageFile, ComparesTheFirstThreeLettersOfTheExtension)
+TEST(IsImageFile, ComparesTheExtensionOrItsFirstThreeLetters)
 {
     const struct {
         const char* name;
@@ -17,7 +17,7 @@ TEST(IsImageFile, ComparesTheFirstThreeLettersOfTheExtension)
         { "A.JPG", true },
         { "a.jpeg", true },
         { "a.Tiff", true },
-        { "a.jfif", false },
+        { "a.jfif", true }, // whole extensions count too
         { "a", false },
         { "a.", false },
         { "ordner.x/bild", false },
@@ -27,7 +27,13 @@ TEST(IsImageFile, ComparesTheFirstThreeLettersOfTheExtension)
         { "a.pngx", true },
         { ".png", true },
         { "Ä.bmp", true },
-        { "a.webp", false },
+        { "a.webp", true },
+        { "a.rgba", true },
+        { "a.rle", true },
+        { "a.DIB", true },
+        { "a.fax", true },
+        { "a.wmf", false }, // drawings are no photos
+        { "a.webpx", false },
         { "a.txt", false },
     };
     for (const auto& c : cases)
@@ -37,8 +43,9 @@ TEST(IsImageFile, ComparesTheFirstThreeLettersOfTheExtension)
 TEST(ImageExtensions, StartWithTheWindowsFormatsAndHoldJpegAndPng)
 {
     const QStringList& ext = ImageExtensions();
-    ASSERT_GE(ext.size(), 6);
-    EXPECT_EQ(ext.mid(0, 6), (QStringList { "bmp", "ico", "jfif", "jpg", "jpe", "jpeg" }));
+    ASSERT_GE(ext.size(), 8);
+    EXPECT_EQ(
+        ext.mid(0, 8), (QStringList { "bmp", "rle", "dib", "ico", "jfif", "jpg", "jpe", "jpeg" }));
     EXPECT_TRUE(ext.contains("png"));
     EXPECT_FALSE(ext.contains("wmf")); // no vector formats
 }
@@ -47,12 +54,13 @@ TEST(PictureOpenFilters, AllImagesFirstThenOneEntryPerReader)
 {
     const QStringList filters = PictureOpenFilters();
     ASSERT_GE(filters.size(), 2);
-    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("All images (*.bmp *.ico *.jfif *.jpg ")));
+    EXPECT_TRUE(
+        filters[0].startsWith(QStringLiteral("All images (*.bmp *.rle *.dib *.ico *.jfif *.jpg ")));
     for (const QString& e : ImageExtensions())
         EXPECT_TRUE(filters[0].contains(QStringLiteral("*.") + e + QLatin1Char(' '))
             || filters[0].endsWith(QStringLiteral("*.") + e + QLatin1Char(')')));
     EXPECT_TRUE(filters.contains(QStringLiteral("JPEGDatei (*.jfif *.jpg *.jpe *.jpeg)")));
-    EXPECT_EQ(filters[1], QStringLiteral("Windows-Bitmap (*.bmp)"));
+    EXPECT_EQ(filters[1], QStringLiteral("Windows-Bitmap (*.bmp *.rle *.dib)"));
 }
 
 TEST(FitRect, FitsCentresOrShrinksTheBox)

@@ -50,7 +50,7 @@ bool Near(QColor a, QColor b, int tolerance = 40)
 
 TEST_F(PictureReadersTest, EveryRegisteredExtensionReadsARealFile)
 {
-    const QImage picture = Quarters(30, 20);
+    const QImage picture = Quarters(32, 24); // camera raw needs 22 pixels a side
     for (const PictureReaderInfo& reader : PictureReaders())
         for (const QString& ext : reader.extensions) {
             SCOPED_TRACE(ext.toStdString());
@@ -64,11 +64,11 @@ TEST_F(PictureReadersTest, EveryRegisteredExtensionReadsARealFile)
                 EXPECT_TRUE(Near(ColourAt(p.image, 0, 0), Qt::white));
                 continue;
             }
-            EXPECT_EQ(p.fullSize, QSize(30, 20));
-            EXPECT_EQ(p.image.size(), QSize(30, 20));
-            if (ext == QLatin1String("pbm")) // black and white only
+            EXPECT_EQ(p.fullSize, QSize(32, 24));
+            EXPECT_EQ(p.image.size(), QSize(32, 24));
+            if (ext == QLatin1String("pbm") || ext == QLatin1String("fax")) // black and white
                 continue;
-            const bool grey = ext == QLatin1String("pgm");
+            const bool grey = ext == QLatin1String("pgm") || ext == QLatin1String("cut");
             EXPECT_TRUE(Near(ColourAt(p.image, 0.2, 0.2), grey ? QColor(76, 76, 76) : Qt::red, 45));
             EXPECT_TRUE(Near(ColourAt(p.image, 0.8, 0.8), Qt::white));
         }
@@ -246,7 +246,6 @@ TEST_F(PictureReadersTest, RefusesBrokenAndHostileFilesQuicklyAndSaysWhy)
         { "chunk.png", PngHeader(10, 10) + QByteArray("\x7f\xff\xff\xf0tEXt\0\0\0\0\0", 13),
             "Dateiende" },
         { "kein-bild.jpg", QByteArray("Hallo Welt, das ist Text."), "beschädigt" },
-        { "ohne-fusszeile.tga", TgaBytes(picture, false), "beschädigt" },
         { "tga-named.ico", TgaBytes(picture), "beschädigt" },
         { "text.xyz", QByteArray("kein Bild"), "unbekannt" },
     };

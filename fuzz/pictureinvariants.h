@@ -1,0 +1,65 @@
+#pragma once
+// Invariants of our own picture readers (RLA, Autodesk CEL) and of the routing of a file to its
+// reader, shared by the fuzz targets and the seed replay test. Each check returns an empty string
+// when the rule holds, otherwise what broke.
+#include "core/pictures/celreader.h"
+#include "core/pictures/formatrouting.h"
+#include "core/pictures/picturereaders.h"
+#include "core/pictures/rlareader.h"
+
+#include <string>
+
+namespace fuzzcheck
+{
+
+inline std::string CheckOutcome(const ReaderOutcome& r)
+{
+    const qint64 pixels = qint64(r.fullSize.width()) * r.fullSize.height();
+    switch (r.status) {
+    case ReaderOutcome::Status::Ok:
+        if (r.image.isNull())
+            return "loaded without a picture";
+        if (r.image.size() != r.fullSize)
+            return "picture size differs from the full size";
+        if (pixels > kMaxPicturePixels)
+            return "loaded a picture beyond the pixel limit";
+        return {};
+    case ReaderOutcome::Status::TooLarge:
+        return pixels > kMaxPicturePixels ? std::string() : "too large below the limit";
+    case ReaderOutcome::Status::Failed:
+        return r.reason.isEmpty() ? "refused without a reason" : std::string();
+    case ReaderOutcome::Status::OutOfMemory:
+        return {};
+    }
+    return "unknown status";
+}
+
+inline std::string CheckRlaBytes(const QByteArray& bytes)
+{
+    return CheckOutcome(ReadRla(bytes));
+}
+
+inline std::string CheckCelBytes(const QByteArray& bytes)
+{
+    return CheckOutcome(ReadCel(bytes));
+}
+
+// The reader is chosen from the first kSignatureBytes only (nothing more is read for it), and a
+// raw extension overrides only containers the raw formats use.
+inline std::string CheckRoutingBytes(const QByteArray& bytes)
+{
+    const QByteArray format = ContentFormat(bytes);
+    if (format != ContentFormat(bytes.left(kSignatureBytes)))
+        return "format depends on bytes beyond the signature";
+    static const QList<QByteArray> known { "", "jpeg", "png", "gif", "tiff", "webp", "bmp", "ppm",
+        "PSD", "SGI", "PCX", "cel", "heif", "eps" };
+    if (!known.contains(format))
+        return "unknown format key";
+    if (GoesToRawReader(format, QStringLiteral("nef")) != (format.isEmpty() || format == "tiff"))
+        return "raw extension overrides a picture signature";
+    if (GoesToRawReader(format, QStringLiteral("jpg")))
+        return "picture extension goes to the raw reader";
+    return {};
+}
+
+} // namespace fuzzcheck

@@ -1,0 +1,188 @@
+#include "core/pictures/magickreader.h"
+
+#include "core/pictures/picturereaders.h" // kMaxPicturePixels
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+// MagickCore's inline helpers carry a cast that warns in builds with assertions.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
+#include <magick/MagickCore.h>
+#pragma GCC diagnostic pop
+#include <memory>
+#include <mutex>
+
+namespace
+{
+
+constexpr MagickSizeType kMaxSide = 65535;
+
+// Once per process: no signal handlers of MagickCore's own (the program has its own), and the
+// limits. The system policy is a ceiling these can only lower. No time limit: exceeding it ends
+// the whole process in this MagickCore, not only the read.
+void StartMagick()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QByteArray self = QCoreApplication::instance()
+            ? QCoreApplication::applicationFilePath().toLocal8Bit()
+            : QByteArray("kelvora");
+        MagickCoreGenesis(self.constData(), MagickFalse);
+        SetMagickResourceLimit(WidthResource, kMaxSide);
+        SetMagickResourceLimit(HeightResource, kMaxSide);
+        SetMagickResourceLimit(AreaResource, MagickSizeType(kMaxPicturePixels));
+        SetMagickResourceLimit(MemoryResource, MagickSizeType(1) << 30);
+        SetMagickResourceLimit(MapResource, MagickSizeType(2) << 30);
+        SetMagickResourceLimit(DiskResource, MagickSizeType(4) << 30);
+    });
+}
+
+struct ExceptionDeleter {
+    void operator()(ExceptionInfo* e) const { DestroyExceptionInfo(e); }
+};
+struct ImageInfoDeleter {
+    void operator()(ImageInfo* i) const { DestroyImageInfo(i); }
+};
+struct ImageDeleter {
+    void operator()(Image* i) const { DestroyImageList(i); }
+};
+using ExceptionPtr = std::unique_ptr<ExceptionInfo, ExceptionDeleter>;
+using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
+
+QString Reason(const ExceptionInfo* e)
+{
+    QString text = QString::fromLocal8Bit(e->reason ? e->reason : "");
+    if (e->description && *e->description)
+        text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(e->description));
+    return text.isEmpty() ? QStringLiteral("unbekannter Fehler") : text;
+}
+
+bool IsDamage(const ExceptionInfo* e)
+{
+    return e->severity >= ErrorException || e->severity == CorruptImageWarning;
+}
+
+// The limits in force: ours, or the system policy's where it is lower.
+ReaderOutcome CheckSize(QSize size)
+{
+    const MagickSizeType area = GetMagickResourceLimit(AreaResource);
+    const MagickSizeType width = GetMagickResourceLimit(WidthResource);
+    const MagickSizeType height = GetMagickResourceLimit(HeightResource);
+    const MagickSizeType pixels = MagickSizeType(size.width()) * MagickSizeType(size.height());
+    ReaderOutcome r;
+    r.status = ReaderOutcome::Status::Ok;
+    if (pixels > MagickSizeType(kMaxPicturePixels) || pixels > area
+        || MagickSizeType(size.width()) > width || MagickSizeType(size.height()) > height) {
+        r = TooLargeOutcome(size);
+        r.pixelLimit = qint64(std::min<MagickSizeType>(area, MagickSizeType(kMaxPicturePixels)));
+        r.sideLimit = int(std::min(width, height));
+    }
+    return r;
+}
+
+quint32 Le16(const QByteArray& d, int at)
+{
+    return quint32(uchar(d[at])) | quint32(uchar(d[at + 1])) << 8;
+}
+
+quint32 Be(const QByteArray& d, int at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = v << 8 | uchar(d[at + i]);
+    return v;
+}
+
+// The size the file's header claims, read before MagickCore sees the file: the system policy
+// refuses a size beyond its limits before the ping could tell it. Invalid when not known.
+QSize ClaimedSize(const QByteArray& d, const QByteArray& coder)
+{
+    auto size = [](quint32 w, quint32 h) {
+        return QSize(int(std::min<quint32>(w, INT_MAX)), int(std::min<quint32>(h, INT_MAX)));
+    };
+    if (coder == "PSD" && d.size() >= 22)
+        return size(Be(d, 18, 4), Be(d, 14, 4));
+    if (coder == "SGI" && d.size() >= 10)
+        return size(Be(d, 6, 2), Be(d, 8, 2));
+    if (coder == "PCX" && d.size() >= 12 && Le16(d, 8) >= Le16(d, 4) && Le16(d, 10) >= Le16(d, 6))
+        return size(Le16(d, 8) - Le16(d, 4) + 1, Le16(d, 10) - Le16(d, 6) + 1);
+    if (coder == "TGA" && d.size() >= 16)
+        return size(Le16(d, 12), Le16(d, 14));
+    if (coder == "CUT" && d.size() >= 4)
+        return size(Le16(d, 0), Le16(d, 2));
+    return {};
+}
+
+QImage ExportPixels(const Image* image, ExceptionInfo* e)
+{
+    const bool alpha = image->matte != MagickFalse;
+    QImage out(int(image->columns), int(image->rows),
+        alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (out.isNull())
+        return out;
+    const char* map = alpha ? "RGBA" : "RGB";
+    for (int y = 0; y < out.height(); ++y)
+        if (!ExportImagePixels(image, 0, y, image->columns, 1, map, CharPixel, out.scanLine(y), e))
+            return {};
+    return out;
+}
+
+} // namespace
+
+bool MagickCoderAvailable(const char* coder)
+{
+    StartMagick();
+    ExceptionPtr e(AcquireExceptionInfo());
+    const MagickInfo* info = GetMagickInfo(coder, e.get());
+    return info && GetMagickBlobSupport(info) && info->decoder;
+}
+
+ReaderOutcome ReadWithMagick(const QByteArray& data, const char* coder)
+{
+    StartMagick();
+    ExceptionPtr e(AcquireExceptionInfo());
+    std::unique_ptr<ImageInfo, ImageInfoDeleter> info(AcquireImageInfo());
+    // The coder is forced, and the name is one without anything to interpret that cannot exist:
+    // the CUT coder looks for a palette file beside the picture's name, which must not be one of
+    // the working folder's.
+    CopyMagickString(info->magick, coder, MaxTextExtent);
+    CopyMagickString(
+        info->filename, (QByteArray(coder) + ":/dev/null/kelvora").constData(), MaxTextExtent);
+    info->affirm = MagickTrue;
+    info->number_scenes = 1;
+    info->scene = 0;
+
+    if (const QSize header = ClaimedSize(data, coder); header.isValid())
+        if (ReaderOutcome size = CheckSize(header); size.status != ReaderOutcome::Status::Ok)
+            return size;
+    ImagePtr ping(PingBlob(info.get(), data.constData(), size_t(data.size()), e.get()));
+    if (!ping)
+        return FailedOutcome(QStringLiteral("%1: %2").arg(QLatin1String(coder), Reason(e.get())));
+    const QSize claimed(
+        int(std::min<size_t>(ping->columns, INT_MAX)), int(std::min<size_t>(ping->rows, INT_MAX)));
+    ping.reset();
+    if (ReaderOutcome size = CheckSize(claimed); size.status != ReaderOutcome::Status::Ok)
+        return size;
+
+    ClearMagickException(e.get());
+    ImagePtr image(BlobToImage(info.get(), data.constData(), size_t(data.size()), e.get()));
+    if (!image)
+        return FailedOutcome(QStringLiteral("%1: %2").arg(QLatin1String(coder), Reason(e.get())));
+    const QString damage = IsDamage(e.get()) ? Reason(e.get()) : QString();
+    ClearMagickException(e.get());
+    // A Targa stored bottom row first comes back upside down otherwise.
+    ImagePtr upright(AutoOrientImage(image.get(), image->orientation, e.get()));
+    if (upright)
+        image = std::move(upright);
+    ReaderOutcome r;
+    r.status = ReaderOutcome::Status::Ok;
+    r.fullSize = QSize(int(image->columns), int(image->rows));
+    r.image = ExportPixels(image.get(), e.get());
+    if (r.image.isNull())
+        r.status = ReaderOutcome::Status::OutOfMemory;
+    r.reason = damage;
+    return r;
+}

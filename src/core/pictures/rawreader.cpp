@@ -1,0 +1,129 @@
+#include "core/pictures/rawreader.h"
+
+#include "core/pictures/jpegreader.h"
+#include "core/pictures/picturereaders.h" // kMaxPicturePixels, kMaxJpegScans
+
+#include <QTransform>
+
+#include <algorithm>
+#include <cstdio>
+#include <libraw/libraw.h>
+#include <memory>
+
+namespace
+{
+
+// libraw refuses to take more than this for the raw data of one file.
+constexpr unsigned kMaxRawMemoryMb = 1024;
+
+ReaderOutcome Failed(int code)
+{
+    return FailedOutcome(QStringLiteral("RAW: %1").arg(QString::fromUtf8(libraw_strerror(code))));
+}
+
+// libraw's orientation: 3 = half a turn, 5 = a quarter turn counter-clockwise, 6 = clockwise.
+QImage Turned(const QImage& image, int flip)
+{
+    int degrees = 0;
+    if (flip == 3)
+        degrees = 180;
+    else if (flip == 5)
+        degrees = 270;
+    else if (flip == 6)
+        degrees = 90;
+    return degrees ? image.transformed(QTransform().rotate(degrees)) : image;
+}
+
+QImage FromProcessed(const libraw_processed_image_t* p)
+{
+    if (!p || p->type != LIBRAW_IMAGE_BITMAP || p->bits != 8 || (p->colors != 3 && p->colors != 1))
+        return {};
+    const int width = p->width, height = p->height, colours = p->colors;
+    if (qint64(width) * height * colours > qint64(p->data_size))
+        return {};
+    QImage image(width, height, colours == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+    if (image.isNull())
+        return image;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(p->data + qint64(y) * width * colours, width * colours, image.scanLine(y));
+    return image;
+}
+
+// The embedded preview, upright; null when there is none that can be read.
+QImage EmbeddedPreview(LibRaw& raw, QSize minSize)
+{
+    if (raw.unpack_thumb() != LIBRAW_SUCCESS)
+        return {};
+    const libraw_thumbnail_t& t = raw.imgdata.thumbnail;
+    QImage image;
+    if (t.tformat == LIBRAW_THUMBNAIL_JPEG && t.thumb && t.tlength > 0) {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(
+            ::fmemopen(t.thumb, t.tlength, "rb"), &std::fclose);
+        if (!f)
+            return {};
+        const QSize wanted = (raw.imgdata.sizes.flip & 4) ? minSize.transposed() : minSize;
+        JpegDecodeResult r = DecodeJpeg(f.get(), wanted, kMaxPicturePixels, kMaxJpegScans);
+        if (r.status != JpegDecodeResult::Status::Ok || r.warnings > 0)
+            return {};
+        image = r.image;
+    } else if (t.tformat == LIBRAW_THUMBNAIL_BITMAP) {
+        int error = 0;
+        libraw_processed_image_t* p = raw.dcraw_make_mem_thumb(&error);
+        image = FromProcessed(p);
+        LibRaw::dcraw_clear_mem(p);
+    }
+    return image.isNull() ? image : Turned(image, raw.imgdata.sizes.flip);
+}
+
+} // namespace
+
+ReaderOutcome ReadRaw(const QByteArray& data, QSize minSize)
+{
+    auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+    raw->imgdata.params.max_raw_memory_mb = kMaxRawMemoryMb;
+    if (const int code = raw->open_buffer(const_cast<char*>(data.constData()), size_t(data.size()));
+        code != LIBRAW_SUCCESS)
+        return Failed(code);
+    const libraw_image_sizes_t& s = raw->imgdata.sizes;
+    const QSize stored(s.width, s.height);
+    const QSize full = (s.flip & 4) ? stored.transposed() : stored;
+    if (s.width < 1 || s.height < 1)
+        return FailedOutcome(QStringLiteral("RAW: ungültige Bildgröße"));
+    if (qint64(s.raw_width) * s.raw_height > kMaxPicturePixels
+        || qint64(s.width) * s.height > kMaxPicturePixels)
+        return TooLargeOutcome(full);
+
+    ReaderOutcome r;
+    r.status = ReaderOutcome::Status::Ok;
+    r.fullSize = full;
+    // The camera's preview: enough for a thumbnail, and for the print when it has the full size.
+    QImage preview = EmbeddedPreview(*raw, minSize);
+    const bool wantsFull = !minSize.isValid();
+    const QSize enough = wantsFull ? full : minSize;
+    if (!preview.isNull()
+        && ((wantsFull && preview.width() >= full.width() * 9 / 10
+                && preview.height() >= full.height() * 9 / 10)
+            || (!wantsFull && preview.width() >= enough.width()
+                && preview.height() >= enough.height()))) {
+        r.image = preview;
+        return r;
+    }
+    // Half size is plenty for a thumbnail and four times faster.
+    raw->imgdata.params.half_size
+        = !wantsFull && full.width() / 2 >= enough.width() && full.height() / 2 >= enough.height();
+    raw->imgdata.params.output_bps = 8;
+    raw->imgdata.params.use_camera_wb = 1;
+    if (const int code = raw->unpack(); code != LIBRAW_SUCCESS)
+        return Failed(code);
+    if (const int code = raw->dcraw_process(); code != LIBRAW_SUCCESS)
+        return code == LIBRAW_UNSUFFICIENT_MEMORY
+            ? ReaderOutcome { ReaderOutcome::Status::OutOfMemory, {}, full, {}, 0, 0 }
+            : Failed(code);
+    int error = 0;
+    libraw_processed_image_t* p = raw->dcraw_make_mem_image(&error);
+    r.image = FromProcessed(p);
+    LibRaw::dcraw_clear_mem(p);
+    if (r.image.isNull())
+        return error ? Failed(error) : FailedOutcome(QStringLiteral("RAW: kein Bild"));
+    return r;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What each of the picture readers besides libjpeg and Qt hands back to ReadPicture: the picture,
+// or why there is none. ReadPicture turns it into the one German message of its kind, so every
+// reader is reported the same way. Sizes are in pixels, upright.
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+struct ReaderOutcome {
+    enum class Status { Ok, Failed, TooLarge, OutOfMemory };
+    Status status = Status::Failed;
+    QImage image; // any format; ReadPicture makes it 24-bit on white
+    QSize fullSize; // the picture's full size; for TooLarge the size the file claims
+    QString reason; // Failed: why (the reader's words); Ok: not empty when the file is damaged
+    qint64 pixelLimit = 0; // TooLarge: the limit in force when lower than kMaxPicturePixels
+    int sideLimit = 0; // TooLarge: the largest side admitted, when the reader has such a limit
+};
+
+inline ReaderOutcome FailedOutcome(const QString& reason)
+{
+    ReaderOutcome r;
+    r.reason = reason;
+    return r;
+}
+
+inline ReaderOutcome TooLargeOutcome(QSize claimed)
+{
+    ReaderOutcome r;
+    r.status = ReaderOutcome::Status::TooLarge;
+    r.fullSize = claimed;
+    return r;
+}

@@ -1,0 +1,302 @@
+// The picture formats beyond Qt's and libjpeg: Targa in all its forms, the readers' size checks
+// against files that merely claim huge pictures, damaged files, the EPS child process, raw files
+// and the desktop entry's MIME types.
+#include "core/pictures/imagefiles.h"
+#include "core/pictures/picturereaders.h"
+#include "support/formatfiles.h"
+#include "support/picturefiles.h"
+#include "support/tempdir.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageWriter>
+#include <QMimeDatabase>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class PictureFormatsTest : public TempDirTest
+{
+protected:
+    QString ErrorOf(const QString& path, QSize minSize = QSize())
+    {
+        try {
+            ReadPicture(path, minSize);
+        } catch (const EPictureError& e) {
+            return e.Message();
+        }
+        ADD_FAILURE() << "loaded: " << path.toStdString();
+        return {};
+    }
+};
+
+bool Near(QColor a, QColor b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The four quarters of Quarters(): red, green / blue, white.
+void ExpectQuarters(const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    EXPECT_TRUE(Near(image.pixelColor(w / 4, h / 4), Qt::red));
+    EXPECT_TRUE(Near(image.pixelColor(3 * w / 4, h / 4), Qt::green));
+    EXPECT_TRUE(Near(image.pixelColor(w / 4, 3 * h / 4), Qt::blue));
+    EXPECT_TRUE(Near(image.pixelColor(3 * w / 4, 3 * h / 4), Qt::white));
+}
+
+// Big-endian 16 and 32 bit values written into a header.
+void PutBe(QByteArray& b, int at, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = char((value >> (8 * (bytes - 1 - i))) & 0xff);
+}
+
+} // namespace
+
+TEST_F(PictureFormatsTest, EveryKindOfTargaLoadsUpright)
+{
+    const QImage picture = Quarters(40, 30);
+    const struct {
+        const char* name;
+        TgaOptions options;
+    } cases[] = {
+        { "oben.tga", { false, false, true } },
+        { "unten.tga", { true, false, true } },
+        { "rle-oben.tga", { false, true, true } },
+        { "rle-unten.tga", { true, true, true } },
+        { "ohne-fusszeile.tga", { false, false, false } },
+        { "rle-ohne-fusszeile.vst", { true, true, false } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture p = ReadPicture(WriteFile(c.name, TgaBytesWith(picture, c.options)));
+        EXPECT_EQ(p.fullSize, QSize(40, 30));
+        EXPECT_TRUE(p.warning.isEmpty()) << p.warning.toStdString();
+        ExpectQuarters(p.image);
+    }
+}
+
+TEST_F(PictureFormatsTest, SixteenBitTiffAndPngLoad)
+{
+    const QImage deep = Quarters(40, 30).convertToFormat(QImage::Format_RGBX64);
+    for (const char* format : { "png", "tiff" }) {
+        SCOPED_TRACE(format);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, format).write(deep));
+        const DecodedPicture p
+            = ReadPicture(WriteFile(QStringLiteral("tief.") + QLatin1String(format), bytes));
+        EXPECT_EQ(p.fullSize, QSize(40, 30));
+        ExpectQuarters(p.image);
+    }
+}
+
+TEST_F(PictureFormatsTest, ContentDecidesEvenForFormatsNamedByExtension)
+{
+    const QImage picture = Quarters(40, 30);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "png-named.rla", EncodePicture(picture, "png") },
+        { "png-named.cut", EncodePicture(picture, "png") },
+        { "psd-named.pcx", PsdBytes(picture) },
+        { "sgi-named.tga", SgiBytes(picture) },
+        { "cel-named.psd", CelBytes(picture) },
+        { "jpeg-named.nef", JpegBytes(picture) },
+        { "heic-named.jpg", HeifBytes(picture, false) },
+        { "avif-named.heic", HeifBytes(picture, true) },
+        { "eps-named.tif", EpsQuarters(40 * 72.0 / 300, 30 * 72.0 / 300) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture p = ReadPicture(WriteFile(c.name, c.bytes));
+        EXPECT_EQ(p.fullSize, QSize(40, 30));
+        ExpectQuarters(p.image);
+    }
+}
+
+TEST_F(PictureFormatsTest, HeaderBombsAreRefusedAtOnceWithTheirSize)
+{
+    const QImage small = Quarters(8, 8);
+    QByteArray tga = TgaBytesWith(small, {});
+    tga[12] = tga[13] = tga[14] = tga[15] = char(0xff); // 65535 x 65535
+    QByteArray sgi = SgiBytes(small);
+    PutBe(sgi, 6, 60000, 2);
+    PutBe(sgi, 8, 60000, 2);
+    QByteArray pcx = PcxBytes(small);
+    pcx[8] = pcx[10] = char(0xfe); // right and bottom 65534
+    pcx[9] = pcx[11] = char(0xff);
+    QByteArray heic = HeifBytes(Quarters(64, 64), false);
+    const qsizetype ispe = heic.indexOf("ispe");
+    ASSERT_GT(ispe, 0);
+    PutBe(heic, int(ispe) + 8, 60000, 4);
+    PutBe(heic, int(ispe) + 12, 60000, 4);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* size;
+    } cases[] = {
+        { "riesig.psd", PsdBytes(small, 30000, 30000), "30000 x 30000" },
+        { "riesig.tga", tga, "65535 x 65535" },
+        { "riesig.sgi", sgi, "60000 x 60000" },
+        { "riesig.pcx", pcx, "65535 x 65535" },
+        { "riesig.rla", RlaBytes(small, 30000, 30000), "30000 x 30000" },
+        { "riesig.cel", CelBytes(small, 65535, 65535), "65535 x 65535" },
+        { "riesig.heic", heic, "60000 x 60000" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(c.name, c.bytes);
+        QElapsedTimer timer;
+        timer.start();
+        const QString message = ErrorOf(path);
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_TRUE(message.contains(QStringLiteral("zu groß"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.size))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path)));
+    }
+}
+
+TEST_F(PictureFormatsTest, OwnReadersCheckTheDataAgainstTheFile)
+{
+    const QImage small = Quarters(8, 8);
+    const QByteArray rla = RlaBytes(Quarters(40, 30));
+    QByteArray badOffsets = rla;
+    PutBe(badOffsets, 740, 0x7fffffff, 4);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        // Below the pixel limit, but the file holds nothing of it.
+        { "leer-gross.rla", RlaBytes(small, 16000, 16000), "Dateiende" },
+        { "leer-gross.cel", CelBytes(small, 16000, 16000), "Dateiende" },
+        { "kopf.rla", rla.left(300), "unvollständig" },
+        { "kopf.cel", CelBytes(small).left(20), "kein Autodesk-Bild" },
+        { "abgeschnitten.cel", CelBytes(small).chopped(1), "Dateiende" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(c.name, c.bytes);
+        QElapsedTimer timer;
+        timer.start();
+        const QString message = ErrorOf(path);
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+    }
+    // Rows beyond the end or at impossible offsets: the rest shows, with a warning.
+    for (const QByteArray& damaged : { rla.chopped(30), badOffsets }) {
+        const DecodedPicture p = ReadPicture(WriteFile("kaputt.rla", damaged));
+        EXPECT_EQ(p.fullSize, QSize(40, 30));
+        EXPECT_TRUE(p.warning.contains(QStringLiteral("beschädigt oder unvollständig")))
+            << p.warning.toStdString();
+    }
+}
+
+TEST_F(PictureFormatsTest, CutOffMagickFileLoadsWithAWarningOrIsRefusedWithTheReason)
+{
+    const QByteArray psd = PsdBytes(Quarters(40, 30));
+    const QString path = WriteFile("abgeschnitten.psd", psd.left(psd.size() - 1000));
+    try {
+        const DecodedPicture p = ReadPicture(path);
+        EXPECT_TRUE(p.warning.contains(QStringLiteral("beschädigt oder unvollständig")))
+            << p.warning.toStdString();
+    } catch (const EPictureError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("PSD:"))) << e.Message().toStdString();
+    }
+}
+
+TEST_F(PictureFormatsTest, EpsIsDrawnAtTheSizeNeeded)
+{
+    const QString path = WriteFile("bild.eps", EpsQuarters(144, 72)); // 2 x 1 inch
+    const DecodedPicture full = ReadPicture(path);
+    EXPECT_EQ(full.fullSize, QSize(600, 300));
+    EXPECT_EQ(full.image.size(), QSize(600, 300));
+    ExpectQuarters(full.image);
+    const DecodedPicture thumb = ReadPicture(path, QSize(150, 150));
+    EXPECT_EQ(thumb.fullSize, QSize(600, 300));
+    EXPECT_LT(thumb.image.width(), 600);
+    EXPECT_GE(thumb.image.height(), 150);
+    ExpectQuarters(thumb.image);
+}
+
+TEST_F(PictureFormatsTest, EpsRunsConfinedAndIsStoppedInTime)
+{
+    const QString victim = PathOf("geschrieben.txt");
+    const QByteArray head = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 72\n%%EndComments\n";
+    const struct {
+        const char* name;
+        QByteArray body;
+        const char* reason;
+    } cases[] = {
+        { "schreibt.eps",
+            "(" + QFile::encodeName(victim) + ") (w) file dup (x) writestring closefile showpage\n",
+            "Ghostscript" },
+        { "endlos.eps", "{ 1 pop } loop\n", "nicht geendet" },
+        { "ohne-box.eps", "", "BoundingBox" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = QByteArray(c.name) == "ohne-box.eps"
+            ? QByteArray("%!PS-Adobe-3.0 EPSF-3.0\nshowpage\n")
+            : head + c.body;
+        QElapsedTimer timer;
+        timer.start();
+        const QString message = ErrorOf(WriteFile(c.name, bytes));
+        EXPECT_LT(timer.elapsed(), 15000);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(victim));
+}
+
+TEST_F(PictureFormatsTest, RawFilesLoadAndTheirThumbnailsToo)
+{
+    const QString path = WriteFile("kamera.dng", DngBytes(Quarters(64, 48)));
+    const DecodedPicture full = ReadPicture(path);
+    EXPECT_EQ(full.fullSize, QSize(64, 48));
+    ExpectQuarters(full.image);
+    const DecodedPicture thumb = ReadPicture(path, QSize(16, 16));
+    EXPECT_EQ(thumb.fullSize, QSize(64, 48));
+    EXPECT_GE(thumb.image.height(), 16);
+    // Not a raw file at all, though named like one.
+    EXPECT_TRUE(ErrorOf(WriteFile("text.nef", "kein Bild, nur Text")).contains("RAW"));
+}
+
+TEST(PictureFormats, IsImageFileAcceptsEveryExtensionOfTheList)
+{
+    for (const QString& ext : ImageExtensions()) {
+        SCOPED_TRACE(ext.toStdString());
+        EXPECT_TRUE(IsImageFile(QStringLiteral("bild.") + ext.toUpper()));
+    }
+}
+
+TEST(PictureFormats, DesktopEntryOffersExactlyTypesThatLoad)
+{
+    QFile entry(QStringLiteral(KELVORA_SOURCE_DIR "/data/kelvora.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    QStringList types;
+    for (const QByteArray& line : entry.readAll().split('\n'))
+        if (line.startsWith("MimeType="))
+            types = QString::fromUtf8(line.mid(9)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(types.isEmpty());
+    QMimeDatabase mime;
+    for (const QString& name : types) {
+        SCOPED_TRACE(name.toStdString());
+        const QMimeType type = mime.mimeTypeForName(name);
+        ASSERT_TRUE(type.isValid());
+        bool loads = false;
+        for (const QString& suffix : type.suffixes())
+            loads = loads || ImageExtensions().contains(suffix);
+        EXPECT_TRUE(loads) << "no extension of the reader list";
+    }
+    for (const char* name : { "image/webp", "image/heif", "image/x-adobe-dng", "image/x-eps" })
+        EXPECT_TRUE(types.contains(QLatin1String(name))) << name;
+}
