@@ -72,8 +72,8 @@ TEST_F(UnitEditTest, ShowsTheValueInTheChosenUnitAndTakesTypedNumbers)
     box->SetUnitListItem(0);
     EXPECT_EQ(box->Edit()->text(), QStringLiteral("0.012"));
 
-    TypeAndLeave(box, QStringLiteral("12,5")); // a decimal comma reads as 0
-    EXPECT_EQ(box->Wert(), 0.0);
+    TypeAndLeave(box, QStringLiteral("12,5")); // a typed decimal comma is the decimal point
+    EXPECT_EQ(box->Wert(), 12.5);
     box->SetWert(1);
     box->Edit()->setFocus();
     TypeOver(box->Edit(), QStringLiteral("3"));
