@@ -57,7 +57,8 @@ struct MessageHookScope {
 
 // The file --output names, resolved once (links and ".." as the system follows them): 0 when it
 // may be written, else the exit status: 2 when it names an input picture or anything but a
-// regular file or a new name (a device, a folder), 1 when its folder is missing or read-only.
+// regular file or a new name (a device, a folder) or an existing file that is no PDF, 1 when its
+// folder is missing or read-only.
 int CheckOutput(const BatchOptions& o, QByteArray& resolved)
 {
     OutputFile out;
@@ -76,6 +77,14 @@ int CheckOutput(const BatchOptions& o, QByteArray& resolved)
         Say(QStringLiteral("Kelvora: --output %1 ist das Bild %2 und würde überschrieben; Abbruch")
                 .arg(ReadableFileName(FileNameFromBytes(given)),
                     ReadableFileName(FileNameFromBytes(same))));
+        return 2;
+    }
+    // "--output *.jpg" with the PDF name forgotten makes the first photo the output, and it is
+    // no input then: a file is replaced only when it is a PDF already.
+    if (HoldsOtherThanPdf(out.Path())) {
+        Say(QStringLiteral("Kelvora: --output %1 ist keine PDF-Datei und würde überschrieben; "
+                           "Abbruch")
+                .arg(ReadableFileName(FileNameFromBytes(given))));
         return 2;
     }
     resolved = out.Path();

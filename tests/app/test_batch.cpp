@@ -517,6 +517,12 @@ TEST_F(BatchTest, OutputPathsAreCheckedBeforeAnyPictureIsLoaded)
     const ProgramRun run = Print({ "--margins", "auto", "--output", fotoA, fotoA });
     EXPECT_EQ(run.exitCode, 2) << Show(run);
     EXPECT_EQ(Read(fotoA), bytesA);
+    // "--output *.jpg": the first photo is the output and no input.
+    const ProgramRun glob = Print({ "--margins", "auto", "--output", fotoA, fotoB });
+    EXPECT_EQ(glob.exitCode, 2) << Show(glob);
+    EXPECT_TRUE(glob.err.contains(QStringLiteral("keine PDF-Datei"))) << Show(glob);
+    EXPECT_EQ(Read(fotoA), bytesA);
+    EXPECT_EQ(Read(fotoB), bytesB);
 }
 
 TEST_F(BatchTest, OutputNameThatIsNoTextIsWrittenByteForByte)

@@ -99,7 +99,7 @@ TEST_F(BatchGrayWedgeTest, DefaultPositionAtTheResolutionAsked)
 TEST_F(BatchGrayWedgeTest, WedgeOffTheSheetFailsAndKeepsTheOldFile)
 {
     // A4 at 600 dpi, 4.2 mm strips: 288 mm of printable height, so 28 x 10 mm + 9 mm do not fit.
-    ASSERT_FALSE(WriteFile(QStringLiteral("w.pdf"), "old").isEmpty());
+    ASSERT_FALSE(WriteFile(QStringLiteral("w.pdf"), "%PDF-1.4 old").isEmpty());
     const ProgramRun run = Print({ "--gray-wedge=28", "--output", "w.pdf" });
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(
@@ -107,7 +107,7 @@ TEST_F(BatchGrayWedgeTest, WedgeOffTheSheetFailsAndKeepsTheOldFile)
         << run.err.toStdString();
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 old"));
     EXPECT_FALSE(QFileInfo::exists(pdf + QStringLiteral(".part")));
 }
 

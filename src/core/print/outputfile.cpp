@@ -296,3 +296,17 @@ bool PdfFileComplete(int fd)
     // A cross-reference table, or a cross-reference stream object ("12 0 obj").
     return std::memcmp(head, "xref", 4) == 0 || (head[0] >= '0' && head[0] <= '9');
 }
+
+bool HoldsOtherThanPdf(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    char head[5] = {};
+    ssize_t got;
+    do
+        got = ::pread(fd, head, sizeof head, 0);
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return got > 0 && (got < ssize_t(sizeof head) || std::memcmp(head, "%PDF-", sizeof head) != 0);
+}

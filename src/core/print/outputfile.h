@@ -63,3 +63,6 @@ private:
 // offset lies inside the file at the cross-reference section. Qt's PDF writer does not report
 // failed writes (a full disk, a file size limit); a file cut short fails here.
 bool PdfFileComplete(int fd);
+// Whether Path is an existing file with content that is not a PDF (a photo, a letter): such a
+// file is never replaced by a print. A missing or empty file is none.
+bool HoldsOtherThanPdf(const QByteArray& path);
