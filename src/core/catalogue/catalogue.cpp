@@ -79,15 +79,16 @@ struct DecodedCatalogueFile {
     QSize size; // full size, upright
     QString warning; // German; not empty when the file decoded only with warnings
     QImage thumb, thumbRotated; // null without thumbnails
+    bool failed = false; // the file could not be read
+    QString error; // why, in German, naming the file
 };
 
 namespace
 {
 
-// Reads one file. Touches nothing shared, so any thread may run it. Throws EPictureError.
-DecodedCatalogueFile DecodeFile(const QString& file, bool withThumbnails)
+// Throws EPictureError.
+void ReadInto(DecodedCatalogueFile& decoded, const QString& file, bool withThumbnails)
 {
-    DecodedCatalogueFile decoded;
     if (withThumbnails) {
         CatalogueEntry entry = LoadCatalogueEntry(file);
         decoded.size = entry.pixelSize;
@@ -98,6 +99,21 @@ DecodedCatalogueFile DecodeFile(const QString& file, bool withThumbnails)
         const DecodedPicture picture = ReadPicture(file, QSize(1, 1));
         decoded.size = picture.fullSize;
         decoded.warning = picture.warning;
+    }
+}
+
+// Reads one file. Touches nothing shared, so any thread may run it. A file that cannot be read
+// comes back with its error rather than as an exception, so that only plain data passes
+// between the threads.
+DecodedCatalogueFile DecodeFile(const QString& file, bool withThumbnails)
+{
+    DecodedCatalogueFile decoded;
+    try {
+        ReadInto(decoded, file, withThumbnails);
+    } catch (const std::exception& e) {
+        decoded = {};
+        decoded.failed = true;
+        decoded.error = QString::fromUtf8(e.what());
     }
     return decoded;
 }
@@ -125,7 +141,7 @@ public:
     DecodeAhead& operator=(const DecodeAhead&) = delete;
 
     // File Index (files are taken in order, each once); Room is how many pictures the catalogue
-    // can still take, so that no file beyond the limit is decoded. Throws as DecodeFile does.
+    // can still take, so that no file beyond the limit is decoded.
     DecodedCatalogueFile Take(int index, int room)
     {
         const qsizetype end
@@ -168,13 +184,11 @@ CatalogueLoadResult Catalogue::Load(
             result.Cancelled = true;
             break;
         }
-        DecodedCatalogueFile decoded;
-        try {
-            decoded = ahead ? ahead->Take(i, MaxPictures - Count())
-                            : DecodeFile(files[i], m_thumbs != nullptr);
-        } catch (const std::exception& e) {
+        const DecodedCatalogueFile decoded = ahead ? ahead->Take(i, MaxPictures - Count())
+                                                   : DecodeFile(files[i], m_thumbs != nullptr);
+        if (decoded.failed) {
             // The others are still loaded; this one is named at the end.
-            result.Problems << QString::fromUtf8(e.what());
+            result.Problems << decoded.error;
             if (hooks.Failed)
                 hooks.Failed(i);
             continue;
