@@ -1,7 +1,12 @@
-// Loading pictures into the catalogue: LoadCatalogueEntry (full size and both 150 x 150
-// thumbnails) on a batch of 50 photos of 4000 x 3000 pixels, and vipsthumbnail making 150 x 150
-// thumbnails of the same files, per picture, side by side. The photos are generated once into
-// the folder given by KELVORA_BENCH_PICTURES (default: load-pictures beside the executable).
+// Loading pictures into the catalogue, per picture, on a batch of 50 photos of 4000 x 3000
+// pixels: LoadCatalogueEntry alone (full size and both 150 x 150 thumbnails, one thread), the
+// catalogue's Load with one thread and with one per core, GraphicsMagick's
+// `gm mogrify -size 300x300 -thumbnail 150x150` in one and in two processes, and vipsthumbnail
+// when it is installed. Each repetition loads the whole batch once; the summary gives the
+// medians over the repetitions. The photos are generated once into the folder given by
+// KELVORA_BENCH_PICTURES (default: load-pictures beside the executable).
+#include "core/base/workerpool.h"
+#include "core/catalogue/catalogue.h"
 #include "core/pictures/pictureloading.h"
 
 #include <QCoreApplication>
@@ -18,16 +23,22 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace
 {
 
 constexpr int kPictures = 50;
 QStringList g_files;
-// Per picture: wall time of the best batch, and processor time (user + system) of that batch.
-// Other builds share the machine's two cores; processor time is less disturbed by them.
-double g_oursMs = 0, g_vipsMs = 0, g_oursCpuMs = 0, g_vipsCpuMs = 0;
+// Per picture and run: wall time and processor time (user + system, all threads or child
+// processes). Other builds share the machine's two cores; processor time is less disturbed.
+struct Run {
+    double wallMs, cpuMs;
+};
+std::map<std::string, std::vector<Run>> g_runs;
 
 double CpuMs(int who)
 {
@@ -81,24 +92,83 @@ double Milliseconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void BM_LoadCatalogueEntry(benchmark::State& state)
+// Times one batch of Work and records it per picture under Name; Who is RUSAGE_SELF or, for
+// programs run as child processes, RUSAGE_CHILDREN.
+template <class Work>
+void TimeBatch(benchmark::State& state, const std::string& name, int who, Work work)
 {
-    double best = 1e300, bestCpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpu = CpuMs(RUSAGE_SELF);
+        const double cpu = CpuMs(who);
+        if (!work())
+            return;
+        const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+        const Run run { ms / kPictures, (CpuMs(who) - cpu) / kPictures };
+        g_runs[name].push_back(run);
+        state.counters["per_picture_ms"] = run.wallMs;
+        state.counters["cpu_per_picture_ms"] = run.cpuMs;
+    }
+}
+
+void BM_LoadCatalogueEntry(benchmark::State& state)
+{
+    TimeBatch(state, "LoadCatalogueEntry", RUSAGE_SELF, [] {
         for (const QString& f : g_files) {
             CatalogueEntry e = LoadCatalogueEntry(f);
             benchmark::DoNotOptimize(e.thumbRotated.constBits());
         }
-        const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
-        if (ms < best)
-            best = ms, bestCpu = CpuMs(RUSAGE_SELF) - cpu;
+        return true;
+    });
+}
+
+// Range 0: threads, 0 for one per core (or KELVORA_THREADS).
+void BM_CatalogueLoad(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    const std::string name = threads == 0
+        ? "Catalogue::Load, " + std::to_string(WorkerThreadCount()) + " threads (default)"
+        : "Catalogue::Load, 1 thread";
+    TimeBatch(state, name, RUSAGE_SELF, [&] {
+        Catalogue catalogue;
+        const CatalogueLoadResult r = catalogue.Load(g_files, {}, threads);
+        if (r.Added != kPictures)
+            state.SkipWithError("not every photo was loaded");
+        return r.Added == kPictures;
+    });
+}
+
+// Range 0: processes, each making the thumbnails of its share of the photos.
+void BM_GmMogrify(benchmark::State& state)
+{
+    const QString gm = QStandardPaths::findExecutable(QStringLiteral("gm"));
+    if (gm.isEmpty()) {
+        state.SkipWithError("gm is not installed (Debian package graphicsmagick)");
+        return;
     }
-    g_oursMs = best / kPictures;
-    g_oursCpuMs = bestCpu / kPictures;
-    state.counters["per_picture_ms"] = g_oursMs;
-    state.counters["cpu_per_picture_ms"] = g_oursCpuMs;
+    const int processes = int(state.range(0));
+    TimeBatch(
+        state, "gm mogrify, " + std::to_string(processes) + " process(es)", RUSAGE_CHILDREN, [&] {
+            QTemporaryDir out;
+            std::vector<std::unique_ptr<QProcess>> running;
+            for (int p = 0; p < processes; ++p) {
+                const qsizetype from = g_files.size() * p / processes;
+                const qsizetype to = g_files.size() * (p + 1) / processes;
+                // Into a folder of its own: mogrify would otherwise overwrite the photos.
+                QStringList args { QStringLiteral("mogrify"), QStringLiteral("-output-directory"),
+                    out.path(), QStringLiteral("-create-directories"), QStringLiteral("-size"),
+                    QStringLiteral("300x300"), QStringLiteral("-thumbnail"),
+                    QStringLiteral("150x150") };
+                args += g_files.mid(from, to - from);
+                running.push_back(std::make_unique<QProcess>());
+                running.back()->start(gm, args);
+            }
+            for (auto& p : running)
+                if (!p->waitForFinished(-1) || p->exitCode() != 0) {
+                    state.SkipWithError("gm mogrify failed");
+                    return false;
+                }
+            return true;
+        });
 }
 
 void BM_Vipsthumbnail(benchmark::State& state)
@@ -108,32 +178,65 @@ void BM_Vipsthumbnail(benchmark::State& state)
         state.SkipWithError("vipsthumbnail is not installed (Debian package libvips-tools)");
         return;
     }
-    QTemporaryDir out;
-    QStringList args { QStringLiteral("-s"), QStringLiteral("150x150!"), QStringLiteral("-o"),
-        out.filePath(QStringLiteral("%s.jpg")) };
-    args += g_files;
-    double best = 1e300, bestCpu = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpu = CpuMs(RUSAGE_CHILDREN);
+    TimeBatch(state, "vipsthumbnail", RUSAGE_CHILDREN, [&] {
+        QTemporaryDir out;
+        QStringList args { QStringLiteral("-s"), QStringLiteral("150x150!"), QStringLiteral("-o"),
+            out.filePath(QStringLiteral("%s.jpg")) };
+        args += g_files;
         QProcess p;
         p.start(vips, args);
         if (!p.waitForFinished(-1) || p.exitCode() != 0) {
             state.SkipWithError("vipsthumbnail failed");
-            return;
+            return false;
         }
-        const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
-        if (ms < best)
-            best = ms, bestCpu = CpuMs(RUSAGE_CHILDREN) - cpu;
-    }
-    g_vipsMs = best / kPictures;
-    g_vipsCpuMs = bestCpu / kPictures;
-    state.counters["per_picture_ms"] = g_vipsMs;
-    state.counters["cpu_per_picture_ms"] = g_vipsCpuMs;
+        return true;
+    });
 }
 
-BENCHMARK(BM_LoadCatalogueEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoadCatalogueEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CatalogueLoad)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_GmMogrify)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+Run Median(std::vector<Run> runs)
+{
+    const auto middle = [&](auto field) {
+        std::vector<double> v;
+        for (const Run& r : runs)
+            v.push_back(r.*field);
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    return { middle(&Run::wallMs), middle(&Run::cpuMs) };
+}
+
+void PrintSummary()
+{
+    const auto gm2 = g_runs.find("gm mogrify, 2 process(es)");
+    const auto one = g_runs.find("Catalogue::Load, 1 thread");
+    std::printf(
+        "\nper picture, medians of the runs (wall ms / processor ms; ratios of wall time):\n");
+    for (const auto& [name, runs] : g_runs) {
+        const Run m = Median(runs);
+        std::printf(
+            "  %-45s %6.1f / %6.1f ms  (%zu runs)", name.c_str(), m.wallMs, m.cpuMs, runs.size());
+        if (gm2 != g_runs.end())
+            std::printf("  %.2fx gm 2 processes", m.wallMs / Median(gm2->second).wallMs);
+        if (one != g_runs.end())
+            std::printf("  %.2fx one thread", m.wallMs / Median(one->second).wallMs);
+        std::printf("\n");
+    }
+}
 
 } // namespace
 
@@ -153,13 +256,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_oursMs > 0 && g_vipsMs > 0) {
-        std::printf("per picture, wall time (best of 3 batches): LoadCatalogueEntry %.1f ms, "
-                    "vipsthumbnail %.1f ms, ratio %.2f\n",
-            g_oursMs, g_vipsMs, g_oursMs / g_vipsMs);
-        std::printf("per picture, processor time of those batches: LoadCatalogueEntry %.1f ms, "
-                    "vipsthumbnail %.1f ms, ratio %.2f\n",
-            g_oursCpuMs, g_vipsCpuMs, g_oursCpuMs / g_vipsCpuMs);
-    }
+    PrintSummary();
     return 0;
 }

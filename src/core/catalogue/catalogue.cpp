@@ -1,5 +1,6 @@
 #include "core/catalogue/catalogue.h"
 
+#include "core/base/workerpool.h"
 #include "core/pictures/fitting.h"
 #include "core/pictures/imagefiles.h"
 #include "core/pictures/picturefaults.h"
@@ -7,6 +8,8 @@
 #include "core/pictures/picturereaders.h"
 
 #include <algorithm>
+#include <deque>
+#include <future>
 
 Catalogue::Catalogue(bool withThumbnails)
 {
@@ -71,8 +74,108 @@ QString LoadingMessage(
     return parts.join(QStringLiteral("\n\n"));
 }
 
-CatalogueLoadResult Catalogue::Load(const QStringList& files, const CatalogueLoadHooks& hooks)
+// The catalogue's part of one decoded file. Made on a worker thread, handed to the calling one.
+struct DecodedCatalogueFile {
+    QSize size; // full size, upright
+    QString warning; // German; not empty when the file decoded only with warnings
+    QImage thumb, thumbRotated; // null without thumbnails
+    bool failed = false; // the file could not be read
+    QString error; // why, in German, naming the file
+};
+
+namespace
 {
+
+// Throws EPictureError.
+void ReadInto(DecodedCatalogueFile& decoded, const QString& file, bool withThumbnails)
+{
+    if (withThumbnails) {
+        CatalogueEntry entry = LoadCatalogueEntry(file);
+        decoded.size = entry.pixelSize;
+        decoded.warning = std::move(entry.warning);
+        decoded.thumb = std::move(entry.thumb);
+        decoded.thumbRotated = std::move(entry.thumbRotated);
+    } else {
+        const DecodedPicture picture = ReadPicture(file, QSize(1, 1));
+        decoded.size = picture.fullSize;
+        decoded.warning = picture.warning;
+    }
+}
+
+// Reads one file. Touches nothing shared, so any thread may run it. A file that cannot be read
+// comes back with its error rather than as an exception, so that only plain data passes
+// between the threads.
+DecodedCatalogueFile DecodeFile(const QString& file, bool withThumbnails)
+{
+    DecodedCatalogueFile decoded;
+    try {
+        ReadInto(decoded, file, withThumbnails);
+    } catch (const std::exception& e) {
+        decoded = {};
+        decoded.failed = true;
+        decoded.error = QString::fromUtf8(e.what());
+    }
+    return decoded;
+}
+
+// The files decoded ahead of the one being added, one per thread: the workers stay busy while
+// the calling thread adds, and no more than one decoded picture per thread waits.
+class DecodeAhead
+{
+public:
+    DecodeAhead(const QStringList& files, bool withThumbnails, int threads)
+        : m_files(files)
+        , m_withThumbnails(withThumbnails)
+        , m_threads(threads)
+    {
+        // The reader list is built once, here, and not by the first worker that needs it.
+        PictureReaders();
+        m_pool = std::make_unique<WorkerPool>(threads);
+    }
+    ~DecodeAhead()
+    {
+        m_ahead.clear();
+        m_pool.reset(); // drops what has not started, waits for what has
+    }
+    DecodeAhead(const DecodeAhead&) = delete;
+    DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+    // File Index (files are taken in order, each once); Room is how many pictures the catalogue
+    // can still take, so that no file beyond the limit is decoded.
+    DecodedCatalogueFile Take(int index, int room)
+    {
+        const qsizetype end
+            = std::min({ m_files.size(), qsizetype(index) + m_threads, qsizetype(index) + room });
+        for (; m_handedOut < end; ++m_handedOut)
+            m_ahead.push_back(
+                m_pool->Submit([file = m_files[m_handedOut], thumbs = m_withThumbnails] {
+                    return DecodeFile(file, thumbs);
+                }));
+        std::future<DecodedCatalogueFile> next = std::move(m_ahead.front());
+        m_ahead.pop_front();
+        return next.get();
+    }
+
+private:
+    const QStringList& m_files;
+    const bool m_withThumbnails;
+    const int m_threads;
+    qsizetype m_handedOut = 0;
+    std::unique_ptr<WorkerPool> m_pool;
+    std::deque<std::future<DecodedCatalogueFile>> m_ahead;
+};
+
+} // namespace
+
+CatalogueLoadResult Catalogue::Load(
+    const QStringList& files, const CatalogueLoadHooks& hooks, int threads)
+{
+    if (threads <= 0)
+        threads = WorkerThreadCount();
+    // One thread decodes on the calling thread itself, with no worker at all.
+    std::unique_ptr<DecodeAhead> ahead;
+    if (threads > 1 && files.size() > 1)
+        ahead = std::make_unique<DecodeAhead>(files, m_thumbs != nullptr, threads);
     CatalogueLoadResult result;
     for (int i = 0; i < files.size(); ++i) {
         if (Count() >= MaxPictures)
@@ -81,48 +184,46 @@ CatalogueLoadResult Catalogue::Load(const QStringList& files, const CatalogueLoa
             result.Cancelled = true;
             break;
         }
-        const QString& file = files[i];
-        QSize size;
-        QString warning;
-        CatalogueEntry entry;
-        try {
-            if (m_thumbs) {
-                entry = LoadCatalogueEntry(file);
-                size = entry.pixelSize;
-                warning = entry.warning;
-            } else {
-                const DecodedPicture picture = ReadPicture(file, QSize(1, 1));
-                size = picture.fullSize;
-                warning = picture.warning;
-            }
-        } catch (const std::exception& e) {
+        const DecodedCatalogueFile decoded = ahead ? ahead->Take(i, MaxPictures - Count())
+                                                   : DecodeFile(files[i], m_thumbs != nullptr);
+        if (decoded.failed) {
             // The others are still loaded; this one is named at the end.
-            result.Problems << QString::fromUtf8(e.what());
+            result.Problems << decoded.error;
             if (hooks.Failed)
                 hooks.Failed(i);
             continue;
         }
-        if (m_thumbs) {
-            QString refused;
-            if (m_thumbs->Add(entry.thumb, &refused) == -1
-                || m_thumbsRotated->Add(entry.thumbRotated, &refused) == -1) {
-                // Keep both stores in step with the list.
-                if (m_thumbs->Count() > Count())
-                    m_thumbs->Delete(Count());
-                result.Problems << file + QStringLiteral(": ") + refused;
-                if (hooks.Failed)
-                    hooks.Failed(i);
-                continue;
-            }
+        if (!Append(files[i], decoded, result)) {
+            if (hooks.Failed)
+                hooks.Failed(i);
+            continue;
         }
-        if (!warning.isEmpty())
-            result.Problems << warning;
-        m_pictures.push_back({ file, size, OrientedRatio(size.height(), size.width()) });
-        ++result.Added;
         if (hooks.Added)
             hooks.Added(i, Count() - 1);
     }
     return result;
+}
+
+bool Catalogue::Append(
+    const QString& file, const DecodedCatalogueFile& decoded, CatalogueLoadResult& result)
+{
+    if (m_thumbs) {
+        QString refused;
+        if (m_thumbs->Add(decoded.thumb, &refused) == -1
+            || m_thumbsRotated->Add(decoded.thumbRotated, &refused) == -1) {
+            // Keep both stores in step with the list.
+            if (m_thumbs->Count() > Count())
+                m_thumbs->Delete(Count());
+            result.Problems << file + QStringLiteral(": ") + refused;
+            return false;
+        }
+    }
+    if (!decoded.warning.isEmpty())
+        result.Problems << decoded.warning;
+    m_pictures.push_back(
+        { file, decoded.size, OrientedRatio(decoded.size.height(), decoded.size.width()) });
+    ++result.Added;
+    return true;
 }
 
 void Catalogue::Remove(std::vector<int> indices)

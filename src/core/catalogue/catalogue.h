@@ -52,6 +52,8 @@ struct CatalogueLoadResult {
 QString LoadingMessage(
     const AddCandidates& candidates, const CatalogueLoadResult& result, int maxLines = 30);
 
+struct DecodedCatalogueFile; // what a worker hands back for one file
+
 class Catalogue
 {
 public:
@@ -80,13 +82,22 @@ public:
     // The files among Offered that would be added now: existing picture files, as many as the
     // limit leaves room for.
     AddCandidates Candidates(const QStringList& offered) const;
-    // Reads Files (normally Candidates' result) and appends the pictures that can be read.
-    CatalogueLoadResult Load(const QStringList& files, const CatalogueLoadHooks& hooks = {});
+    // Reads Files (normally Candidates' result) and appends the pictures that can be read, in
+    // the order given. Threads decode ahead of the one being added (0: WorkerThreadCount());
+    // the hooks are called on the calling thread, in order, whatever the count. With more than
+    // one, the next files are already being decoded when Continue is asked about them; a cancel
+    // drops them unseen.
+    CatalogueLoadResult Load(
+        const QStringList& files, const CatalogueLoadHooks& hooks = {}, int threads = 0);
     // Removes the pictures at Indices (any order, duplicates ignored); later pictures move up.
     void Remove(std::vector<int> indices);
     void Clear();
 
 private:
+    // Stores one decoded file as the next picture; false when the stores refused it.
+    bool Append(
+        const QString& file, const DecodedCatalogueFile& decoded, CatalogueLoadResult& result);
+
     std::vector<CataloguePicture> m_pictures;
     std::unique_ptr<ThumbnailStore> m_thumbs;
     std::unique_ptr<ThumbnailStore> m_thumbsRotated;

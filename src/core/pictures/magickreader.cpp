@@ -143,6 +143,11 @@ bool MagickCoderAvailable(const char* coder)
 ReaderOutcome ReadWithMagick(const QByteArray& data, const char* coder)
 {
     StartMagick();
+    // One picture at a time: MagickCore already spreads one picture's work over the cores
+    // itself, and its older coders are not all known to be safe beside each other. Only the rare
+    // formats come here: a batch of photos never waits for it.
+    static std::mutex oneAtATime;
+    std::lock_guard lock(oneAtATime);
     ExceptionPtr e(AcquireExceptionInfo());
     std::unique_ptr<ImageInfo, ImageInfoDeleter> info(AcquireImageInfo());
     // The coder is forced, and the name is one without anything to interpret that cannot exist:

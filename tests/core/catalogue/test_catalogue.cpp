@@ -4,14 +4,17 @@
 #include "core/catalogue/catalogue.h"
 #include "support/picturefiles.h"
 #include "support/tempdir.h"
+#include "support/testpictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -162,5 +165,180 @@ TEST_F(CatalogueCoreTest, WithoutThumbnailsSizesAndRatiosOnly)
     EXPECT_EQ(catalogue.At(0).PixelSize, QSize(40, 60));
     EXPECT_EQ(catalogue.At(1).PixelSize, QSize(60, 40)); // turned as the camera meant it
     EXPECT_EQ(catalogue.Ratios(), (std::vector<double> { 40.0 / 60, -(40.0 / 60) }));
+}
+
+// Everything a load leaves behind, to compare loads made with different thread counts.
+struct LoadOutcome {
+    std::vector<QString> files;
+    std::vector<QSize> sizes;
+    std::vector<double> ratios;
+    std::vector<QImage> thumbs, turned;
+    QStringList problems;
+    QString message;
+    QStringList hooks; // "C3" asked before file 3, "A3>2" file 3 became picture 2, "F3" failed
+    bool cancelled = false;
+    int added = 0;
+    bool hooksOnCallingThread = true;
+};
+
+LoadOutcome Snapshot(const Catalogue& catalogue, const CatalogueLoadResult& result)
+{
+    LoadOutcome o;
+    for (int i = 0; i < catalogue.Count(); ++i) {
+        o.files.push_back(catalogue.At(i).FileName);
+        o.sizes.push_back(catalogue.At(i).PixelSize);
+        o.ratios.push_back(catalogue.At(i).Ratio);
+    }
+    for (const bool rotated : { false, true }) {
+        if (!catalogue.HasThumbnails())
+            break;
+        const ThumbnailStore& store = catalogue.Thumbnails(rotated);
+        EXPECT_EQ(store.Count(), catalogue.Count()) << "stores out of step with the list";
+        for (int i = 0; i < store.Count(); ++i) {
+            QImage thumb;
+            store.Get(i, thumb);
+            (rotated ? o.turned : o.thumbs).push_back(thumb);
+        }
+    }
+    o.problems = result.Problems;
+    o.cancelled = result.Cancelled;
+    o.added = result.Added;
+    return o;
+}
+
+// Loads Files into Catalogue with Threads, stopping before file CancelAt (-1: never).
+LoadOutcome LoadWith(Catalogue& catalogue, const QStringList& files, int threads, int cancelAt = -1)
+{
+    QStringList hooks;
+    bool onCallingThread = true;
+    QThread* const caller = QThread::currentThread();
+    CatalogueLoadHooks h;
+    h.Continue = [&](int index) {
+        onCallingThread &= QThread::currentThread() == caller;
+        hooks << QStringLiteral("C%1").arg(index);
+        return index != cancelAt;
+    };
+    h.Added = [&](int index, int picture) {
+        onCallingThread &= QThread::currentThread() == caller;
+        hooks << QStringLiteral("A%1>%2").arg(index).arg(picture);
+    };
+    h.Failed = [&](int index) {
+        onCallingThread &= QThread::currentThread() == caller;
+        hooks << QStringLiteral("F%1").arg(index);
+    };
+    const CatalogueLoadResult result = catalogue.Load(files, h, threads);
+    LoadOutcome o = Snapshot(catalogue, result);
+    o.hooks = hooks;
+    o.hooksOnCallingThread = onCallingThread;
+    AddCandidates candidates;
+    candidates.Files = files;
+    o.message = LoadingMessage(candidates, result);
+    return o;
+}
+
+void ExpectSame(const LoadOutcome& actual, const LoadOutcome& expected)
+{
+    EXPECT_EQ(actual.files, expected.files);
+    EXPECT_EQ(actual.sizes, expected.sizes);
+    EXPECT_EQ(actual.ratios, expected.ratios);
+    ASSERT_EQ(actual.thumbs.size(), expected.thumbs.size());
+    ASSERT_EQ(actual.turned.size(), expected.turned.size());
+    for (std::size_t i = 0; i < actual.thumbs.size(); ++i) {
+        // Byte for byte: the same format, size and pixels.
+        EXPECT_EQ(actual.thumbs[i], expected.thumbs[i]) << "thumbnail " << i;
+        EXPECT_EQ(actual.turned[i], expected.turned[i]) << "turned thumbnail " << i;
+    }
+    EXPECT_EQ(actual.problems, expected.problems);
+    EXPECT_EQ(actual.message, expected.message);
+    EXPECT_EQ(actual.hooks, expected.hooks);
+    EXPECT_EQ(actual.cancelled, expected.cancelled);
+    EXPECT_EQ(actual.added, expected.added);
+    EXPECT_TRUE(actual.hooksOnCallingThread);
+}
+
+class ParallelLoadTest : public CatalogueCoreTest
+{
+protected:
+    // Photos of several sizes, turned ones, damaged ones and files that cannot be read at all,
+    // interleaved so that failures fall beside good pictures on every thread.
+    QStringList Mix()
+    {
+        const QByteArray photo = JpegBytes(PhotoLike(320, 240, 7));
+        QStringList files;
+        files << WriteFile("a.jpg", photo)
+              << WriteFile("b-hoch.jpg", JpegBytes(PhotoLike(180, 300, 8), 80, true))
+              << WriteFile("c-gedreht6.jpg", WithExifOrientation(photo, 6))
+              << WriteFile("d-abgeschnitten.jpg", photo.left(photo.size() / 2))
+              << WriteFile("e-kaputt.jpg", "\xff\xd8 kein JPEG")
+              << WriteFile("f.png", EncodePicture(HueWheel(97, 61), "png"))
+              << WriteFile("g-gedreht8.jpg", WithExifOrientation(JpegBytes(HueWheel(64, 48)), 8))
+              << WriteFile("h-riesig.jpg", WithJpegSize(photo, 60000, 60000))
+              << WriteFile("i-leer.jpg", "") << PathOf("j-verschwunden.jpg")
+              << WriteFile("k-gedreht3.jpg", WithExifOrientation(photo, 3))
+              << WriteFile("l.jpg", JpegBytes(GreyRamp(5, 3)));
+        return files;
+    }
+};
+
+TEST_F(ParallelLoadTest, SeveralThreadsLoadExactlyWhatOneLoads)
+{
+    const QStringList files = Mix();
+    Catalogue reference;
+    const LoadOutcome one = LoadWith(reference, files, 1);
+    // The mix is what it claims: good, turned, damaged but shown, and unreadable files.
+    ASSERT_EQ(one.added, 8) << one.problems.join('\n').toStdString();
+    EXPECT_EQ(one.sizes[2], QSize(240, 320));
+    EXPECT_TRUE(one.problems.join('\n').contains("d-abgeschnitten.jpg"));
+    EXPECT_EQ(one.hooks.filter(QStringLiteral("F")).size(), 4);
+
+    for (const int threads : { 2, 3, 16 }) {
+        SCOPED_TRACE(threads);
+        Catalogue catalogue;
+        ExpectSame(LoadWith(catalogue, files, threads), one);
+    }
+    // The batch's catalogue without thumbnails takes the same way.
+    Catalogue bare1(false), bare2(false);
+    ExpectSame(LoadWith(bare2, files, 2), LoadWith(bare1, files, 1));
+}
+
+TEST_F(ParallelLoadTest, CancelLeavesTheFilesBeforeItAndALoadableCatalogue)
+{
+    const QStringList files = Mix();
+    Catalogue whole;
+    const LoadOutcome all = LoadWith(whole, files, 1);
+    struct Row {
+        int threads;
+        int cancelAt;
+    };
+    const Row rows[] = { { 2, 0 }, { 2, 1 }, { 2, 5 }, { 3, 4 }, { 3, 11 }, { 16, 7 } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.threads << " threads, cancel at " << r.cancelAt);
+        Catalogue one, several;
+        const LoadOutcome cancelled = LoadWith(several, files, r.threads, r.cancelAt);
+        ExpectSame(cancelled, LoadWith(one, files, 1, r.cancelAt));
+        EXPECT_TRUE(cancelled.cancelled);
+        EXPECT_FALSE(cancelled.hooks.join(' ').contains(QStringLiteral("%1>").arg(r.cancelAt)));
+        // The rest loaded afterwards completes the catalogue as one load would have.
+        const LoadOutcome rest = LoadWith(several, files.mid(r.cancelAt), r.threads);
+        EXPECT_EQ(rest.files, all.files);
+        EXPECT_EQ(rest.sizes, all.sizes);
+        EXPECT_EQ(rest.thumbs, all.thumbs);
+        EXPECT_EQ(rest.turned, all.turned);
+    }
+}
+
+TEST_F(ParallelLoadTest, NearlyFullCatalogueTakesTheSameFilesWithAnyThreadCount)
+{
+    const QStringList small = Pictures(1);
+    QStringList filler;
+    for (int i = 0; i < Catalogue::MaxPictures - 3; ++i)
+        filler << small[0];
+    const QStringList files = Mix();
+    Catalogue one, several;
+    ASSERT_EQ(one.Load(filler, {}, 1).Added, Catalogue::MaxPictures - 3);
+    ASSERT_EQ(several.Load(filler, {}, 2).Added, Catalogue::MaxPictures - 3);
+    const LoadOutcome expected = LoadWith(one, files, 1);
+    EXPECT_EQ(one.Count(), Catalogue::MaxPictures);
+    ExpectSame(LoadWith(several, files, 2), expected);
 }
 } // namespace
