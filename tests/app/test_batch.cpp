@@ -5,6 +5,7 @@
 #include "core/colour/colorengine.h"
 #include "core/settings/settingsstore.h"
 #include "support/pdftools.h"
+#include "support/silentserver.h"
 #include "support/tempdir.h"
 #include "support/testpictures.h"
 
@@ -16,14 +17,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace
@@ -546,25 +544,15 @@ TEST_F(BatchTest, OutputNameThatIsNoTextIsWrittenByteForByte)
 
 TEST_F(BatchTest, PrintSystemThatNeverAnswersEndsTheJobWithinTheLimit)
 {
-    // A socket the kernel accepts connections on (its backlog) and nobody ever answers.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 64), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const SilentServer server;
+    ASSERT_TRUE(server.Listening());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(
-        QStringLiteral("CUPS_SERVER"), QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)));
+    env.insert(QStringLiteral("CUPS_SERVER"), server.Address());
     env.insert(QStringLiteral("KELVORA_PRINT_SYSTEM_TIMEOUT_MS"), QStringLiteral("1500"));
     QElapsedTimer clock;
     clock.start();
     const ProgramRun run
         = RunKelvora({ "--print", "--margins", "auto", samples[0] }, dir.path(), env);
-    ::close(listener);
     EXPECT_EQ(run.exitCode, 1) << Show(run);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Drucksystem antwortet nicht"))) << Show(run);
     EXPECT_LT(clock.elapsed(), 20000);

@@ -3,6 +3,7 @@
 #include "core/layout/pagegeometry.h"
 #include "core/print/printergeometry.h"
 #include "support/pdftools.h"
+#include "support/silentserver.h"
 #include "support/tempdir.h"
 #include "support/testprinter.h"
 #include "testpage.h"
@@ -12,11 +13,8 @@
 #include <QFile>
 #include <QPageSize>
 
-#include <arpa/inet.h>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace
@@ -97,29 +95,19 @@ TEST_F(CupsQueueTest, PrintsPictureThroughTheQueue)
 TEST_F(CupsQueueTest, SchedulerThatStopsAnsweringEndsTheDocumentWithinTheLimit)
 {
     ASSERT_TRUE(device.IsSystemPrinter());
-    // Accepts connections (the kernel's backlog) and never answers.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 64), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const SilentServer server;
+    ASSERT_TRUE(server.Listening());
     QString error;
     ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
     DrawTestPage(device);
     qputenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS", "1500");
-    cupsSetServer(
-        QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)).toLatin1().constData());
+    cupsSetServer(server.Address().toLatin1().constData());
     QElapsedTimer clock;
     clock.start();
     const bool delivered = device.EndDoc(&error);
     const qint64 took = clock.elapsed();
     cupsSetServer(nullptr);
     qunsetenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS");
-    ::close(listener);
     EXPECT_FALSE(delivered);
     EXPECT_TRUE(error.contains(QStringLiteral("Drucksystem antwortet nicht")))
         << error.toStdString();
