@@ -1,19 +1,14 @@
 #include "core/print/printjob.h"
 
-#include "core/base/filenames.h"
-#include "core/colour/colorengine.h"
-#include "core/pictures/pictureloading.h"
-#include "core/pictures/picturereaders.h"
-#include "core/pictures/rotation.h"
+#include "core/pictures/picturefaults.h"
 #include "core/print/decorations.h"
+#include "core/print/picturesupply.h"
 #include "core/print/printerdevice.h"
 #include "core/print/stretchpicture.h"
 
-#include <QFileInfo>
-
 #include <cmath>
 #include <cstring>
-#include <future>
+#include <functional>
 
 namespace
 {
@@ -27,24 +22,30 @@ int RoundEven(double v)
     return int(std::nearbyint(v));
 }
 
-// Why a picture read for the print is not printed, or an empty text when it may be. What was
-// read must be the picture the catalogue measured: its place and turn on the sheet were laid
-// out from that size, and a file cut off or damaged since would print partly grey.
-QString ReasonToLeaveOut(const PrintPicture& pic, const DecodedPicture& read)
+// The output resolution, read anew for every picture; one below 10 dpi is raised to 10.
+int OutputDpi(const PrintHooks& hooks)
 {
-    const QString named = QuotedFileName(pic.FileName);
-    if (pic.LoadedSize.isValid() && read.fullSize != pic.LoadedSize)
-        return QStringLiteral("Das Bild %1 hat sich seit dem Laden geändert (jetzt %2 x %3 statt "
-                              "%4 x %5 Pixel) und wurde nicht gedruckt.")
-            .arg(named)
-            .arg(read.fullSize.width())
-            .arg(read.fullSize.height())
-            .arg(pic.LoadedSize.width())
-            .arg(pic.LoadedSize.height());
-    if (!read.warning.isEmpty())
-        return QStringLiteral("Das Bild %1 ist beschädigt (%2) und wurde nicht gedruckt.")
-            .arg(named, read.warningReason);
-    return {};
+    const int dpi = hooks.OutputResolution ? hooks.OutputResolution() : 300;
+    if (dpi >= 10)
+        return dpi;
+    if (hooks.SetOutputResolution)
+        hooks.SetOutputResolution(10);
+    return 10;
+}
+
+// The picture at its place with its cut marks and name.
+void DrawPrepared(PrinterDevice& device, const PageGeometry& g, const PrintSettings& s,
+    const PrintPicture& pic, const QImage& bitmap, const PrintHooks& hooks)
+{
+    const PrintRects rects = DeviceRectsFor(g, pic.Place, s.FrameMM);
+    StretchPicture(device, rects.Picture.ToQRect(), bitmap);
+    if (s.CutMarks)
+        DrawCutMarks(device, rects.Frame, Trunc(g.DotsPerMMX));
+    if (hooks.LetEventsRun)
+        hooks.LetEventsRun();
+    if (s.Names)
+        DrawName(device, g.DotsPerMMY, RoundEven(s.NameSizeMM * g.DotsPerMMY), s, rects.Picture,
+            pic.FileName);
 }
 
 } // namespace
@@ -99,48 +100,26 @@ void PrepareWorkBitmap(const QImage& loaded, QSize output, QImage& work)
             : loaded.convertToFormat(QImage::Format_BGR888);
 }
 
-PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
-    std::span<const PrintPicture> pictures, int perPage, const PrintSettings& s,
-    const ColorCorrection& colourNow, const PrintHooks& hooks)
+namespace
 {
-    const ColorCorrection colour = colourNow; // the job's own copy
-    PrintReport report;
-    auto progress = [&](const QString& text) {
+// Every picture drawn in list order until the last, Escape or an empty bitmap. The pictures
+// still being prepared when it returns are dropped or waited for here, before the document ends.
+void DrawPictures(PrinterDevice& device, const PageGeometry& g,
+    std::span<const PrintPicture> pictures, int perPage, const PrintSettings& s,
+    const ColorCorrection& colour, const PrintHooks& hooks, PrintReport& report)
+{
+    const auto progress = [&](const QString& text) {
         if (hooks.Progress)
             hooks.Progress(text);
         if (hooks.LetEventsRun)
             hooks.LetEventsRun();
     };
-    if (!device.BeginDoc(&report.OpenError))
-        return report;
-    report.Opened = true;
-    report.PagesStarted = 1;
-    device.SetPen(Qt::black);
-    device.SetBrush(Qt::white, false);
-
     const int n = int(pictures.size());
     const int pages = perPage > 0 ? (n + perPage - 1) / perPage : 0;
-    QImage loaded, work, corrected; // reused for every picture
-    // With the program's own reader, the next file is decoded on a second thread while the
-    // current picture goes to the device (which compresses it): the two take about as long. It
-    // starts only once the current decoded picture has been dropped, so still only one is held.
-    // A JPEG is decoded at the smallest of libjpeg's DCT scales that still covers the output
-    // size: several times faster than a full decode, and the reduction it does averages where
-    // the nearest-neighbour step after it only drops pixels.
-    const bool readAhead = !hooks.LoadPicture;
-    struct ReadAhead {
-        std::future<DecodedPicture> picture;
-        QSize minSize; // the output size it was decoded for
-    } next;
-    auto read = [&hooks](const QString& file, QSize minSize) {
-        if (!hooks.LoadPicture)
-            return ReadPicture(file, minSize);
-        DecodedPicture picture;
-        picture.image = hooks.LoadPicture(file);
-        picture.fullSize = picture.image.size();
-        return picture;
-    };
-    DecodedPicture decoded;
+    // Pictures are read and prepared ahead on worker threads while this thread draws: the device
+    // (which compresses every picture) and the decoding take about as long, so both cores work.
+    PictureSupply supply(pictures, s.ColourCorrect, colour, hooks,
+        hooks.Threads > 0 ? hooks.Threads : WorkerThreadCount());
     for (int i = 0; i < n; ++i) {
         const PrintPicture& pic = pictures[i];
         if (hooks.LetEventsRun)
@@ -157,79 +136,53 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
             device.NewPage();
             ++report.PagesStarted;
         }
-        const PrintRects rects = DeviceRectsFor(g, pic.Place, s.FrameMM);
-        int dpi = hooks.OutputResolution ? hooks.OutputResolution() : 300;
-        if (dpi < 10) {
-            dpi = 10;
-            if (hooks.SetOutputResolution)
-                hooks.SetOutputResolution(dpi);
-        }
-        const QSize output = OutputPixels(pic.Place.Width, pic.Place.Height, dpi, pic.Rotated);
+        const int dpi = OutputDpi(hooks);
         const QString number = QString::number(i + 1);
         progress(QStringLiteral("lade Bild ") + number);
+        const std::function<void()> correcting
+            = [&] { progress(QStringLiteral("korrigiere Bild ") + number); };
+        PreparedPicture prepared;
         bool drawn = false;
         try {
-            if (next.picture.valid()) {
-                decoded = next.picture.get();
-                // The resolution may have been raised since: read again at the new size.
-                if (output.width() > next.minSize.width()
-                    || output.height() > next.minSize.height())
-                    decoded = read(pic.FileName, output);
-            } else {
-                decoded = read(pic.FileName, output);
-            }
-            loaded = std::move(decoded.image);
-            decoded.image = QImage();
-            const QString leftOut = ReasonToLeaveOut(pic, decoded);
-            if (!leftOut.isEmpty()) {
-                loaded = QImage();
-                ++report.PicturesLeftOut;
-                throw std::runtime_error(leftOut.toStdString());
-            }
-            PrepareWorkBitmap(loaded, output, work);
-            loaded = QImage(); // only one decoded picture is held at a time
-            if (pic.Rotated)
-                RotateBitmap90(work);
+            prepared = supply.Take(i, dpi, correcting);
             drawn = true;
+        } catch (const PictureLeftOut& e) {
+            ++report.PicturesLeftOut;
+            report.Failures << QString::fromUtf8(e.what());
         } catch (const std::bad_alloc&) {
-            loaded = QImage();
-            work = QImage();
             report.Failures << QStringLiteral("Zu wenig Arbeitsspeicher für das Bild %1; es wurde "
                                               "nicht gedruckt.")
                                    .arg(QuotedFileName(pic.FileName));
         } catch (const std::exception& e) {
             report.Failures << QString::fromUtf8(e.what());
         }
-        if (readAhead && i + 1 < n) {
-            const PrintPicture& following = pictures[i + 1];
-            next.minSize = OutputPixels(
-                following.Place.Width, following.Place.Height, dpi, following.Rotated);
-            next.picture = std::async(std::launch::async, read, following.FileName, next.minSize);
-        }
-        if (drawn && (work.width() < 1 || work.height() < 1)) {
+        if (!drawn)
+            continue;
+        if (prepared.bitmap.width() < 1 || prepared.bitmap.height() < 1) {
             report.StopReason = QStringLiteral("Bitmap Größe 0 in Druckroutine, Abbruch");
             report.Stopped = true;
             break;
         }
-        if (drawn) {
-            const QImage* out = &work;
-            if (s.ColourCorrect) {
-                progress(QStringLiteral("korrigiere Bild ") + number);
-                ApplyColorCorrection(work, corrected, colour);
-                out = &corrected;
-            }
-            progress(QStringLiteral("drucke Bild ") + number);
-            StretchPicture(device, rects.Picture.ToQRect(), *out);
-            if (s.CutMarks)
-                DrawCutMarks(device, rects.Frame, Trunc(g.DotsPerMMX));
-            if (hooks.LetEventsRun)
-                hooks.LetEventsRun();
-            if (s.Names)
-                DrawName(device, g.DotsPerMMY, RoundEven(s.NameSizeMM * g.DotsPerMMY), s,
-                    rects.Picture, pic.FileName);
-            ++report.PicturesPrinted;
-        }
+        progress(QStringLiteral("drucke Bild ") + number);
+        DrawPrepared(device, g, s, pic, prepared.bitmap, hooks);
+        ++report.PicturesPrinted;
     }
+}
+} // namespace
+
+PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
+    std::span<const PrintPicture> pictures, int perPage, const PrintSettings& s,
+    const ColorCorrection& colourNow, const PrintHooks& hooks)
+{
+    const ColorCorrection colour = colourNow; // the job's own copy
+    PrintReport report;
+    if (!device.BeginDoc(&report.OpenError))
+        return report;
+    report.Opened = true;
+    report.PagesStarted = 1;
+    device.SetPen(Qt::black);
+    device.SetBrush(Qt::white, false);
+    DrawPictures(device, g, pictures, perPage, s, colour, hooks, report);
     if (!device.EndDoc(&report.DeliveryError)) {
         if (report.DeliveryError.isEmpty())
             report.DeliveryError = QStringLiteral("Der Drucker hat das Dokument nicht angenommen.");

@@ -55,8 +55,12 @@ struct PrintHooks {
     std::function<bool()> CancelRequested;
     std::function<int()> OutputResolution; // dpi, read anew for every picture
     std::function<void(int)> SetOutputResolution; // raising a resolution below 10
-    // Reads a picture at full size as a 24-bit bitmap; throws with a German message.
+    // Reads a picture at full size as a 24-bit bitmap; throws with a German message. Called on
+    // worker threads, several at once and not necessarily in the list's order, when the job
+    // runs on more than one thread.
     std::function<QImage(const QString&)> LoadPicture;
+    // Threads the pictures are prepared on; 0 takes WorkerThreadCount() (KELVORA_THREADS).
+    int Threads = 0;
 };
 
 struct PrintReport {
