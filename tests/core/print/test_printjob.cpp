@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <mutex>
 #include <stdexcept>
 
 namespace
@@ -323,8 +324,11 @@ TEST_F(PrintJobTest, CancelDeclinedPrintsTheSamePicture)
         ++polls;
         return false;
     };
+    // The loader runs on the worker threads too, several at once and in any order.
+    std::mutex mutex;
     QStringList loaded;
     hooks.LoadPicture = [&](const QString& file) {
+        std::lock_guard lock(mutex);
         loaded << file;
         return Quarters(60, 40);
     };
@@ -332,6 +336,7 @@ TEST_F(PrintJobTest, CancelDeclinedPrintsTheSamePicture)
     const PrintReport report = Print(pictures, 4);
     EXPECT_FALSE(report.Cancelled);
     EXPECT_EQ(report.PicturesPrinted, 3);
+    loaded.sort();
     EXPECT_EQ(loaded, (QStringList { "/photos/p0.jpg", "/photos/p1.jpg", "/photos/p2.jpg" }));
     EXPECT_EQ(polls, 3); // asked before every picture
 }
