@@ -3,13 +3,16 @@
 # 300 dpi into a PDF, by Kelvora's batch print beside ImageMagick's and GraphicsMagick's montage
 # making the same 8-up A4 pages. Wall time and peak memory of each run (GNU time), the median of
 # RUNS runs, and the ratios to GraphicsMagick. Kelvora runs with 32 photos as well, to show that
-# its memory does not grow with the number of pictures.
+# its memory does not grow with the number of pictures, and with KELVORA_THREADS=1 beside its
+# default (one thread per core); the two PDFs must be the same apart from their dates. BIG=500
+# adds one run of Kelvora over that many photos.
 # Installs imagemagick, graphicsmagick and time when they are missing.
-#   bench/run-print-bench.sh            RUNS=5 bench/run-print-bench.sh
+#   bench/run-print-bench.sh            RUNS=5 bench/run-print-bench.sh      BIG=500 bench/...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 runs=${RUNS:-3}
+big=${BIG:-0}
 
 missing=()
 [ -x /usr/bin/montage ] || missing+=(imagemagick)
@@ -28,13 +31,17 @@ scripts/build.sh release kelvora kelvora_samples >/dev/null
 work=$root/build/release/bench/print-bench
 photos=$work/photos
 mkdir -p "$photos"
-if [ "$(ls "$photos" | wc -l)" -lt 32 ]; then
+wanted=$((big > 32 ? big : 32))
+if [ "$(ls "$photos" | wc -l)" -lt "$wanted" ]; then
   # Every second one upright (3000 x 4000): the layout turns those.
-  QT_QPA_PLATFORM=offscreen build/release/kelvora_samples "$photos" 32 4000x3000 >/dev/null
+  QT_QPA_PLATFORM=offscreen build/release/kelvora_samples "$photos" "$wanted" 4000x3000 >/dev/null
 fi
 mapfile -t all < <(ls "$photos"/*.jpg | sort)
 files16=("${all[@]:0:16}")
 files32=("${all[@]:0:32}")
+if [ "$big" -gt 0 ]; then
+  declare -a "files$big=(\"\${all[@]:0:$big}\")"
+fi
 
 # 100 x 70 mm at 300 dpi, two columns and four rows on A4.
 tile=1181x827
@@ -45,6 +52,8 @@ command_for() { # TOOL OUT FILES...
   case $tool in
     kelvora) cmd=(env QT_QPA_PLATFORM=offscreen "$root/build/release/src/kelvora" --print
                   --format 100x70 --margins auto --dpi 300 --output "$out" "$@") ;;
+    kelvora1) cmd=(env KELVORA_THREADS=1 QT_QPA_PLATFORM=offscreen "$root/build/release/src/kelvora"
+                   --print --format 100x70 --margins auto --dpi 300 --output "$out" "$@") ;;
     # The system's ImageMagick policy forbids writing PDF: the same pages go into a multi-page
     # TIFF with lossless Deflate, as Kelvora's PDF holds its pictures.
     imagemagick) cmd=(/usr/bin/montage -define jpeg:size=$tile "$@" -tile 2x4 -geometry $tile+0+0
@@ -93,20 +102,36 @@ bench() { # LABEL TOOL N
 
 echo "print: $(uptime)"
 echo "print: $(nproc) processors; $runs runs each; photos in $photos"
+echo "  kelvora-1thread: KELVORA_THREADS=1 and the same command line as kelvora"
 echo "  kelvora:        QT_QPA_PLATFORM=offscreen build/release/src/kelvora --print --format 100x70 --margins auto --dpi 300 --output OUT.pdf FILES"
 echo "  imagemagick:    /usr/bin/montage -define jpeg:size=$tile FILES -tile 2x4 -geometry $tile+0+0 -units PixelsPerInch -density 300 -page A4 -compress zip OUT.tiff (PDF forbidden by the system policy)"
 echo "  graphicsmagick: /usr/bin/gm montage FILES -tile 2x4 -geometry $tile+0+0 -density 300x300 -page A4 OUT.pdf"
+labels=(kelvora16 kelvora16-1thread graphicsmagick16 imagemagick16 kelvora32)
 bench kelvora16 kelvora 16
+bench kelvora16-1thread kelvora1 16
 bench graphicsmagick16 graphicsmagick 16
 bench imagemagick16 imagemagick 16
 bench kelvora32 kelvora 32
+if [ "$big" -gt 0 ]; then
+  runs=1 bench "kelvora$big" kelvora "$big"
+  labels+=("kelvora$big")
+fi
 echo "print: $(uptime)"
+# One thread or several: the same document, byte for byte, but for the moment it was made.
+undated() { LC_ALL=C sed -E 's#/CreationDate \(D:[^)]*\)#/CreationDate ()#' "$1"; }
+if cmp -s <(undated "$work/kelvora16.pdf") <(undated "$work/kelvora16-1thread.pdf"); then
+  echo "print: KELVORA_THREADS=1 and the default wrote identical PDFs (apart from the date)"
+else
+  echo "print: KELVORA_THREADS=1 and the default wrote DIFFERENT PDFs" >&2
+  identical_failed=1
+fi
 echo
 printf '%-18s %8s %9s %9s %6s %9s %10s\n' run seconds processor "peak MB" pages "time/GM" "memory/GM"
-for label in kelvora16 graphicsmagick16 imagemagick16 kelvora32; do
+for label in "${labels[@]}"; do
   printf '%-18s %8s %9s %9s %6s %9s %10s\n' "$label" "${secs[$label]}" "${cpu[$label]}" "${mem[$label]}" \
     "${pages[$label]}" \
     "$(awk -v a="${secs[$label]}" -v b="${secs[graphicsmagick16]}" 'BEGIN { printf "%.2f", a / b }')" \
     "$(awk -v a="${mem[$label]}" -v b="${mem[graphicsmagick16]}" 'BEGIN { printf "%.2f", a / b }')"
 done
 echo "(medians of $runs runs; the ratios compare with GraphicsMagick on 16 photos)"
+exit ${identical_failed:-0}
