@@ -11,12 +11,19 @@
 
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
     // Under a file size limit (ulimit -f) a write beyond it ends the process by default, with
     // the old settings or template half replaced; ignored, the write fails and is reported.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A print makes and frees blocks of a few MB for every picture (decoding, reducing, Qt's PDF
+    // engine). glibc hands such blocks back to the system at once and maps them anew, so every
+    // picture paid for touching fresh pages again (a tenth of a print's processor time); kept in
+    // the heap, the next picture reuses them.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     // File names stay the bytes the system gave, also where they are not UTF-8.
     QStringList args;
     QList<QByteArray> rawArgs;
