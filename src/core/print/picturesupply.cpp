@@ -104,6 +104,24 @@ PreparedPicture PictureSupply::PrepareHere(
         m_pictures[std::size_t(index)], output, m_colourCorrect, m_colour, m_hooks, before);
 }
 
+PictureSupply::Outcome PictureSupply::PrepareOnWorker(int index, QSize output) const
+{
+    Outcome outcome;
+    try {
+        outcome.picture = PreparePicture(
+            m_pictures[std::size_t(index)], output, m_colourCorrect, m_colour, m_hooks);
+    } catch (const PictureLeftOut& e) {
+        outcome.failure = Outcome::Failure::LeftOut;
+        outcome.message = e.what();
+    } catch (const std::bad_alloc&) {
+        outcome.failure = Outcome::Failure::NoMemory;
+    } catch (const std::exception& e) {
+        outcome.failure = Outcome::Failure::Other;
+        outcome.message = e.what();
+    }
+    return outcome;
+}
+
 PreparedPicture PictureSupply::Take(
     int index, int dpi, const std::function<void()>& beforeCorrection)
 {
@@ -118,10 +136,8 @@ PreparedPicture PictureSupply::Take(
     while (m_next < count && m_next <= index + kPreparedAhead) {
         const int k = m_next++;
         const QSize size = OutputFor(k, dpi);
-        m_pending.push_back({ k, size, m_pool->Submit([this, k, size] {
-                                 return PreparePicture(m_pictures[std::size_t(k)], size,
-                                     m_colourCorrect, m_colour, m_hooks);
-                             }) });
+        m_pending.push_back(
+            { k, size, m_pool->Submit([this, k, size] { return PrepareOnWorker(k, size); }) });
     }
     if (m_pending.empty() || m_pending.front().index != index)
         return PrepareHere(index, output, beforeCorrection);
@@ -131,7 +147,18 @@ PreparedPicture PictureSupply::Take(
     // print differently from one prepared for this size, so it is prepared again.
     if (mine.output != output)
         return PrepareHere(index, output, beforeCorrection);
-    PreparedPicture prepared = mine.result.get();
+    Outcome outcome = mine.result.get();
+    switch (outcome.failure) {
+    case Outcome::Failure::None:
+        break;
+    case Outcome::Failure::LeftOut:
+        throw PictureLeftOut(outcome.message);
+    case Outcome::Failure::NoMemory:
+        throw std::bad_alloc();
+    case Outcome::Failure::Other:
+        throw std::runtime_error(outcome.message);
+    }
+    PreparedPicture prepared = std::move(outcome.picture);
     // Corrected already; the progress says so in the same order as when it is done here.
     if (m_colourCorrect && beforeCorrection && prepared.bitmap.width() > 0
         && prepared.bitmap.height() > 0)

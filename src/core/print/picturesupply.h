@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 // A picture read for the print that must not be printed: it changed on disk since loading or
 // decoded only in part. The message names it (German).
@@ -61,11 +62,20 @@ public:
     PreparedPicture Take(int index, int dpi, const std::function<void()>& beforeCorrection);
 
 private:
+    // What a worker thread hands back. A failure comes back as data and is thrown again on the
+    // drawing thread: no exception object is shared between threads.
+    struct Outcome {
+        enum class Failure { None, LeftOut, NoMemory, Other };
+        PreparedPicture picture;
+        Failure failure = Failure::None;
+        std::string message; // German, for LeftOut and Other
+    };
     struct Pending {
         int index = 0;
         QSize output;
-        std::future<PreparedPicture> result;
+        std::future<Outcome> result;
     };
+    Outcome PrepareOnWorker(int index, QSize output) const;
     QSize OutputFor(int index, int dpi) const;
     PreparedPicture PrepareHere(int index, QSize output, const std::function<void()>& before);
 
