@@ -36,7 +36,7 @@ if [ "$(ls "$photos" | wc -l)" -lt "$wanted" ]; then
   # Every second one upright (3000 x 4000): the layout turns those.
   QT_QPA_PLATFORM=offscreen build/release/kelvora_samples "$photos" "$wanted" 4000x3000 >/dev/null
 fi
-mapfile -t all < <(ls "$photos"/*.jpg | sort)
+mapfile -t all < <(ls "$photos"/*.jpg | sort -V)
 files16=("${all[@]:0:16}")
 files32=("${all[@]:0:32}")
 if [ "$big" -gt 0 ]; then
