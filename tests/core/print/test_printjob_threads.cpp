@@ -2,7 +2,8 @@
 // prepared ahead on worker threads, yet the recording printer must see exactly the same calls,
 // bitmaps, progress texts and report, for good, damaged, unreadable, turned and changed pictures,
 // with and without colour correction, when the resolution changes during the job, and when the
-// job is cancelled while pictures are still being prepared.
+// job is cancelled while pictures are still being prepared. No more than two pictures are read
+// ahead of the one drawn.
 #include "core/colour/colorcorrection.h"
 #include "core/layout/pagegeometry.h"
 #include "core/print/printergeometry.h"
@@ -14,12 +15,25 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
 
 namespace
 {
+// A recording printer that counts the pictures handed to it, for a loader on another thread.
+class CountingPrinter : public FakePrinter
+{
+public:
+    void StretchDIBits(const QRect& dest, const QImage& bitmap) override
+    {
+        FakePrinter::StretchDIBits(dest, bitmap);
+        ++drawn;
+    }
+    std::atomic<int> drawn { 0 };
+};
+
 // Everything a print leaves behind that must not depend on the number of threads.
 struct PrintOutcome {
     QStringList calls; // every device call as text, in order
@@ -239,4 +253,28 @@ TEST_F(PrintThreadsTest, CancelWhilePicturesArePreparedAheadLeavesAValidReport)
         EXPECT_EQ(two.calls.last(), "EndDoc");
         ExpectSameOutcome(one, two);
     }
+}
+
+TEST_F(PrintThreadsTest, AtMostTwoPicturesAheadOfTheOneDrawn)
+{
+    // Memory stays bounded however long the list: a picture is read only once the one two
+    // places before it has been taken for drawing, so no more than three are held at a time.
+    for (int k = 0; k < 16; ++k)
+        pictures.push_back({ QStringLiteral("/fotos/bild-%1.jpg").arg(k), false,
+            { 10.0 + 45 * (k % 2), 10.0 + 35 * ((k / 2) % 4), 40, 30 }, QSize() });
+    CountingPrinter device;
+    std::atomic<int> reads { 0 }, mostAhead { 0 };
+    hooks.LoadPicture = [&](const QString&) {
+        const int ahead = ++reads - device.drawn;
+        int seen = mostAhead;
+        while (ahead > seen && !mostAhead.compare_exchange_weak(seen, ahead)) { }
+        return PhotoLike(400, 300, 7);
+    };
+    hooks.OutputResolution = [this] { return dpi; };
+    hooks.Threads = 2;
+    const PrintReport report = PrintPictures(device, g, pictures, perPage, settings, colour, hooks);
+    EXPECT_EQ(report.PicturesPrinted, 16);
+    EXPECT_EQ(reads, 16);
+    EXPECT_LE(mostAhead, 3); // the one to be drawn and two prepared ahead
+    EXPECT_GE(mostAhead, 1);
 }
