@@ -119,20 +119,38 @@ struct Scheduler {
     QByteArray server;
     int port = 0;
     http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
+
+    static Scheduler OfThisThread() { return { cupsServer(), ippPort(), cupsEncryption() }; }
+    http_t* Connect(int limitMs) const
+    {
+        return httpConnect2(
+            server.constData(), port, nullptr, AF_UNSPEC, encryption, 1, limitMs, nullptr);
+    }
 };
 
-// The exchange with the scheduler; Progress is called after every answer and every part of the
-// document sent.
+// Withdraws a job whose sending was given up, over a connection of its own: the one that sent
+// it may be in the middle of a request.
+void CancelJob(const Scheduler& scheduler, const QByteArray& queue, int job)
+{
+    const int limitMs = PrintSystemTimeLimitMs();
+    if (http_t* http = scheduler.Connect(limitMs)) {
+        httpSetTimeout(http, limitMs / 1000.0, GiveUp, nullptr);
+        cupsCancelJob2(http, queue.constData(), job, 0);
+        httpClose(http);
+    }
+}
+
+// The exchange with the scheduler. GoOn is called after every answer and every part of the
+// document sent; once it says false the job is given up, and withdrawn if it was created.
 CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int fd,
-    const CupsOptions& options, const std::function<void()>& progress)
+    const CupsOptions& options, const std::function<bool()>& goOn)
 {
     CupsJobResult result;
     const int limitMs = PrintSystemTimeLimitMs();
     // CUPS expects the queue without the instance; the instance only chose the options.
     const QByteArray queue = printerName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
     const QString queueText = QString::fromLocal8Bit(queue);
-    http_t* http = httpConnect2(scheduler.server.constData(), scheduler.port, nullptr, AF_UNSPEC,
-        scheduler.encryption, 1, limitMs, nullptr);
+    http_t* http = scheduler.Connect(limitMs);
     if (!http) {
         result.Error = errno == ETIMEDOUT
             ? PrintSystemSilentText()
@@ -141,7 +159,6 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
         return result;
     }
     httpSetTimeout(http, limitMs / 1000.0, GiveUp, nullptr);
-    progress();
     auto fail = [&](const QString& what) {
         if (TimedOut(http))
             result.Error = PrintSystemSilentText();
@@ -150,12 +167,23 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
                 = what + QStringLiteral(": ") + QString::fromLocal8Bit(cupsLastErrorString());
         return result;
     };
+    auto givenUp = [&](int job) {
+        httpClose(http);
+        if (job > 0)
+            CancelJob(scheduler, queue, job);
+        result.Error = PrintSystemWaitCancelledText();
+        return result;
+    };
+    if (!goOn())
+        return givenUp(0);
     std::vector<cups_option_t> opts;
     for (const auto& o : options)
         opts.push_back(
             { const_cast<char*>(o.first.constData()), const_cast<char*>(o.second.constData()) });
     const int job = cupsCreateJob(
         http, queue.constData(), "Kelvora", int(opts.size()), opts.empty() ? nullptr : opts.data());
+    if (job > 0 && !goOn())
+        return givenUp(job);
     if (job <= 0) {
         fail(QStringLiteral("Die Warteschlange „%1“ hat den Auftrag abgelehnt").arg(queueText));
         if (!TimedOut(http)) {
@@ -166,7 +194,6 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
         httpClose(http);
         return result;
     }
-    progress();
     bool sent = cupsStartDocument(http, queue.constData(), job, "Kelvora", CUPS_FORMAT_PDF, 1)
         == HTTP_STATUS_CONTINUE;
     std::vector<char> buffer(1 << 16);
@@ -181,9 +208,12 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
             break;
         at += n;
         sent = cupsWriteRequestData(http, buffer.data(), std::size_t(n)) == HTTP_STATUS_CONTINUE;
-        progress();
+        if (!goOn())
+            return givenUp(job);
     }
     const ipp_status_t finished = cupsFinishDocument(http, queue.constData());
+    if (!goOn())
+        return givenUp(job);
     if (!sent || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
         fail(QStringLiteral("Die Warteschlange „%1“ hat das Dokument nicht ganz erhalten")
                  .arg(queueText));
@@ -196,34 +226,123 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
     result.JobId = job;
     return result;
 }
+
+// What a job being sent waits for, for its progress window.
+QString WaitingText(const QString& printerName, qint64 silentMs)
+{
+    if (silentMs < 1000)
+        return QStringLiteral("sende an %1 ...").arg(printerName);
+    return QStringLiteral("warte auf das Drucksystem (%1 s) ...").arg(silentMs / 1000);
+}
 } // namespace
 
-CupsJobResult SubmitPdfToQueue(const QString& printerName, int fd, const CupsOptions& options)
+QString PrintSystemWaitCancelledText()
+{
+    return QStringLiteral("abgebrochen, bevor das Drucksystem den Auftrag angenommen hat");
+}
+
+CupsJobResult SubmitPdfToQueue(const QString& printerName, int fd, const CupsOptions& options,
+    const PrintSystemWait& whileWaiting)
 {
     // CUPS gives up a single wait at the time limit but may try again on its own; the exchange
     // runs on a worker, and the job ends once the scheduler has been silent for the limit.
     using Clock = std::chrono::steady_clock;
     struct Shared {
         std::atomic<Clock::rep> lastAnswer { Clock::now().time_since_epoch().count() };
+        std::atomic<bool> givenUp { false };
         std::promise<CupsJobResult> result;
     };
     auto shared = std::make_shared<Shared>();
     std::future<CupsJobResult> finished = shared->result.get_future();
-    const Scheduler scheduler { cupsServer(), ippPort(), cupsEncryption() };
+    const Scheduler scheduler = Scheduler::OfThisThread();
     const int own = ::dup(fd); // the worker's own: the caller may close and remove its file
     if (own < 0)
         return { 0, QStringLiteral("Die Druckdatei kann nicht gelesen werden") };
     std::thread([shared, scheduler, printerName, own, options] {
-        CupsJobResult r = Submit(scheduler, printerName, own, options,
-            [&shared] { shared->lastAnswer = Clock::now().time_since_epoch().count(); });
+        CupsJobResult r = Submit(scheduler, printerName, own, options, [&shared] {
+            shared->lastAnswer = Clock::now().time_since_epoch().count();
+            return !shared->givenUp.load();
+        });
         ::close(own);
         shared->result.set_value(r);
     }).detach();
     const auto limit = std::chrono::milliseconds(PrintSystemTimeLimitMs());
     while (finished.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         const Clock::time_point last { Clock::duration(shared->lastAnswer.load()) };
-        if (Clock::now() - last > limit)
+        const auto silent = Clock::now() - last;
+        if (silent > limit) {
+            shared->givenUp = true;
             return { 0, PrintSystemSilentText() };
+        }
+        const qint64 silentMs
+            = std::chrono::duration_cast<std::chrono::milliseconds>(silent).count();
+        if (whileWaiting && whileWaiting(WaitingText(printerName, silentMs))) {
+            shared->givenUp = true;
+            // The worker may have finished meanwhile: an accepted job is the truth then.
+            if (finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                CupsJobResult r = finished.get();
+                if (r.JobId > 0)
+                    return r;
+            }
+            return { 0, PrintSystemWaitCancelledText() };
+        }
     }
     return finished.get();
+}
+
+namespace
+{
+std::atomic<bool> g_silenced { false };
+// A scheduler address that cannot exist (nothing can be made below /dev/null): every connection
+// to it fails at once.
+constexpr char kNoScheduler[] = "/dev/null/kelvora-print-system-silent";
+
+PrintSystemState AskScheduler(const Scheduler& scheduler, int limitMs)
+{
+    http_t* http = scheduler.Connect(limitMs);
+    if (!http)
+        return errno == ETIMEDOUT ? PrintSystemState::Silent : PrintSystemState::Unreachable;
+    httpSetTimeout(http, limitMs / 1000.0, GiveUp, nullptr);
+    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    const PrintSystemState state = response ? PrintSystemState::Answers
+        : TimedOut(http)                    ? PrintSystemState::Silent
+                                            : PrintSystemState::Unreachable;
+    ippDelete(response);
+    httpClose(http);
+    return state;
+}
+
+void LeavePrintSystem()
+{
+    g_silenced = true;
+    // CUPS keeps the scheduler per thread: threads that start later read the environment, this
+    // one (where Qt asks) may have been told another one.
+    qputenv("CUPS_SERVER", kNoScheduler);
+    cupsSetServer(kNoScheduler);
+}
+} // namespace
+
+PrintSystemState CheckPrintSystem()
+{
+    if (g_silenced)
+        return PrintSystemState::Silent;
+    const Scheduler scheduler = Scheduler::OfThisThread();
+    const int limitMs = PrintSystemTimeLimitMs();
+    auto answer = std::make_shared<std::promise<PrintSystemState>>();
+    std::future<PrintSystemState> asked = answer->get_future();
+    std::thread([answer, scheduler, limitMs] {
+        answer->set_value(AskScheduler(scheduler, limitMs));
+    }).detach();
+    const PrintSystemState state
+        = asked.wait_for(std::chrono::milliseconds(limitMs)) == std::future_status::ready
+        ? asked.get()
+        : PrintSystemState::Silent;
+    if (state == PrintSystemState::Silent)
+        LeavePrintSystem();
+    return state;
+}
+
+bool PrintSystemSilenced()
+{
+    return g_silenced;
 }

@@ -1,8 +1,12 @@
 #include "ui/printer/currentprinter.h"
 
+#include "core/base/hourglass.h"
+#include "core/base/messages.h"
 #include "ui/printer/printersetupdialog.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace
 {
@@ -27,6 +31,21 @@ QtPrinterDevice& CurrentPrinter()
     return *g_printer;
 }
 
+QString LeaveSilentPrintSystem()
+{
+    if (PrintSystemSilenced())
+        return {};
+    if (CheckPrintSystem() != PrintSystemState::Silent)
+        return {};
+    // The queue chosen so far cannot be reached any more; a printer made from now on finds none.
+    if (g_printer && g_printer->IsSystemPrinter() && !g_printer->DocOpen())
+        g_printer->SelectNewPdfFiles(DefaultPdfPrinterFile());
+    return PrintSystemSilentText()
+        + QStringLiteral(".\nBis zum nächsten Start von Kelvora wird in PDF-Dateien im Ordner "
+                         "%1 gedruckt.")
+              .arg(QDir::toNativeSeparators(QFileInfo(DefaultPdfPrinterFile()).absolutePath()));
+}
+
 DialogRunner SetPrinterSetupRunner(DialogRunner runner)
 {
     DialogRunner previous = std::move(g_runner);
@@ -36,6 +55,14 @@ DialogRunner SetPrinterSetupRunner(DialogRunner runner)
 
 bool RunPrinterSetup(QWidget* parent, const std::function<void(QDialog&)>& prepare)
 {
+    // The dialog lists the queues and their papers: not from a print system that is silent.
+    QString silent;
+    {
+        HourGlass hourGlass;
+        silent = LeaveSilentPrintSystem();
+    }
+    if (!silent.isEmpty())
+        ShowInfo(silent);
     QtPrinterDevice& device = CurrentPrinter();
     if (device.DocOpen())
         return false;

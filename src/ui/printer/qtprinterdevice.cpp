@@ -366,7 +366,7 @@ bool QtPrinterDevice::DeliverSpool(QString* error)
                      .arg(QDir::toNativeSeparators(QDir::tempPath()));
     } else {
         const CupsJobResult job
-            = SubmitPdfToQueue(m_printer.printerName(), m_spoolFd, JobOptions());
+            = SubmitPdfToQueue(m_printer.printerName(), m_spoolFd, JobOptions(), m_waitHook);
         ok = job.JobId > 0;
         m_lastJobId = job.JobId;
         reason = job.Error;

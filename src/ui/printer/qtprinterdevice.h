@@ -50,6 +50,10 @@ public:
     bool EndDoc(QString* error = nullptr) override;
     QString SavedDocument() const override { return m_saved; }
     int LastJobId() const { return m_lastJobId; }
+    // Called about every 50 ms while EndDoc sends a queue's document and waits for the print
+    // system, with what it waits for; true gives the job up (see SubmitPdfToQueue). Without
+    // one, EndDoc simply waits up to the time limit.
+    void SetWaitHook(PrintSystemWait hook) { m_waitHook = std::move(hook); }
 
 private:
     // The sheet and its unprintable strips in device pixels; all zero when the printer reports
@@ -82,6 +86,7 @@ private:
     int m_spoolTicket = -1;
     QString m_saved;
     int m_lastJobId = 0;
+    PrintSystemWait m_waitHook;
 };
 
 // The default file of the PDF file printer: "Kelvora-Druck.pdf" in the user's documents folder.
