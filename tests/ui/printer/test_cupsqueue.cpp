@@ -114,3 +114,26 @@ TEST_F(CupsQueueTest, SchedulerThatStopsAnsweringEndsTheDocumentWithinTheLimit)
     EXPECT_LT(took, 10000);
     EXPECT_FALSE(device.DocOpen());
 }
+
+TEST_F(CupsQueueTest, PrintSystemThatAnswersOrIsMissingIsNotLeft)
+{
+    // Only a silent scheduler is left for the session (see the silent printer set-up test): one
+    // that is missing fails fast anyway and may be started later.
+    const struct {
+        const char* server; // null: the test scheduler
+        PrintSystemState expected;
+    } cases[] = {
+        { nullptr, PrintSystemState::Answers },
+        { "/nonexistent/kelvora-cups.sock", PrintSystemState::Unreachable },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server ? c.server : "test scheduler");
+        cupsSetServer(c.server);
+        const PrintSystemState state = CheckPrintSystem();
+        cupsSetServer(nullptr);
+        EXPECT_EQ(state, c.expected);
+        EXPECT_FALSE(PrintSystemSilenced());
+    }
+    device.SelectDefaultPrinter();
+    EXPECT_TRUE(device.IsSystemPrinter());
+}
