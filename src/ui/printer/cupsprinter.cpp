@@ -140,6 +140,35 @@ void CancelJob(const Scheduler& scheduler, const QByteArray& queue, int job)
     }
 }
 
+enum class Sending { Sent, Failed, GivenUp };
+
+// Sends the document behind Fd as Job's one document, in parts.
+Sending SendDocument(
+    http_t* http, const QByteArray& queue, int job, int fd, const std::function<bool()>& goOn)
+{
+    bool sent = cupsStartDocument(http, queue.constData(), job, "Kelvora", CUPS_FORMAT_PDF, 1)
+        == HTTP_STATUS_CONTINUE;
+    std::vector<char> buffer(1 << 16);
+    off_t at = 0;
+    while (sent) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (n < 0) {
+            sent = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        at += n;
+        sent = cupsWriteRequestData(http, buffer.data(), std::size_t(n)) == HTTP_STATUS_CONTINUE;
+        if (!goOn())
+            return Sending::GivenUp;
+    }
+    const ipp_status_t finished = cupsFinishDocument(http, queue.constData());
+    if (!goOn())
+        return Sending::GivenUp;
+    return sent && finished <= IPP_STATUS_OK_EVENTS_COMPLETE ? Sending::Sent : Sending::Failed;
+}
+
 // The exchange with the scheduler. GoOn is called after every answer and every part of the
 // document sent; once it says false the job is given up, and withdrawn if it was created.
 CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int fd,
@@ -194,27 +223,10 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
         httpClose(http);
         return result;
     }
-    bool sent = cupsStartDocument(http, queue.constData(), job, "Kelvora", CUPS_FORMAT_PDF, 1)
-        == HTTP_STATUS_CONTINUE;
-    std::vector<char> buffer(1 << 16);
-    off_t at = 0;
-    while (sent) {
-        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
-        if (n < 0) {
-            sent = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        at += n;
-        sent = cupsWriteRequestData(http, buffer.data(), std::size_t(n)) == HTTP_STATUS_CONTINUE;
-        if (!goOn())
-            return givenUp(job);
-    }
-    const ipp_status_t finished = cupsFinishDocument(http, queue.constData());
-    if (!goOn())
+    const Sending sending = SendDocument(http, queue, job, fd, goOn);
+    if (sending == Sending::GivenUp)
         return givenUp(job);
-    if (!sent || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (sending == Sending::Failed) {
         fail(QStringLiteral("Die Warteschlange „%1“ hat das Dokument nicht ganz erhalten")
                  .arg(queueText));
         if (!TimedOut(http))
