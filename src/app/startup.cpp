@@ -90,10 +90,10 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     // Once the window is up: the pictures named on the command line ("Open with") arrive as
     // if dropped, and only after them the idle call, so that it sees the full catalogue.
     QTimer::singleShot(0, &form1, [&form1, &files, &whenIdle, silentPrintSystem] {
-        if (!silentPrintSystem.isEmpty())
-            ShowInfo(silentPrintSystem);
         if (!files.isEmpty())
             OpenCommandLineFiles(form1, files);
+        if (!silentPrintSystem.isEmpty())
+            ShowInfo(silentPrintSystem);
         if (whenIdle) {
             whenIdle(form1);
             QApplication::quit();

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -334,7 +335,7 @@ void LeavePrintSystem()
 }
 } // namespace
 
-PrintSystemState CheckPrintSystem()
+PrintSystemState CheckPrintSystem(const std::function<void()>& whileWaiting)
 {
     if (g_silenced)
         return PrintSystemState::Silent;
@@ -345,10 +346,16 @@ PrintSystemState CheckPrintSystem()
     std::thread([answer, scheduler, limitMs] {
         answer->set_value(AskScheduler(scheduler, limitMs));
     }).detach();
-    const PrintSystemState state
-        = asked.wait_for(std::chrono::milliseconds(limitMs)) == std::future_status::ready
-        ? asked.get()
-        : PrintSystemState::Silent;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < end) {
+        const auto step = std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(50), end - std::chrono::steady_clock::now());
+        answered = asked.wait_for(step) == std::future_status::ready;
+        if (!answered && whileWaiting)
+            whileWaiting();
+    }
+    const PrintSystemState state = answered ? asked.get() : PrintSystemState::Silent;
     if (state == PrintSystemState::Silent)
         LeavePrintSystem();
     return state;

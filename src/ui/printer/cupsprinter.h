@@ -34,8 +34,9 @@ enum class PrintSystemState {
 // most the time limit. A silent scheduler is left for good: from then on every call into the
 // print system in this process, Qt's own included, finds no scheduler and fails at once (Qt then
 // offers no queue), rather than wait for an answer that may never come. Once silenced, it says
-// Silent at once without asking again.
-PrintSystemState CheckPrintSystem();
+// Silent at once without asking again. WhileWaiting, if given, is called about every 50 ms
+// during the wait (a window repaints).
+PrintSystemState CheckPrintSystem(const std::function<void()>& whileWaiting = {});
 // True once CheckPrintSystem found the scheduler silent.
 bool PrintSystemSilenced();
 

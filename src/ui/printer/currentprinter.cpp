@@ -31,18 +31,18 @@ QtPrinterDevice& CurrentPrinter()
     return *g_printer;
 }
 
-QString LeaveSilentPrintSystem()
+QString LeaveSilentPrintSystem(const std::function<void()>& whileWaiting)
 {
     if (PrintSystemSilenced())
         return {};
-    if (CheckPrintSystem() != PrintSystemState::Silent)
+    if (CheckPrintSystem(whileWaiting) != PrintSystemState::Silent)
         return {};
     // The queue chosen so far cannot be reached any more; a printer made from now on finds none.
     if (g_printer && g_printer->IsSystemPrinter() && !g_printer->DocOpen())
         g_printer->SelectNewPdfFiles(DefaultPdfPrinterFile());
     return PrintSystemSilentText()
-        + QStringLiteral(".\nBis zum nächsten Start von Kelvora wird in PDF-Dateien im Ordner "
-                         "%1 gedruckt.")
+        + QStringLiteral(".\nBis zum nächsten Start von Kelvora wird in PDF-Dateien gedruckt, "
+                         "im Ordner\n%1")
               .arg(QDir::toNativeSeparators(QFileInfo(DefaultPdfPrinterFile()).absolutePath()));
 }
 
@@ -59,7 +59,9 @@ bool RunPrinterSetup(QWidget* parent, const std::function<void(QDialog&)>& prepa
     QString silent;
     {
         HourGlass hourGlass;
-        silent = LeaveSilentPrintSystem();
+        // The windows repaint meanwhile; clicks wait, so nothing starts twice.
+        silent = LeaveSilentPrintSystem(
+            [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     }
     if (!silent.isEmpty())
         ShowInfo(silent);

@@ -19,8 +19,8 @@ QtPrinterDevice& CurrentPrinter();
 // within its time limit whether it answers (CheckPrintSystem). A print system that does not is
 // left for the rest of the session, and the printer, made or not, is the PDF file printer.
 // Returns the German message that says so when this call found it silent, else empty: the user
-// is told once.
-QString LeaveSilentPrintSystem();
+// is told once. WhileWaiting as for CheckPrintSystem.
+QString LeaveSilentPrintSystem(const std::function<void()>& whileWaiting = {});
 
 // The printer set-up ("Drucker einrichten"): the printer (or the PDF file and its name), the paper,
 // the orientation and the tray. A confirmed choice becomes the current printer, with that

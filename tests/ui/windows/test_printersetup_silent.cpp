@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -36,10 +37,17 @@ TEST(PrinterSetupSilent, SchedulerThatStoppedAnsweringLeavesThePdfFileOnly)
         return int(QDialog::Rejected);
     });
     ScriptedMessages messages;
+    // The windows repaint while the print system is asked: their timers keep firing.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(20);
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(RunPrinterSetup(nullptr));
     const qint64 first = clock.restart();
+    timer.stop();
+    EXPECT_GT(ticks, 10);
     EXPECT_FALSE(RunPrinterSetup(nullptr)); // the print system is not asked again
     const qint64 second = clock.elapsed();
     SetPrinterSetupRunner({});
