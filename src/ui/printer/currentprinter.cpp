@@ -41,8 +41,7 @@ QString LeaveSilentPrintSystem(const std::function<void()>& whileWaiting)
     if (g_printer && g_printer->IsSystemPrinter() && !g_printer->DocOpen())
         g_printer->SelectNewPdfFiles(DefaultPdfPrinterFile());
     return PrintSystemSilentText()
-        + QStringLiteral(".\nBis zum nächsten Start von Kelvora wird in PDF-Dateien gedruckt, "
-                         "im Ordner\n%1")
+        + QStringLiteral(".\nBis zum nächsten Start druckt Kelvora in PDF-Dateien im Ordner:\n%1")
               .arg(QDir::toNativeSeparators(QFileInfo(DefaultPdfPrinterFile()).absolutePath()));
 }
 

@@ -1,13 +1,16 @@
 // The main window's print through a queue whose scheduler stops answering while the document is
 // sent: the window keeps handling its events during the wait, Escape and closing the window give
 // the job up as during the print, and without either the job ends at the time limit with the
-// reason. Needs the private test queue (scripts/test-printer.sh).
+// reason; the gray wedge's print repaints the same way. Needs the private test queue
+// (scripts/test-printer.sh).
 #include "support/scriptedmessages.h"
 #include "support/silentserver.h"
 #include "support/tempdir.h"
 #include "support/testprinter.h"
 #include "ui/controls/realedit.h"
 #include "ui/printer/qtprinterdevice.h"
+#include "ui/windows/colordialog.h"
+#include "ui/windows/graywedgedialog.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
 #include "ui/windows/printprogresswindow.h"
@@ -17,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cups/cups.h>
@@ -144,4 +148,38 @@ TEST_F(PrintWaitTest, WindowKeepsRunningWhileTheJobWaitsForTheScheduler)
         QApplication::processEvents();
         EXPECT_EQ(form.isVisible(), c.action != DuringWait::CloseWindow);
     }
+}
+
+TEST(GrayWedgeWait, WindowsRepaintWhileTheWedgeWaitsForTheScheduler)
+{
+    TestPrinterQueue queue;
+    REQUIRE_TEST_PRINTER(queue);
+    QtPrinterDevice device;
+    device.SelectDefaultPrinter();
+    ASSERT_TRUE(device.IsSystemPrinter()) << "no scheduler reached";
+    const SilentServer server;
+    ASSERT_TRUE(server.Listening());
+    ScriptedMessages messages;
+    ColorCorrection correction;
+    ColorDialog dlg { correction, nullptr };
+    GrayWedgeDialog form3 { &dlg };
+    dlg.SetGrayWedgePrint(&form3, &device, [] { return 100; });
+    form3.SetRunner([](GrayWedgeDialog&) { return int(QDialog::Accepted); });
+    dlg.show();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    qputenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS", QByteArray::number(kLimitMs));
+    cupsSetServer(server.Address().toLatin1().constData());
+    timer.start(20);
+    dlg.BTPrintGkril->click();
+    timer.stop();
+    cupsSetServer(nullptr);
+    qunsetenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS");
+    EXPECT_GT(ticks, 10) << "the windows stood still during the wait";
+    ASSERT_EQ(messages.infos.size(), 1) << messages.all.join('|').toStdString();
+    EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("Drucksystem antwortet nicht")))
+        << messages.infos[0].toStdString();
+    EXPECT_EQ(form3.Position(), 1) << "a wedge that did not arrive moves nothing on";
+    EXPECT_FALSE(device.DocOpen());
 }
