@@ -38,7 +38,7 @@ QString LeaveSilentPrintSystem(const std::function<void()>& whileWaiting)
     if (CheckPrintSystem(whileWaiting) != PrintSystemState::Silent)
         return {};
     // The queue chosen so far cannot be reached any more; a printer made from now on finds none.
-    if (g_printer && g_printer->IsSystemPrinter() && !g_printer->DocOpen())
+    if (g_printer && g_printer->IsSystemPrinter() && !g_printer->Busy())
         g_printer->SelectNewPdfFiles(DefaultPdfPrinterFile());
     return PrintSystemSilentText()
         + QStringLiteral(".\nBis zum nächsten Start druckt Kelvora in PDF-Dateien im Ordner:\n%1")
@@ -54,6 +54,8 @@ DialogRunner SetPrinterSetupRunner(DialogRunner runner)
 
 bool RunPrinterSetup(QWidget* parent, const std::function<void(QDialog&)>& prepare)
 {
+    if (g_printer && g_printer->Busy())
+        return false;
     // The dialog lists the queues and their papers: not from a print system that is silent.
     QString silent;
     {
@@ -65,7 +67,7 @@ bool RunPrinterSetup(QWidget* parent, const std::function<void(QDialog&)>& prepa
     if (!silent.isEmpty())
         ShowInfo(silent);
     QtPrinterDevice& device = CurrentPrinter();
-    if (device.DocOpen())
+    if (device.Busy())
         return false;
     PrinterSetupDialog dialog(device, parent);
     if (prepare)

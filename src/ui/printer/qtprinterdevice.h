@@ -41,6 +41,9 @@ public:
     // Takes over the resolution of the queue now chosen; run after the user changed the printer.
     void PrinterChanged();
     bool DocOpen() const { return m_painter.isActive(); }
+    // True while a document is open or still being sent to its queue: the windows' events run
+    // during the sending, and nothing may start another document or change the printer then.
+    bool Busy() const { return DocOpen() || m_delivering; }
 
     int DeviceCaps(DeviceCap cap) const override;
     bool BeginDoc(QString* error) override;
@@ -87,6 +90,7 @@ private:
     QString m_saved;
     int m_lastJobId = 0;
     PrintSystemWait m_waitHook;
+    bool m_delivering = false; // EndDoc is sending the document to its queue
 };
 
 // The default file of the PDF file printer: "Kelvora-Druck.pdf" in the user's documents folder.

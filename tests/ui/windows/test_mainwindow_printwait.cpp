@@ -109,6 +109,11 @@ TEST_F(PrintWaitTest, WindowKeepsRunningWhileTheJobWaitsForTheScheduler)
                 return;
             waiting = text;
             acted = true;
+            // The windows' events run, yet the printer stays taken until the job has ended.
+            QString refusal;
+            EXPECT_FALSE(device.BeginDoc(&refusal));
+            EXPECT_FALSE(refusal.isEmpty());
+            EXPECT_TRUE(device.Busy());
             if (c.action == DuringWait::PressEscape) {
                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 progress.FormKeyDown(&escape);
