@@ -141,6 +141,12 @@ void CancelJob(const Scheduler& scheduler, const QByteArray& queue, int job)
     }
 }
 
+// CUPS expects the queue without the instance; the instance only chose the options.
+QByteArray QueueOf(const QString& printerName)
+{
+    return printerName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+}
+
 enum class Sending { Sent, Failed, GivenUp };
 
 // Sends the document behind Fd as Job's one document, in parts.
@@ -177,8 +183,7 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
 {
     CupsJobResult result;
     const int limitMs = PrintSystemTimeLimitMs();
-    // CUPS expects the queue without the instance; the instance only chose the options.
-    const QByteArray queue = printerName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const QByteArray queue = QueueOf(printerName);
     const QString queueText = QString::fromLocal8Bit(queue);
     http_t* http = scheduler.Connect(limitMs);
     if (!http) {
@@ -260,9 +265,12 @@ CupsJobResult SubmitPdfToQueue(const QString& printerName, int fd, const CupsOpt
     // CUPS gives up a single wait at the time limit but may try again on its own; the exchange
     // runs on a worker, and the job ends once the scheduler has been silent for the limit.
     using Clock = std::chrono::steady_clock;
+    // Who ended the job: the worker once the scheduler accepted it, or the caller that gave it
+    // up; whichever comes first decides, so a job reported as failed is never kept.
+    enum Phase { kSending, kAccepted, kGivenUp };
     struct Shared {
         std::atomic<Clock::rep> lastAnswer { Clock::now().time_since_epoch().count() };
-        std::atomic<bool> givenUp { false };
+        std::atomic<int> phase { kSending };
         std::promise<CupsJobResult> result;
     };
     auto shared = std::make_shared<Shared>();
@@ -274,31 +282,33 @@ CupsJobResult SubmitPdfToQueue(const QString& printerName, int fd, const CupsOpt
     std::thread([shared, scheduler, printerName, own, options] {
         CupsJobResult r = Submit(scheduler, printerName, own, options, [&shared] {
             shared->lastAnswer = Clock::now().time_since_epoch().count();
-            return !shared->givenUp.load();
+            return shared->phase.load() != kGivenUp;
         });
         ::close(own);
+        int sending = kSending;
+        if (r.JobId > 0 && !shared->phase.compare_exchange_strong(sending, kAccepted)) {
+            CancelJob(scheduler, QueueOf(printerName), r.JobId);
+            r = { 0, PrintSystemWaitCancelledText() };
+        }
         shared->result.set_value(r);
     }).detach();
+    // Gives the job up unless the worker has just had it accepted; then that is the answer.
+    auto giveUp = [&shared, &finished](const QString& reason) {
+        int sending = kSending;
+        if (shared->phase.compare_exchange_strong(sending, kGivenUp))
+            return CupsJobResult { 0, reason };
+        return finished.get();
+    };
     const auto limit = std::chrono::milliseconds(PrintSystemTimeLimitMs());
     while (finished.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         const Clock::time_point last { Clock::duration(shared->lastAnswer.load()) };
         const auto silent = Clock::now() - last;
-        if (silent > limit) {
-            shared->givenUp = true;
-            return { 0, PrintSystemSilentText() };
-        }
+        if (silent > limit)
+            return giveUp(PrintSystemSilentText());
         const qint64 silentMs
             = std::chrono::duration_cast<std::chrono::milliseconds>(silent).count();
-        if (whileWaiting && whileWaiting(WaitingText(printerName, silentMs))) {
-            shared->givenUp = true;
-            // The worker may have finished meanwhile: an accepted job is the truth then.
-            if (finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-                CupsJobResult r = finished.get();
-                if (r.JobId > 0)
-                    return r;
-            }
-            return { 0, PrintSystemWaitCancelledText() };
-        }
+        if (whileWaiting && whileWaiting(WaitingText(printerName, silentMs)))
+            return giveUp(PrintSystemWaitCancelledText());
     }
     return finished.get();
 }
