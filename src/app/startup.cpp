@@ -2,6 +2,7 @@
 
 #include "app/settingsio.h"
 #include "core/base/filenames.h"
+#include "core/base/messages.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/colordialog.h"
 #include "ui/windows/colortestwindow.h"
@@ -39,6 +40,9 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     const QString& templateFile, const QString& colourFile)
 {
     InstallQtGermanTranslation();
+    // Before anything of Qt's asks the print system for its queues: one that takes the
+    // connection and never answers would hold the window for ever, before it shows.
+    const QString silentPrintSystem = LeaveSilentPrintSystem();
     MainWindow form1(&CurrentPrinter());
     // Right after the main window: its creation resets the colour correction, which the stored
     // settings then overwrite. It belongs to the main window, so it never keeps the program
@@ -85,9 +89,11 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     form1.activateWindow();
     // Once the window is up: the pictures named on the command line ("Open with") arrive as
     // if dropped, and only after them the idle call, so that it sees the full catalogue.
-    QTimer::singleShot(0, &form1, [&form1, &files, &whenIdle] {
+    QTimer::singleShot(0, &form1, [&form1, &files, &whenIdle, silentPrintSystem] {
         if (!files.isEmpty())
             OpenCommandLineFiles(form1, files);
+        if (!silentPrintSystem.isEmpty())
+            ShowInfo(silentPrintSystem);
         if (whenIdle) {
             whenIdle(form1);
             QApplication::quit();

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -119,54 +120,39 @@ struct Scheduler {
     QByteArray server;
     int port = 0;
     http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
+
+    static Scheduler OfThisThread() { return { cupsServer(), ippPort(), cupsEncryption() }; }
+    http_t* Connect(int limitMs) const
+    {
+        return httpConnect2(
+            server.constData(), port, nullptr, AF_UNSPEC, encryption, 1, limitMs, nullptr);
+    }
 };
 
-// The exchange with the scheduler; Progress is called after every answer and every part of the
-// document sent.
-CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int fd,
-    const CupsOptions& options, const std::function<void()>& progress)
+// Withdraws a job whose sending was given up, over a connection of its own: the one that sent
+// it may be in the middle of a request.
+void CancelJob(const Scheduler& scheduler, const QByteArray& queue, int job)
 {
-    CupsJobResult result;
     const int limitMs = PrintSystemTimeLimitMs();
-    // CUPS expects the queue without the instance; the instance only chose the options.
-    const QByteArray queue = printerName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
-    const QString queueText = QString::fromLocal8Bit(queue);
-    http_t* http = httpConnect2(scheduler.server.constData(), scheduler.port, nullptr, AF_UNSPEC,
-        scheduler.encryption, 1, limitMs, nullptr);
-    if (!http) {
-        result.Error = errno == ETIMEDOUT
-            ? PrintSystemSilentText()
-            : QStringLiteral("Das Drucksystem ist nicht erreichbar (%1)")
-                  .arg(QString::fromLocal8Bit(cupsLastErrorString()));
-        return result;
-    }
-    httpSetTimeout(http, limitMs / 1000.0, GiveUp, nullptr);
-    progress();
-    auto fail = [&](const QString& what) {
-        if (TimedOut(http))
-            result.Error = PrintSystemSilentText();
-        else
-            result.Error
-                = what + QStringLiteral(": ") + QString::fromLocal8Bit(cupsLastErrorString());
-        return result;
-    };
-    std::vector<cups_option_t> opts;
-    for (const auto& o : options)
-        opts.push_back(
-            { const_cast<char*>(o.first.constData()), const_cast<char*>(o.second.constData()) });
-    const int job = cupsCreateJob(
-        http, queue.constData(), "Kelvora", int(opts.size()), opts.empty() ? nullptr : opts.data());
-    if (job <= 0) {
-        fail(QStringLiteral("Die Warteschlange „%1“ hat den Auftrag abgelehnt").arg(queueText));
-        if (!TimedOut(http)) {
-            const QString state = QueueState(http, queue);
-            if (!state.isEmpty())
-                result.Error += QStringLiteral(" (%1)").arg(state);
-        }
+    if (http_t* http = scheduler.Connect(limitMs)) {
+        httpSetTimeout(http, limitMs / 1000.0, GiveUp, nullptr);
+        cupsCancelJob2(http, queue.constData(), job, 0);
         httpClose(http);
-        return result;
     }
-    progress();
+}
+
+// CUPS expects the queue without the instance; the instance only chose the options.
+QByteArray QueueOf(const QString& printerName)
+{
+    return printerName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+}
+
+enum class Sending { Sent, Failed, GivenUp };
+
+// Sends the document behind Fd as Job's one document, in parts.
+Sending SendDocument(
+    http_t* http, const QByteArray& queue, int job, int fd, const std::function<bool()>& goOn)
+{
     bool sent = cupsStartDocument(http, queue.constData(), job, "Kelvora", CUPS_FORMAT_PDF, 1)
         == HTTP_STATUS_CONTINUE;
     std::vector<char> buffer(1 << 16);
@@ -181,10 +167,72 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
             break;
         at += n;
         sent = cupsWriteRequestData(http, buffer.data(), std::size_t(n)) == HTTP_STATUS_CONTINUE;
-        progress();
+        if (!goOn())
+            return Sending::GivenUp;
     }
     const ipp_status_t finished = cupsFinishDocument(http, queue.constData());
-    if (!sent || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (!goOn())
+        return Sending::GivenUp;
+    return sent && finished <= IPP_STATUS_OK_EVENTS_COMPLETE ? Sending::Sent : Sending::Failed;
+}
+
+// The exchange with the scheduler. GoOn is called after every answer and every part of the
+// document sent; once it says false the job is given up, and withdrawn if it was created.
+CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int fd,
+    const CupsOptions& options, const std::function<bool()>& goOn)
+{
+    CupsJobResult result;
+    const int limitMs = PrintSystemTimeLimitMs();
+    const QByteArray queue = QueueOf(printerName);
+    const QString queueText = QString::fromLocal8Bit(queue);
+    http_t* http = scheduler.Connect(limitMs);
+    if (!http) {
+        result.Error = errno == ETIMEDOUT
+            ? PrintSystemSilentText()
+            : QStringLiteral("Das Drucksystem ist nicht erreichbar (%1)")
+                  .arg(QString::fromLocal8Bit(cupsLastErrorString()));
+        return result;
+    }
+    httpSetTimeout(http, limitMs / 1000.0, GiveUp, nullptr);
+    auto fail = [&](const QString& what) {
+        if (TimedOut(http))
+            result.Error = PrintSystemSilentText();
+        else
+            result.Error
+                = what + QStringLiteral(": ") + QString::fromLocal8Bit(cupsLastErrorString());
+        return result;
+    };
+    auto givenUp = [&](int job) {
+        httpClose(http);
+        if (job > 0)
+            CancelJob(scheduler, queue, job);
+        result.Error = PrintSystemWaitCancelledText();
+        return result;
+    };
+    if (!goOn())
+        return givenUp(0);
+    std::vector<cups_option_t> opts;
+    for (const auto& o : options)
+        opts.push_back(
+            { const_cast<char*>(o.first.constData()), const_cast<char*>(o.second.constData()) });
+    const int job = cupsCreateJob(
+        http, queue.constData(), "Kelvora", int(opts.size()), opts.empty() ? nullptr : opts.data());
+    if (job > 0 && !goOn())
+        return givenUp(job);
+    if (job <= 0) {
+        fail(QStringLiteral("Die Warteschlange „%1“ hat den Auftrag abgelehnt").arg(queueText));
+        if (!TimedOut(http)) {
+            const QString state = QueueState(http, queue);
+            if (!state.isEmpty())
+                result.Error += QStringLiteral(" (%1)").arg(state);
+        }
+        httpClose(http);
+        return result;
+    }
+    const Sending sending = SendDocument(http, queue, job, fd, goOn);
+    if (sending == Sending::GivenUp)
+        return givenUp(job);
+    if (sending == Sending::Failed) {
         fail(QStringLiteral("Die Warteschlange „%1“ hat das Dokument nicht ganz erhalten")
                  .arg(queueText));
         if (!TimedOut(http))
@@ -196,34 +244,134 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
     result.JobId = job;
     return result;
 }
+
+// What a job being sent waits for, for its progress window.
+QString WaitingText(const QString& printerName, qint64 silentMs)
+{
+    if (silentMs < 1000)
+        return QStringLiteral("sende an %1 ...").arg(printerName);
+    return QStringLiteral("warte auf das Drucksystem (%1 s) ...").arg(silentMs / 1000);
+}
 } // namespace
 
-CupsJobResult SubmitPdfToQueue(const QString& printerName, int fd, const CupsOptions& options)
+QString PrintSystemWaitCancelledText()
+{
+    return QStringLiteral("abgebrochen, bevor das Drucksystem den Auftrag angenommen hat");
+}
+
+CupsJobResult SubmitPdfToQueue(const QString& printerName, int fd, const CupsOptions& options,
+    const PrintSystemWait& whileWaiting)
 {
     // CUPS gives up a single wait at the time limit but may try again on its own; the exchange
     // runs on a worker, and the job ends once the scheduler has been silent for the limit.
     using Clock = std::chrono::steady_clock;
+    // Who ended the job: the worker once the scheduler accepted it, or the caller that gave it
+    // up; whichever comes first decides, so a job reported as failed is never kept.
+    enum Phase { kSending, kAccepted, kGivenUp };
     struct Shared {
         std::atomic<Clock::rep> lastAnswer { Clock::now().time_since_epoch().count() };
+        std::atomic<int> phase { kSending };
         std::promise<CupsJobResult> result;
     };
     auto shared = std::make_shared<Shared>();
     std::future<CupsJobResult> finished = shared->result.get_future();
-    const Scheduler scheduler { cupsServer(), ippPort(), cupsEncryption() };
+    const Scheduler scheduler = Scheduler::OfThisThread();
     const int own = ::dup(fd); // the worker's own: the caller may close and remove its file
     if (own < 0)
         return { 0, QStringLiteral("Die Druckdatei kann nicht gelesen werden") };
     std::thread([shared, scheduler, printerName, own, options] {
-        CupsJobResult r = Submit(scheduler, printerName, own, options,
-            [&shared] { shared->lastAnswer = Clock::now().time_since_epoch().count(); });
+        CupsJobResult r = Submit(scheduler, printerName, own, options, [&shared] {
+            shared->lastAnswer = Clock::now().time_since_epoch().count();
+            return shared->phase.load() != kGivenUp;
+        });
         ::close(own);
+        int sending = kSending;
+        if (r.JobId > 0 && !shared->phase.compare_exchange_strong(sending, kAccepted)) {
+            CancelJob(scheduler, QueueOf(printerName), r.JobId);
+            r = { 0, PrintSystemWaitCancelledText() };
+        }
         shared->result.set_value(r);
     }).detach();
+    // Gives the job up unless the worker has just had it accepted; then that is the answer.
+    auto giveUp = [&shared, &finished](const QString& reason) {
+        int sending = kSending;
+        if (shared->phase.compare_exchange_strong(sending, kGivenUp))
+            return CupsJobResult { 0, reason };
+        return finished.get();
+    };
     const auto limit = std::chrono::milliseconds(PrintSystemTimeLimitMs());
     while (finished.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         const Clock::time_point last { Clock::duration(shared->lastAnswer.load()) };
-        if (Clock::now() - last > limit)
-            return { 0, PrintSystemSilentText() };
+        const auto silent = Clock::now() - last;
+        if (silent > limit)
+            return giveUp(PrintSystemSilentText());
+        const qint64 silentMs
+            = std::chrono::duration_cast<std::chrono::milliseconds>(silent).count();
+        if (whileWaiting && whileWaiting(WaitingText(printerName, silentMs)))
+            return giveUp(PrintSystemWaitCancelledText());
     }
     return finished.get();
+}
+
+namespace
+{
+std::atomic<bool> g_silenced { false };
+// A scheduler address that cannot exist (nothing can be made below /dev/null): every connection
+// to it fails at once.
+constexpr char kNoScheduler[] = "/dev/null/kelvora-print-system-silent";
+
+PrintSystemState AskScheduler(const Scheduler& scheduler, int limitMs)
+{
+    http_t* http = scheduler.Connect(limitMs);
+    if (!http)
+        return errno == ETIMEDOUT ? PrintSystemState::Silent : PrintSystemState::Unreachable;
+    httpSetTimeout(http, limitMs / 1000.0, GiveUp, nullptr);
+    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    const PrintSystemState state = response ? PrintSystemState::Answers
+        : TimedOut(http)                    ? PrintSystemState::Silent
+                                            : PrintSystemState::Unreachable;
+    ippDelete(response);
+    httpClose(http);
+    return state;
+}
+
+void LeavePrintSystem()
+{
+    g_silenced = true;
+    // CUPS keeps the scheduler per thread: threads that start later read the environment, this
+    // one (where Qt asks) may have been told another one.
+    qputenv("CUPS_SERVER", kNoScheduler);
+    cupsSetServer(kNoScheduler);
+}
+} // namespace
+
+PrintSystemState CheckPrintSystem(const std::function<void()>& whileWaiting)
+{
+    if (g_silenced)
+        return PrintSystemState::Silent;
+    const Scheduler scheduler = Scheduler::OfThisThread();
+    const int limitMs = PrintSystemTimeLimitMs();
+    auto answer = std::make_shared<std::promise<PrintSystemState>>();
+    std::future<PrintSystemState> asked = answer->get_future();
+    std::thread([answer, scheduler, limitMs] {
+        answer->set_value(AskScheduler(scheduler, limitMs));
+    }).detach();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < end) {
+        const auto step = std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(50), end - std::chrono::steady_clock::now());
+        answered = asked.wait_for(step) == std::future_status::ready;
+        if (!answered && whileWaiting)
+            whileWaiting();
+    }
+    const PrintSystemState state = answered ? asked.get() : PrintSystemState::Silent;
+    if (state == PrintSystemState::Silent)
+        LeavePrintSystem();
+    return state;
+}
+
+bool PrintSystemSilenced()
+{
+    return g_silenced;
 }

@@ -24,11 +24,35 @@ QString PrintSystemSilentText();
 // whatever it uses must outlive it; the batch ends the process.
 bool RunWithinTimeLimit(std::function<void()> call);
 
+// Whether the scheduler answers, asked by CheckPrintSystem.
+enum class PrintSystemState {
+    Answers, // it answered (an error status is an answer too)
+    Unreachable, // no scheduler there: every call fails at once, nothing hangs
+    Silent, // it took the connection and did not answer within the time limit
+};
+// Asks the scheduler the calling thread would use for its default queue, on a worker, waiting at
+// most the time limit. A silent scheduler is left for good: from then on every call into the
+// print system in this process, Qt's own included, finds no scheduler and fails at once (Qt then
+// offers no queue), rather than wait for an answer that may never come. Once silenced, it says
+// Silent at once without asking again. WhileWaiting, if given, is called about every 50 ms
+// during the wait (a window repaints).
+PrintSystemState CheckPrintSystem(const std::function<void()>& whileWaiting = {});
+// True once CheckPrintSystem found the scheduler silent.
+bool PrintSystemSilenced();
+
 using CupsOptions = QList<QPair<QByteArray, QByteArray>>;
 struct CupsJobResult {
     int JobId = 0; // the scheduler's job number once it accepted the whole document
     QString Error; // German, when it did not: the scheduler's reason and the queue's state
 };
+// Called about every 50 ms while a job is sent, with what it waits for (German, for a progress
+// window); true gives the job up.
+using PrintSystemWait = std::function<bool(const QString& waitingFor)>;
 // Sends the PDF document behind Fd (read from its start) to Queue ("name" or "name/instance")
-// as one job with Options. Each exchange with the scheduler waits at most the time limit.
-CupsJobResult SubmitPdfToQueue(const QString& queue, int fd, const CupsOptions& options);
+// as one job with Options. The job ends once the scheduler was silent for the time limit or
+// WhileWaiting gave it up; a job given up is cancelled should the scheduler answer later, so a
+// print reported as failed is never printed after all.
+CupsJobResult SubmitPdfToQueue(const QString& queue, int fd, const CupsOptions& options,
+    const PrintSystemWait& whileWaiting = {});
+// The reason SubmitPdfToQueue gives for a job that WhileWaiting gave up.
+QString PrintSystemWaitCancelledText();

@@ -1,8 +1,12 @@
 #include "ui/printer/currentprinter.h"
 
+#include "core/base/hourglass.h"
+#include "core/base/messages.h"
 #include "ui/printer/printersetupdialog.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace
 {
@@ -27,6 +31,20 @@ QtPrinterDevice& CurrentPrinter()
     return *g_printer;
 }
 
+QString LeaveSilentPrintSystem(const std::function<void()>& whileWaiting)
+{
+    if (PrintSystemSilenced())
+        return {};
+    if (CheckPrintSystem(whileWaiting) != PrintSystemState::Silent)
+        return {};
+    // The queue chosen so far cannot be reached any more; a printer made from now on finds none.
+    if (g_printer && g_printer->IsSystemPrinter() && !g_printer->Busy())
+        g_printer->SelectNewPdfFiles(DefaultPdfPrinterFile());
+    return PrintSystemSilentText()
+        + QStringLiteral(".\nBis zum nächsten Start druckt Kelvora in PDF-Dateien im Ordner:\n%1")
+              .arg(QDir::toNativeSeparators(QFileInfo(DefaultPdfPrinterFile()).absolutePath()));
+}
+
 DialogRunner SetPrinterSetupRunner(DialogRunner runner)
 {
     DialogRunner previous = std::move(g_runner);
@@ -36,8 +54,20 @@ DialogRunner SetPrinterSetupRunner(DialogRunner runner)
 
 bool RunPrinterSetup(QWidget* parent, const std::function<void(QDialog&)>& prepare)
 {
+    if (g_printer && g_printer->Busy())
+        return false;
+    // The dialog lists the queues and their papers: not from a print system that is silent.
+    QString silent;
+    {
+        HourGlass hourGlass;
+        // The windows repaint meanwhile; clicks wait, so nothing starts twice.
+        silent = LeaveSilentPrintSystem(
+            [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    }
+    if (!silent.isEmpty())
+        ShowInfo(silent);
     QtPrinterDevice& device = CurrentPrinter();
-    if (device.DocOpen())
+    if (device.Busy())
         return false;
     PrinterSetupDialog dialog(device, parent);
     if (prepare)

@@ -4,6 +4,8 @@
 // Kelvora can be used without a printer.
 #include "ui/printer/qtprinterdevice.h"
 
+#include <QString>
+
 #include <functional>
 
 class QDialog;
@@ -12,6 +14,13 @@ class QWidget;
 // The program's printer; created on first call (an application object must exist) and freed when
 // the application object goes.
 QtPrinterDevice& CurrentPrinter();
+
+// Run before the program's printer is made or its queues are listed: asks the print system
+// within its time limit whether it answers (CheckPrintSystem). A print system that does not is
+// left for the rest of the session, and the printer, made or not, is the PDF file printer.
+// Returns the German message that says so when this call found it silent, else empty: the user
+// is told once. WhileWaiting as for CheckPrintSystem.
+QString LeaveSilentPrintSystem(const std::function<void()>& whileWaiting = {});
 
 // The printer set-up ("Drucker einrichten"): the printer (or the PDF file and its name), the paper,
 // the orientation and the tray. A confirmed choice becomes the current printer, with that

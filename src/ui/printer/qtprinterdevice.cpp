@@ -10,6 +10,7 @@
 #include <QPageLayout>
 #include <QPrintEngine>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -129,7 +130,7 @@ QString QtPrinterDevice::Description() const
 
 void QtPrinterDevice::PrinterChanged()
 {
-    if (DocOpen())
+    if (Busy())
         return;
     // A fresh high-resolution QPrinter claims 1200 dpi whatever the queue's driver prints at;
     // the print options offer fractions of the device resolution, so it must be the real one.
@@ -202,7 +203,7 @@ bool QtPrinterDevice::BeginDoc(QString* error)
             *error = reason;
         return false;
     };
-    if (DocOpen())
+    if (Busy())
         return fail(QStringLiteral("Der Drucker druckt bereits ein Dokument."));
     const Sheet sheet = ReadSheet();
     if (sheet.dpi <= 0)
@@ -365,8 +366,10 @@ bool QtPrinterDevice::DeliverSpool(QString* error)
                                 "geschrieben werden (Speicher voll?)")
                      .arg(QDir::toNativeSeparators(QDir::tempPath()));
     } else {
+        m_delivering = true;
+        const auto delivered = qScopeGuard([this] { m_delivering = false; });
         const CupsJobResult job
-            = SubmitPdfToQueue(m_printer.printerName(), m_spoolFd, JobOptions());
+            = SubmitPdfToQueue(m_printer.printerName(), m_spoolFd, JobOptions(), m_waitHook);
         ok = job.JobId > 0;
         m_lastJobId = job.JobId;
         reason = job.Error;

@@ -41,6 +41,9 @@ public:
     // Takes over the resolution of the queue now chosen; run after the user changed the printer.
     void PrinterChanged();
     bool DocOpen() const { return m_painter.isActive(); }
+    // True while a document is open or still being sent to its queue: the windows' events run
+    // during the sending, and nothing may start another document or change the printer then.
+    bool Busy() const { return DocOpen() || m_delivering; }
 
     int DeviceCaps(DeviceCap cap) const override;
     bool BeginDoc(QString* error) override;
@@ -50,6 +53,10 @@ public:
     bool EndDoc(QString* error = nullptr) override;
     QString SavedDocument() const override { return m_saved; }
     int LastJobId() const { return m_lastJobId; }
+    // Called about every 50 ms while EndDoc sends a queue's document and waits for the print
+    // system, with what it waits for; true gives the job up (see SubmitPdfToQueue). Without
+    // one, EndDoc simply waits up to the time limit.
+    void SetWaitHook(PrintSystemWait hook) { m_waitHook = std::move(hook); }
 
 private:
     // The sheet and its unprintable strips in device pixels; all zero when the printer reports
@@ -82,6 +89,8 @@ private:
     int m_spoolTicket = -1;
     QString m_saved;
     int m_lastJobId = 0;
+    PrintSystemWait m_waitHook;
+    bool m_delivering = false; // EndDoc is sending the document to its queue
 };
 
 // The default file of the PDF file printer: "Kelvora-Druck.pdf" in the user's documents folder.

@@ -5,6 +5,7 @@
 #include "core/print/graywedgeprint.h"
 #include "core/print/printergeometry.h"
 #include "ui/controls/realedit.h"
+#include "ui/printer/qtprinterdevice.h"
 #include "ui/windows/colordialogviews.h"
 #include "ui/windows/graywedgedialog.h"
 #include "ui/windows/helpwindow.h"
@@ -422,7 +423,17 @@ void ColorDialog::BTPrintGkrilClick()
     GrayWedgeResult result;
     {
         HourGlass hourGlass;
+        // The windows repaint while a queue's print system is waited for (at most its time
+        // limit); clicks wait, so the wedge is not printed twice.
+        auto* queueDevice = dynamic_cast<QtPrinterDevice*>(m_printer);
+        if (queueDevice)
+            queueDevice->SetWaitHook([](const QString&) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                return false;
+            });
         result = PrintGrayWedge(*m_printer, page, dpi, n, m_model.Correction());
+        if (queueDevice)
+            queueDevice->SetWaitHook({});
     }
     if (!result.Printed) {
         ShowInfo(result.Reason);

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -132,6 +133,20 @@ void MainWindow::BTPrintClick()
     };
     hooks.OutputResolution = [this] { return OutputResolution(); };
     hooks.SetOutputResolution = [this](int dpi) { SetOutputResolution(dpi); };
+
+    // A queue's document is sent when the job ends: while the print system is waited for, the
+    // windows keep repainting, and Escape or closing the window give the job up as before.
+    auto* queueDevice = dynamic_cast<QtPrinterDevice*>(m_printer);
+    if (queueDevice)
+        queueDevice->SetWaitHook([&hooks](const QString& waitingFor) {
+            hooks.Progress(waitingFor);
+            hooks.LetEventsRun();
+            return hooks.CancelRequested();
+        });
+    const auto noWaitHook = qScopeGuard([queueDevice] {
+        if (queueDevice)
+            queueDevice->SetWaitHook({});
+    });
 
     m_printing = true;
     m_lastKey = 0; // only an Escape pressed during this job cancels it
