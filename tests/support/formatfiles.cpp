@@ -88,7 +88,8 @@ QByteArray RlaRuns(const QByteArray& d)
 
 QByteArray TgaBytesWith(const QImage& image, TgaOptions options)
 {
-    const QImage bgr = image.convertToFormat(QImage::Format_BGR888);
+    const QImage bgr
+        = image.convertToFormat(QImage::Format_BGR888).mirrored(options.rightToLeft, false);
     QByteArray b;
     b.append('\0'); // no id
     b.append('\0'); // no colour map
@@ -97,7 +98,7 @@ QByteArray TgaBytesWith(const QImage& image, TgaOptions options)
     Le16(b, bgr.width());
     Le16(b, bgr.height());
     b.append(char(24));
-    b.append(char(options.bottomUp ? 0x00 : 0x20));
+    b.append(char((options.bottomUp ? 0x00 : 0x20) | (options.rightToLeft ? 0x10 : 0x00)));
     for (int i = 0; i < bgr.height(); ++i) {
         const int y = options.bottomUp ? bgr.height() - 1 - i : i;
         const char* row = reinterpret_cast<const char*>(bgr.constScanLine(y));

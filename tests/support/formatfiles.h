@@ -10,6 +10,7 @@ struct TgaOptions {
     bool bottomUp = false;
     bool runLength = false;
     bool footer = true;
+    bool rightToLeft = false; // each row stored from its right end
 };
 QByteArray TgaBytesWith(const QImage& image, TgaOptions options);
 QByteArray PcxBytes(const QImage& image);

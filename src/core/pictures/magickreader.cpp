@@ -1,12 +1,16 @@
 #include "core/pictures/magickreader.h"
 
+#include "core/pictures/hugepages.h"
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <stdio_ext.h>
+#include <unistd.h>
 // MagickCore's inline helpers carry a cast that warns in builds with assertions.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-qualifiers"
@@ -116,18 +120,49 @@ QSize ClaimedSize(const QByteArray& d, const QByteArray& coder)
     return {};
 }
 
-QImage ExportPixels(const Image* image, ExceptionInfo* e)
+// Rows exported straight into the 24-bit result the program works with; a picture stored bottom
+// row first (most Targa files) is turned upright on the way, so no second copy of it is made.
+QImage ExportPixels(const Image* image, bool bottomUp, ExceptionInfo* e)
 {
     const bool alpha = image->matte != MagickFalse;
     QImage out(int(image->columns), int(image->rows),
-        alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        alpha ? QImage::Format_RGBA8888 : QImage::Format_BGR888);
     if (out.isNull())
         return out;
-    const char* map = alpha ? "RGBA" : "RGB";
-    for (int y = 0; y < out.height(); ++y)
-        if (!ExportImagePixels(image, 0, y, image->columns, 1, map, CharPixel, out.scanLine(y), e))
+    AdviseHugePages(out.bits(), out.sizeInBytes());
+    const char* map = alpha ? "RGBA" : "BGR";
+    const int last = out.height() - 1;
+    for (int y = 0; y <= last; ++y)
+        if (!ExportImagePixels(image, 0, y, image->columns, 1, map, CharPixel,
+                out.scanLine(bottomUp ? last - y : y), e))
             return {};
     return out;
+}
+
+// Reads the picture from File with the coder forced; with Ping only its size, no pixels.
+Image* ReadFromFile(ImageInfo* info, std::FILE* file, bool ping, ExceptionInfo* e)
+{
+    std::rewind(file);
+    info->file = file;
+    Image* image = ping ? PingImage(info, e) : ReadImage(info, e);
+    info->file = nullptr;
+    return image;
+}
+
+// The open file as a stream of its own, read from its start. Some coders read byte by byte;
+// only this thread uses the stream, so it goes without a lock.
+std::FILE* OwnStream(int fd)
+{
+    const int own = ::dup(fd);
+    if (own < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(own, "rb");
+    if (!file) {
+        ::close(own);
+        return nullptr;
+    }
+    ::__fsetlocking(file, FSETLOCKING_BYCALLER);
+    return file;
 }
 
 } // namespace
@@ -140,7 +175,7 @@ bool MagickCoderAvailable(const char* coder)
     return info && GetMagickBlobSupport(info) && info->decoder;
 }
 
-ReaderOutcome ReadWithMagick(const QByteArray& data, const char* coder)
+ReaderOutcome ReadWithMagick(int fd, const char* coder)
 {
     StartMagick();
     // One picture at a time: MagickCore already spreads one picture's work over the cores
@@ -148,11 +183,23 @@ ReaderOutcome ReadWithMagick(const QByteArray& data, const char* coder)
     // formats come here: a batch of photos never waits for it.
     static std::mutex oneAtATime;
     std::lock_guard lock(oneAtATime);
+
+    QByteArray head(32, '\0');
+    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.truncate(got > 0 ? int(got) : 0);
+    if (const QSize header = ClaimedSize(head, coder); header.isValid())
+        if (ReaderOutcome size = CheckSize(header); size.status != ReaderOutcome::Status::Ok)
+            return size;
+
+    // MagickCore reads the file already open, not by a name of its own finding: a name means
+    // something to it ("[1]", "*", "msl:"), and so the file need not be copied into memory
+    // first. The name it is given cannot exist and the coder is forced: the CUT coder looks for
+    // a palette file beside the picture's name, which must not be one of the working folder's.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OwnStream(fd), &std::fclose);
+    if (!file)
+        return FailedOutcome(QString::fromLocal8Bit(std::strerror(errno)));
     ExceptionPtr e(AcquireExceptionInfo());
     std::unique_ptr<ImageInfo, ImageInfoDeleter> info(AcquireImageInfo());
-    // The coder is forced, and the name is one without anything to interpret that cannot exist:
-    // the CUT coder looks for a palette file beside the picture's name, which must not be one of
-    // the working folder's.
     CopyMagickString(info->magick, coder, MaxTextExtent);
     CopyMagickString(
         info->filename, (QByteArray(coder) + ":/dev/null/kelvora").constData(), MaxTextExtent);
@@ -160,10 +207,7 @@ ReaderOutcome ReadWithMagick(const QByteArray& data, const char* coder)
     info->number_scenes = 1;
     info->scene = 0;
 
-    if (const QSize header = ClaimedSize(data, coder); header.isValid())
-        if (ReaderOutcome size = CheckSize(header); size.status != ReaderOutcome::Status::Ok)
-            return size;
-    ImagePtr ping(PingBlob(info.get(), data.constData(), size_t(data.size()), e.get()));
+    ImagePtr ping(ReadFromFile(info.get(), file.get(), true, e.get()));
     if (!ping)
         return FailedOutcome(QStringLiteral("%1: %2").arg(QLatin1String(coder), Reason(e.get())));
     const QSize claimed(
@@ -173,19 +217,23 @@ ReaderOutcome ReadWithMagick(const QByteArray& data, const char* coder)
         return size;
 
     ClearMagickException(e.get());
-    ImagePtr image(BlobToImage(info.get(), data.constData(), size_t(data.size()), e.get()));
+    ImagePtr image(ReadFromFile(info.get(), file.get(), false, e.get()));
     if (!image)
         return FailedOutcome(QStringLiteral("%1: %2").arg(QLatin1String(coder), Reason(e.get())));
     const QString damage = IsDamage(e.get()) ? Reason(e.get()) : QString();
     ClearMagickException(e.get());
-    // A Targa stored bottom row first comes back upside down otherwise.
-    ImagePtr upright(AutoOrientImage(image.get(), image->orientation, e.get()));
-    if (upright)
-        image = std::move(upright);
+    // Upright and bottom-up pictures (nearly all) are turned while their rows are exported, with
+    // no second copy of the picture; only the mirrored orientations Targa also allows are turned
+    // by MagickCore.
+    const OrientationType orientation = image->orientation;
+    const bool bottomUp = orientation == BottomLeftOrientation;
+    if (orientation != UndefinedOrientation && orientation != TopLeftOrientation && !bottomUp)
+        if (ImagePtr upright(AutoOrientImage(image.get(), orientation, e.get())); upright)
+            image = std::move(upright);
     ReaderOutcome r;
     r.status = ReaderOutcome::Status::Ok;
     r.fullSize = QSize(int(image->columns), int(image->rows));
-    r.image = ExportPixels(image.get(), e.get());
+    r.image = ExportPixels(image.get(), bottomUp, e.get());
     if (r.image.isNull())
         r.status = ReaderOutcome::Status::OutOfMemory;
     r.reason = damage;

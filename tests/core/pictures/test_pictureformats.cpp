@@ -72,6 +72,9 @@ TEST_F(PictureFormatsTest, EveryKindOfTargaLoadsUpright)
         { "rle-unten.tga", { true, true, true } },
         { "ohne-fusszeile.tga", { false, false, false } },
         { "rle-ohne-fusszeile.vst", { true, true, false } },
+        { "von-rechts-oben.tga", { false, false, true, true } },
+        { "von-rechts-unten.tga", { true, false, true, true } },
+        { "rle-von-rechts-unten.tga", { true, true, true, true } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
