@@ -419,7 +419,7 @@ ReaderOutcome ReadFromMemory(Coder coder, const QByteArray& data, QSize minSize)
         return ReadEps(data, minSize);
     case Coder::Heif:
     case Coder::Avif:
-        return ReadHeif(data);
+        return ReadHeif(data, minSize);
     case Coder::Raw:
         return ReadRaw(data, minSize);
     case Coder::Magick: // reads the open file

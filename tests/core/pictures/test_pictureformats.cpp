@@ -273,6 +273,46 @@ TEST_F(PictureFormatsTest, RawFilesLoadAndTheirThumbnailsToo)
     EXPECT_TRUE(ErrorOf(WriteFile("text.nef", "kein Bild, nur Text")).contains("RAW"));
 }
 
+TEST_F(PictureFormatsTest, HeifThumbnailIsReadWhenLargeEnough)
+{
+    // The stored thumbnail is a plain magenta picture, so the result shows which one was read.
+    const QImage picture = Quarters(128, 96);
+    QImage magenta(128, 96, QImage::Format_RGB888);
+    magenta.fill(Qt::magenta);
+    const struct {
+        const char* name;
+        bool av1;
+        int thumbnailSide; // 0: no thumbnail
+        QSize minSize;
+        bool thumbnailRead;
+    } cases[] = {
+        { "vorschau-64.heic", false, 64, QSize(32, 32), true }, // 64 x 48 covers 32 x 32
+        { "vorschau-64.avif", true, 64, QSize(32, 32), true },
+        { "vorschau-16.heic", false, 16, QSize(32, 32), false }, // 16 x 12 is too small
+        { "ohne-vorschau.heic", false, 0, QSize(32, 32), false },
+        { "vorschau-64-voll.heic", false, 64, QSize(), false }, // the print wants the full picture
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = HeifBytesWithThumbnail(picture, c.av1, magenta, c.thumbnailSide);
+        if (bytes.isEmpty())
+            GTEST_SKIP() << "no encoder";
+        const DecodedPicture p = ReadPicture(WriteFile(c.name, bytes), c.minSize);
+        EXPECT_EQ(p.fullSize, QSize(128, 96));
+        if (c.minSize.isValid()) {
+            EXPECT_GE(p.image.width(), c.minSize.width());
+            EXPECT_GE(p.image.height(), c.minSize.height());
+        } else {
+            EXPECT_EQ(p.image.size(), QSize(128, 96));
+        }
+        const QImage& image = p.image;
+        if (c.thumbnailRead)
+            EXPECT_TRUE(Near(image.pixelColor(image.width() / 4, image.height() / 4), Qt::magenta));
+        else
+            ExpectQuarters(image);
+    }
+}
+
 TEST(PictureFormats, IsImageFileAcceptsEveryExtensionOfTheList)
 {
     for (const QString& ext : ImageExtensions()) {
