@@ -139,16 +139,6 @@ QImage ExportPixels(const Image* image, bool bottomUp, ExceptionInfo* e)
     return out;
 }
 
-// Reads the picture from File with the coder forced; with Ping only its size, no pixels.
-Image* ReadFromFile(ImageInfo* info, std::FILE* file, bool ping, ExceptionInfo* e)
-{
-    std::rewind(file);
-    info->file = file;
-    Image* image = ping ? PingImage(info, e) : ReadImage(info, e);
-    info->file = nullptr;
-    return image;
-}
-
 // The open file as a stream of its own, read from its start. Some coders read byte by byte;
 // only this thread uses the stream, so it goes without a lock.
 std::FILE* OwnStream(int fd)
@@ -156,13 +146,30 @@ std::FILE* OwnStream(int fd)
     const int own = ::dup(fd);
     if (own < 0)
         return nullptr;
-    std::FILE* file = ::fdopen(own, "rb");
+    // The copy shares the position with Fd, which a read before has moved.
+    std::FILE* file = ::lseek(own, 0, SEEK_SET) == 0 ? ::fdopen(own, "rb") : nullptr;
     if (!file) {
         ::close(own);
         return nullptr;
     }
     ::__fsetlocking(file, FSETLOCKING_BYCALLER);
     return file;
+}
+
+// Reads the picture from the open file Fd with the coder forced, through a stream of its own
+// each time; with Ping only its size, no pixels.
+Image* ReadFromFile(ImageInfo* info, int fd, bool ping, ExceptionInfo* e)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OwnStream(fd), &std::fclose);
+    if (!file) {
+        ThrowMagickException(
+            e, GetMagickModule(), FileOpenError, "UnableToOpenFile", "%s", std::strerror(errno));
+        return nullptr;
+    }
+    info->file = file.get();
+    Image* image = ping ? PingImage(info, e) : ReadImage(info, e);
+    info->file = nullptr;
+    return image;
 }
 
 } // namespace
@@ -195,9 +202,6 @@ ReaderOutcome ReadWithMagick(int fd, const char* coder)
     // something to it ("[1]", "*", "msl:"), and so the file need not be copied into memory
     // first. The name it is given cannot exist and the coder is forced: the CUT coder looks for
     // a palette file beside the picture's name, which must not be one of the working folder's.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OwnStream(fd), &std::fclose);
-    if (!file)
-        return FailedOutcome(QString::fromLocal8Bit(std::strerror(errno)));
     ExceptionPtr e(AcquireExceptionInfo());
     std::unique_ptr<ImageInfo, ImageInfoDeleter> info(AcquireImageInfo());
     CopyMagickString(info->magick, coder, MaxTextExtent);
@@ -207,7 +211,7 @@ ReaderOutcome ReadWithMagick(int fd, const char* coder)
     info->number_scenes = 1;
     info->scene = 0;
 
-    ImagePtr ping(ReadFromFile(info.get(), file.get(), true, e.get()));
+    ImagePtr ping(ReadFromFile(info.get(), fd, true, e.get()));
     if (!ping)
         return FailedOutcome(QStringLiteral("%1: %2").arg(QLatin1String(coder), Reason(e.get())));
     const QSize claimed(
@@ -217,7 +221,7 @@ ReaderOutcome ReadWithMagick(int fd, const char* coder)
         return size;
 
     ClearMagickException(e.get());
-    ImagePtr image(ReadFromFile(info.get(), file.get(), false, e.get()));
+    ImagePtr image(ReadFromFile(info.get(), fd, false, e.get()));
     if (!image)
         return FailedOutcome(QStringLiteral("%1: %2").arg(QLatin1String(coder), Reason(e.get())));
     const QString damage = IsDamage(e.get()) ? Reason(e.get()) : QString();
