@@ -18,6 +18,7 @@
 #pragma GCC diagnostic pop
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -139,6 +140,55 @@ QImage ExportPixels(const Image* image, bool bottomUp, ExceptionInfo* e)
     return out;
 }
 
+// The largest block side that still leaves the picture at least MinSize; 1 for none.
+int BlockSide(QSize full, QSize minSize)
+{
+    int side = 1;
+    if (minSize.isValid() && minSize.width() > 0 && minSize.height() > 0)
+        while (full.width() / (side + 1) >= minSize.width()
+            && full.height() / (side + 1) >= minSize.height())
+            ++side;
+    return side;
+}
+
+// For a thumbnail: the picture reduced by the mean of each Side x Side block while its rows are
+// exported (blocks at the right and bottom edge may be smaller), so that the full picture is
+// never held a second time. Opaque pictures only.
+QImage ExportReduced(const Image* image, bool bottomUp, int side, ExceptionInfo* e)
+{
+    const int width = int(image->columns), height = int(image->rows);
+    QImage out((width + side - 1) / side, (height + side - 1) / side, QImage::Format_BGR888);
+    if (out.isNull())
+        return out;
+    std::vector<uchar> row(size_t(width) * 3);
+    std::vector<quint32> sums(size_t(out.width()) * 3);
+    for (int y0 = 0; y0 < height; y0 += side) {
+        const int rows = std::min(side, height - y0);
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int y = y0; y < y0 + rows; ++y) {
+            if (!ExportImagePixels(image, 0, y, image->columns, 1, "BGR", CharPixel, row.data(), e))
+                return {};
+            const uchar* p = row.data();
+            for (int bx = 0, x = 0; bx < out.width(); ++bx) {
+                quint32* sum = &sums[size_t(bx) * 3];
+                for (const int end = std::min(x + side, width); x < end; ++x, p += 3) {
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
+            }
+        }
+        const int outY = bottomUp ? out.height() - 1 - y0 / side : y0 / side;
+        uchar* target = out.scanLine(outY);
+        for (int bx = 0; bx < out.width(); ++bx) {
+            const quint32 count = quint32(rows) * quint32(std::min(side, width - bx * side));
+            for (int c = 0; c < 3; ++c)
+                target[bx * 3 + c] = uchar((sums[size_t(bx) * 3 + size_t(c)] + count / 2) / count);
+        }
+    }
+    return out;
+}
+
 // The open file as a stream of its own, read from its start. Some coders read byte by byte;
 // only this thread uses the stream, so it goes without a lock.
 std::FILE* OwnStream(int fd)
@@ -182,7 +232,7 @@ bool MagickCoderAvailable(const char* coder)
     return info && GetMagickBlobSupport(info) && info->decoder;
 }
 
-ReaderOutcome ReadWithMagick(int fd, const char* coder)
+ReaderOutcome ReadWithMagick(int fd, const char* coder, QSize minSize)
 {
     StartMagick();
     // One picture at a time: MagickCore already spreads one picture's work over the cores
@@ -237,7 +287,10 @@ ReaderOutcome ReadWithMagick(int fd, const char* coder)
     ReaderOutcome r;
     r.status = ReaderOutcome::Status::Ok;
     r.fullSize = QSize(int(image->columns), int(image->rows));
-    r.image = ExportPixels(image.get(), bottomUp, e.get());
+    const int side = BlockSide(r.fullSize, minSize);
+    r.image = side > 1 && image->matte == MagickFalse
+        ? ExportReduced(image.get(), bottomUp, side, e.get())
+        : ExportPixels(image.get(), bottomUp, e.get());
     if (r.image.isNull())
         r.status = ReaderOutcome::Status::OutOfMemory;
     r.reason = damage;

@@ -12,5 +12,6 @@ bool MagickCoderAvailable(const char* coder);
 // Reads the open file Fd (from its start; left open) with Coder. The size is checked against the
 // limits (kMaxPicturePixels and 65535 pixels a side, lower where the system's ImageMagick policy
 // says so) before any pixel is decoded. A picture MagickCore returns together with an error (a
-// cut-off file) comes back Ok with a reason.
-ReaderOutcome ReadWithMagick(int fd, const char* coder);
+// cut-off file) comes back Ok with a reason. With MinSize (a thumbnail's) the picture comes back
+// reduced by a whole factor, still covering MinSize; the full size is the picture's.
+ReaderOutcome ReadWithMagick(int fd, const char* coder, QSize minSize = QSize());

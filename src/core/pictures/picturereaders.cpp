@@ -551,7 +551,8 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
     if (reader->coder == Coder::LibJpeg)
         return ReadWithLibJpeg(fd.release(), path, minSize);
     if (reader->coder == Coder::Magick)
-        return FromOutcome(ReadWithMagick(fd.get(), reader->qtFormat.constData()), path, minSize);
+        return FromOutcome(
+            ReadWithMagick(fd.get(), reader->qtFormat.constData(), minSize), path, minSize);
     if (reader->coder != Coder::Qt)
         return FromOutcome(
             ReadFromMemory(reader->coder, ReadWholeFile(fd.get(), size, path), minSize), path,

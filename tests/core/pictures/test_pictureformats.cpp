@@ -85,6 +85,33 @@ TEST_F(PictureFormatsTest, EveryKindOfTargaLoadsUpright)
     }
 }
 
+TEST_F(PictureFormatsTest, MagickThumbnailsAreReducedUprightAndCoverTheSize)
+{
+    // 121 x 91 leaves smaller blocks at the right and bottom edge of the reduction.
+    const QImage picture = Quarters(121, 91);
+    TgaOptions bottomUp;
+    bottomUp.bottomUp = true;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "unten.tga", TgaBytesWith(picture, bottomUp) },
+        { "oben.tga", TgaBytesWith(picture, {}) },
+        { "bild.pcx", PcxBytes(picture) },
+        { "bild.sgi", SgiBytes(picture) },
+        { "bild.psd", PsdBytes(picture) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture p = ReadPicture(WriteFile(c.name, c.bytes), QSize(16, 16));
+        EXPECT_EQ(p.fullSize, QSize(121, 91));
+        EXPECT_GE(p.image.height(), 16);
+        EXPECT_LT(p.image.height(), 91);
+        EXPECT_NEAR(double(p.image.width()) / p.image.height(), 121.0 / 91, 0.05);
+        ExpectQuarters(p.image);
+    }
+}
+
 TEST_F(PictureFormatsTest, SixteenBitTiffAndPngLoad)
 {
     const QImage deep = Quarters(40, 30).convertToFormat(QImage::Format_RGBX64);
