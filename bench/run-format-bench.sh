@@ -2,14 +2,30 @@
 # Picture format benchmark: one photo of 6000 x 4000 pixels (24 MP) in every format the tools
 # here can write, read once through ReadPicture at full size and as a thumbnail, beside
 # ImageMagick's `convert FILE null:`, GraphicsMagick's `gm convert FILE null:` where it reads the
-# format and libraw's dcraw_emu for raw files. Prints wall time, processor time (user + system)
-# and peak memory of each, as medians of REPEAT runs (default 3). Formats no tool here writes
-# (RLA, CEL, camera raw) are left out of the table.
+# format and libraw's `dcraw_emu -T -Z -` for the raw file. Prints wall time, processor time
+# (user + system) and peak memory of each, as medians of REPEAT runs (default 3). The raw file is
+# a DNG of the photo behind a Bayer filter, written by bench/write_raw_photo. Formats no tool
+# here writes (RLA, CEL) are left out of the table.
+# Installs imagemagick, graphicsmagick, libraw-bin (dcraw_emu) and time when they are missing.
 #   bench/run-format-bench.sh [REPEAT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repeat=${1:-3}
-scripts/build.sh release read_one_picture
+
+missing=()
+[ -x /usr/bin/convert ] || missing+=(imagemagick)
+[ -x /usr/bin/gm ] || missing+=(graphicsmagick)
+[ -x /usr/bin/dcraw_emu ] || missing+=(libraw-bin)
+[ -x /usr/bin/time ] || missing+=(time)
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=
+  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+scripts/build.sh release read_one_picture write_raw_photo
 reader=build/release/bench/read_one_picture
 dir=build/format-bench
 mkdir -p "$dir"
@@ -21,10 +37,12 @@ if [ ! -f "$photo" ]; then
   convert -size 1500x1000 gradient:'#c03020-#2060d0' -attenuate 0.6 +noise Gaussian \
     -resize 6000x4000! -depth 8 "$photo"
 fi
-declare -a formats=(jpg png tif tga pcx sgi psd heic avif)
+export QT_QPA_PLATFORM=offscreen
+declare -a formats=(jpg png tif tga pcx sgi psd heic avif dng)
 for f in "${formats[@]}"; do
   [ -f "$dir/photo.$f" ] && continue
   case $f in
+    dng) build/release/bench/write_raw_photo "$photo" "$dir/photo.$f" ;;
     jpg) convert "$photo" -quality 90 "$dir/photo.$f" ;;
     heic | avif) convert "$photo" -quality 80 "$dir/photo.$f" 2>/dev/null || true ;;
     *) convert "$photo" "$dir/photo.$f" ;;
@@ -46,20 +64,22 @@ measure() {
 
 echo "load: $(uptime)"
 printf '%-6s %-24s %-24s %-24s %-24s\n' format "ReadPicture full" "ReadPicture thumb" \
-  "convert null:" "gm convert null:"
+  "convert null:" "gm convert / dcraw_emu"
 printf '%-6s %-24s %-24s %-24s %-24s\n' "" "s  cpu-s  MiB" "s  cpu-s  MiB" "s  cpu-s  MiB" \
   "s  cpu-s  MiB"
 for f in "${formats[@]}"; do
   file=$dir/photo.$f
   [ -f "$file" ] || { echo "$f: not written here"; continue; }
-  export QT_QPA_PLATFORM=offscreen
+  other=(gm convert "$file" null:)
+  [ "$f" = dng ] && other=(dcraw_emu -T -Z - "$file")
   printf '%-6s %-24s %-24s %-24s %-24s\n' "$f" "$(measure "$reader" "$file" full)" \
     "$(measure "$reader" "$file" thumb)" "$(measure convert "$file" null:)" \
-    "$(measure gm convert "$file" null:)"
+    "$(measure "${other[@]}")"
 done
-for raw in "$dir"/*.dng "$dir"/*.cr2 "$dir"/*.nef; do # raw files put there by hand
+for raw in "$dir"/*.cr2 "$dir"/*.cr3 "$dir"/*.nef "$dir"/*.arw; do # camera files put there by hand
   [ -f "$raw" ] || continue
-  printf '%-6s %-24s %-24s dcraw_emu: %-24s\n' "${raw##*.}" "$(measure "$reader" "$raw" full)" \
-    "$(measure "$reader" "$raw" thumb)" "$(measure dcraw_emu -Z - "$raw")"
+  printf '%-6s %-24s %-24s %-24s %-24s\n' "${raw##*.}" "$(measure "$reader" "$raw" full)" \
+    "$(measure "$reader" "$raw" thumb)" "$(measure convert "$raw" null:)" \
+    "$(measure dcraw_emu -T -Z - "$raw")"
 done
 echo "load: $(uptime)"

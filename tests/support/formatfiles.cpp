@@ -88,7 +88,8 @@ QByteArray RlaRuns(const QByteArray& d)
 
 QByteArray TgaBytesWith(const QImage& image, TgaOptions options)
 {
-    const QImage bgr = image.convertToFormat(QImage::Format_BGR888);
+    const QImage bgr
+        = image.convertToFormat(QImage::Format_BGR888).mirrored(options.rightToLeft, false);
     QByteArray b;
     b.append('\0'); // no id
     b.append('\0'); // no colour map
@@ -97,7 +98,7 @@ QByteArray TgaBytesWith(const QImage& image, TgaOptions options)
     Le16(b, bgr.width());
     Le16(b, bgr.height());
     b.append(char(24));
-    b.append(char(options.bottomUp ? 0x00 : 0x20));
+    b.append(char((options.bottomUp ? 0x00 : 0x20) | (options.rightToLeft ? 0x10 : 0x00)));
     for (int i = 0; i < bgr.height(); ++i) {
         const int y = options.bottomUp ? bgr.height() - 1 - i : i;
         const char* row = reinterpret_cast<const char*>(bgr.constScanLine(y));
@@ -307,11 +308,36 @@ heif_error AppendTo(heif_context*, const void* data, size_t size, void* userdata
     return { heif_error_Ok, heif_suberror_Unspecified, "" };
 }
 
+// Image as libheif's 8-bit RGB picture; released by the caller.
+heif_image* HeifPicture(const QImage& image)
+{
+    const QImage rgb = Rgb(image);
+    heif_image* picture = nullptr;
+    heif_image_create(
+        rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture);
+    heif_image_add_plane(picture, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::copy_n(rgb.constScanLine(y), 3 * rgb.width(), plane + qint64(y) * stride);
+    return picture;
+}
+
 } // namespace
 
 QByteArray HeifBytes(const QImage& image, bool av1)
 {
-    const QImage rgb = Rgb(image);
+    return HeifBytesWithThumbnail(image, av1, QImage(), 0);
+}
+
+namespace
+{
+
+// The file of HeifBytesWithThumbnail; Swapped names the thumbnail and its picture to libheif's
+// heif_context_assign_thumbnail the other way round.
+QByteArray EncodeHeif(
+    const QImage& image, bool av1, const QImage& thumbnail, int thumbnailSide, bool swapped)
+{
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     heif_context_get_encoder_for_format(
@@ -319,22 +345,61 @@ QByteArray HeifBytes(const QImage& image, bool av1)
     QByteArray out;
     if (encoder) {
         heif_encoder_set_lossy_quality(encoder, 95);
-        heif_image* picture = nullptr;
-        heif_image_create(
-            rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture);
-        heif_image_add_plane(picture, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
-        int stride = 0;
-        uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
-        for (int y = 0; y < rgb.height(); ++y)
-            std::copy_n(rgb.constScanLine(y), 3 * rgb.width(), plane + qint64(y) * stride);
-        heif_context_encode_image(context, picture, encoder, nullptr, nullptr);
+        heif_image* picture = HeifPicture(image);
+        heif_image_handle* primary = nullptr;
+        heif_context_encode_image(context, picture, encoder, nullptr, &primary);
+        if (!thumbnail.isNull() && thumbnailSide > 0 && primary) {
+            // Encoded as a picture of its own and then assigned: libheif 1.15's own thumbnail
+            // encoding crashed in heif_image_extend_padding_to_size reducing it to the box.
+            heif_image* small = HeifPicture(thumbnail.scaled(
+                thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            heif_image_handle* thumb = nullptr;
+            heif_context_encode_image(context, small, encoder, nullptr, &thumb);
+            if (thumb) {
+                heif_context_assign_thumbnail(
+                    context, swapped ? thumb : primary, swapped ? primary : thumb);
+                heif_image_handle_release(thumb);
+            }
+            heif_image_release(small);
+        }
         heif_writer writer { 1, &AppendTo };
         heif_context_write(context, &writer, &out);
+        if (primary)
+            heif_image_handle_release(primary);
         heif_image_release(picture);
         heif_encoder_release(encoder);
     }
     heif_context_free(context);
     return out;
+}
+
+int ThumbnailsOfPrimary(const QByteArray& file)
+{
+    heif_context* context = heif_context_alloc();
+    heif_image_handle* primary = nullptr;
+    int count = 0;
+    if (heif_context_read_from_memory_without_copy(
+            context, file.constData(), size_t(file.size()), nullptr)
+                .code
+            == heif_error_Ok
+        && heif_context_get_primary_image_handle(context, &primary).code == heif_error_Ok) {
+        count = heif_image_handle_get_number_of_thumbnails(primary);
+        heif_image_handle_release(primary);
+    }
+    heif_context_free(context);
+    return count;
+}
+
+} // namespace
+
+QByteArray HeifBytesWithThumbnail(
+    const QImage& image, bool av1, const QImage& thumbnail, int thumbnailSide)
+{
+    const QByteArray file = EncodeHeif(image, av1, thumbnail, thumbnailSide, false);
+    if (thumbnail.isNull() || thumbnailSide <= 0 || file.isEmpty() || ThumbnailsOfPrimary(file) > 0)
+        return file;
+    // libheif 1.15 writes the reference the wrong way round: the picture became the thumbnail.
+    return EncodeHeif(image, av1, thumbnail, thumbnailSide, true);
 }
 
 QByteArray DngBytes(const QImage& image)

@@ -10,6 +10,7 @@ struct TgaOptions {
     bool bottomUp = false;
     bool runLength = false;
     bool footer = true;
+    bool rightToLeft = false; // each row stored from its right end
 };
 QByteArray TgaBytesWith(const QImage& image, TgaOptions options);
 QByteArray PcxBytes(const QImage& image);
@@ -24,6 +25,12 @@ QByteArray PsdBytes(const QImage& image, int claimWidth = 0, int claimHeight = 0
 // EPS filling its four quarters in Quarters' colours; its box is Width x Height points.
 QByteArray EpsQuarters(double widthPt, double heightPt);
 QByteArray HeifBytes(const QImage& image, bool av1);
+// A HEIF file with Thumbnail stored as the thumbnail of Image, reduced to fit ThumbnailSide
+// pixels (a different picture from Image, so that a test sees which of the two was read);
+// ThumbnailSide 0: no thumbnail. Keep the pictures small: HEVC encoding through libheif 1.15
+// crashed in the test for a 600 x 400 picture with a 240 x 160 thumbnail.
+QByteArray HeifBytesWithThumbnail(
+    const QImage& image, bool av1, const QImage& thumbnail, int thumbnailSide);
 // A linear (already demosaiced) DNG, 8 bits per sample.
 QByteArray DngBytes(const QImage& image);
 

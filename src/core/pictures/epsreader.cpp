@@ -80,7 +80,9 @@ ChildResult RunGhostscript(const QByteArray& postscript, double dpi, qint64 pixe
     gs.setChildProcessModifier([addressSpace] {
         const rlimit as { addressSpace, addressSpace };
         ::setrlimit(RLIMIT_AS, &as);
-        const rlimit cpu { kEpsSeconds, kEpsSeconds + 1 };
+        // Only a backstop: the wall clock below ends it first, so the message says why. At the
+        // same limit a child with a whole core to itself died of its processor limit first.
+        const rlimit cpu { kEpsSeconds + 2, kEpsSeconds + 3 };
         ::setrlimit(RLIMIT_CPU, &cpu);
         const rlimit core { 0, 0 };
         ::setrlimit(RLIMIT_CORE, &core);

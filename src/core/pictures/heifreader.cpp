@@ -3,8 +3,10 @@
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <algorithm>
+#include <cmath>
 #include <libheif/heif.h>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -41,40 +43,16 @@ ReaderOutcome TooLargeHeif(QSize size)
     return r;
 }
 
-} // namespace
+using HandlePtr = std::unique_ptr<heif_image_handle, HandleDeleter>;
 
-bool HeifDecoderAvailable(HeifKind kind)
+// Decodes the picture of Handle (the primary picture or one of its thumbnails) as 8-bit RGB(A),
+// turned as the container says. The decoded size is checked again: it may differ from the claim.
+ReaderOutcome Decode(heif_image_handle* handle)
 {
-    return heif_have_decoder_for_format(
-               kind == HeifKind::Hevc ? heif_compression_HEVC : heif_compression_AV1)
-        != 0;
-}
-
-ReaderOutcome ReadHeif(const QByteArray& data)
-{
-    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
-    if (!context)
-        return FailedOutcome(QStringLiteral("HEIF: kein Speicher"));
-    heif_context_set_maximum_image_size_limit(context.get(), kMaxSide);
-    heif_error error = heif_context_read_from_memory_without_copy(
-        context.get(), data.constData(), size_t(data.size()), nullptr);
-    if (error.code != heif_error_Ok)
-        return Failed(error);
-    heif_image_handle* rawHandle = nullptr;
-    error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
-    if (error.code != heif_error_Ok)
-        return Failed(error);
-    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
-    // The size the header claims, checked before anything is decoded.
-    const int claimedWidth = heif_image_handle_get_width(handle.get());
-    const int claimedHeight = heif_image_handle_get_height(handle.get());
-    if (TooLarge(claimedWidth, claimedHeight))
-        return TooLargeHeif(QSize(claimedWidth, claimedHeight));
-
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     heif_image* rawImage = nullptr;
-    error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+    const heif_error error = heif_decode_image(handle, &rawImage, heif_colorspace_RGB,
         alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
     std::unique_ptr<heif_image, ImageDeleter> decoded(rawImage);
     if (error.code != heif_error_Ok || !decoded)
@@ -103,4 +81,81 @@ ReaderOutcome ReadHeif(const QByteArray& data)
     r.status = ReaderOutcome::Status::Ok;
     r.image = image;
     return r;
+}
+
+bool Covers(QSize size, QSize minSize)
+{
+    return size.width() >= minSize.width() && size.height() >= minSize.height();
+}
+
+// The smallest thumbnail the file carries that still covers MinSize and shows the picture as
+// the primary one does (same proportions, so not turned otherwise); null when there is none.
+HandlePtr ThumbnailFor(heif_image_handle* primary, QSize full, QSize minSize)
+{
+    const int count = heif_image_handle_get_number_of_thumbnails(primary);
+    if (count < 1 || count > 64)
+        return {};
+    std::vector<heif_item_id> ids(static_cast<size_t>(count));
+    const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+    HandlePtr best;
+    QSize bestSize;
+    for (int i = 0; i < std::min(listed, count); ++i) {
+        heif_image_handle* raw = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, ids[size_t(i)], &raw).code != heif_error_Ok)
+            continue;
+        HandlePtr thumb(raw);
+        const QSize size(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
+        const double aspect = double(size.width()) * full.height();
+        const bool sameShape = std::abs(aspect - double(full.width()) * size.height())
+            <= 0.02 * double(full.width()) * size.height();
+        if (!Covers(size, minSize) || !sameShape || TooLarge(size.width(), size.height()))
+            continue;
+        if (!best || size.width() < bestSize.width()) {
+            best = std::move(thumb);
+            bestSize = size;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+bool HeifDecoderAvailable(HeifKind kind)
+{
+    return heif_have_decoder_for_format(
+               kind == HeifKind::Hevc ? heif_compression_HEVC : heif_compression_AV1)
+        != 0;
+}
+
+ReaderOutcome ReadHeif(const QByteArray& data, QSize minSize)
+{
+    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    if (!context)
+        return FailedOutcome(QStringLiteral("HEIF: kein Speicher"));
+    heif_context_set_maximum_image_size_limit(context.get(), kMaxSide);
+    heif_error error = heif_context_read_from_memory_without_copy(
+        context.get(), data.constData(), size_t(data.size()), nullptr);
+    if (error.code != heif_error_Ok)
+        return Failed(error);
+    heif_image_handle* rawHandle = nullptr;
+    error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    if (error.code != heif_error_Ok)
+        return Failed(error);
+    HandlePtr handle(rawHandle);
+    // The size the header claims, checked before anything is decoded.
+    const QSize claimed(
+        heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+    if (TooLarge(claimed.width(), claimed.height()))
+        return TooLargeHeif(claimed);
+
+    // A phone's thumbnail decodes in a fraction of the time of its 12 to 48 MP picture.
+    if (minSize.isValid())
+        if (HandlePtr thumb = ThumbnailFor(handle.get(), claimed, minSize)) {
+            ReaderOutcome r = Decode(thumb.get());
+            if (r.status == ReaderOutcome::Status::Ok && Covers(r.image.size(), minSize)) {
+                r.fullSize = claimed;
+                return r;
+            }
+        }
+    return Decode(handle.get());
 }

@@ -6,11 +6,14 @@
 #include "core/pictures/readeroutcome.h"
 
 #include <QByteArray>
+#include <QSize>
 
 enum class HeifKind { Hevc, Av1 };
 
 // True when libheif on this system decodes that kind.
 bool HeifDecoderAvailable(HeifKind kind);
 
-// Reads the primary picture of the HEIF or AVIF file Data.
-ReaderOutcome ReadHeif(const QByteArray& data);
+// Reads the primary picture of the HEIF or AVIF file Data. With MinSize (a thumbnail's), the
+// smallest thumbnail stored in the file that covers MinSize is read instead when there is one;
+// the full size is still the primary picture's.
+ReaderOutcome ReadHeif(const QByteArray& data, QSize minSize = QSize());

@@ -1,12 +1,16 @@
 #include "core/pictures/magickreader.h"
 
+#include "core/pictures/hugepages.h"
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <stdio_ext.h>
+#include <unistd.h>
 // MagickCore's inline helpers carry a cast that warns in builds with assertions.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-qualifiers"
@@ -14,6 +18,7 @@
 #pragma GCC diagnostic pop
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -116,18 +121,105 @@ QSize ClaimedSize(const QByteArray& d, const QByteArray& coder)
     return {};
 }
 
-QImage ExportPixels(const Image* image, ExceptionInfo* e)
+// Rows exported straight into the 24-bit result the program works with; a picture stored bottom
+// row first (most Targa files) is turned upright on the way, so no second copy of it is made.
+QImage ExportPixels(const Image* image, bool bottomUp, ExceptionInfo* e)
 {
     const bool alpha = image->matte != MagickFalse;
     QImage out(int(image->columns), int(image->rows),
-        alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        alpha ? QImage::Format_RGBA8888 : QImage::Format_BGR888);
     if (out.isNull())
         return out;
-    const char* map = alpha ? "RGBA" : "RGB";
-    for (int y = 0; y < out.height(); ++y)
-        if (!ExportImagePixels(image, 0, y, image->columns, 1, map, CharPixel, out.scanLine(y), e))
+    AdviseHugePages(out.bits(), out.sizeInBytes());
+    const char* map = alpha ? "RGBA" : "BGR";
+    const int last = out.height() - 1;
+    for (int y = 0; y <= last; ++y)
+        if (!ExportImagePixels(image, 0, y, image->columns, 1, map, CharPixel,
+                out.scanLine(bottomUp ? last - y : y), e))
             return {};
     return out;
+}
+
+// The largest block side that still leaves the picture at least MinSize; 1 for none.
+int BlockSide(QSize full, QSize minSize)
+{
+    int side = 1;
+    if (minSize.isValid() && minSize.width() > 0 && minSize.height() > 0)
+        while (full.width() / (side + 1) >= minSize.width()
+            && full.height() / (side + 1) >= minSize.height())
+            ++side;
+    return side;
+}
+
+// For a thumbnail: the picture reduced by the mean of each Side x Side block while its rows are
+// exported (blocks at the right and bottom edge may be smaller), so that the full picture is
+// never held a second time. Opaque pictures only.
+QImage ExportReduced(const Image* image, bool bottomUp, int side, ExceptionInfo* e)
+{
+    const int width = int(image->columns), height = int(image->rows);
+    QImage out((width + side - 1) / side, (height + side - 1) / side, QImage::Format_BGR888);
+    if (out.isNull())
+        return out;
+    std::vector<uchar> row(size_t(width) * 3);
+    std::vector<quint32> sums(size_t(out.width()) * 3);
+    for (int y0 = 0; y0 < height; y0 += side) {
+        const int rows = std::min(side, height - y0);
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int y = y0; y < y0 + rows; ++y) {
+            if (!ExportImagePixels(image, 0, y, image->columns, 1, "BGR", CharPixel, row.data(), e))
+                return {};
+            const uchar* p = row.data();
+            for (int bx = 0, x = 0; bx < out.width(); ++bx) {
+                quint32* sum = &sums[size_t(bx) * 3];
+                for (const int end = std::min(x + side, width); x < end; ++x, p += 3) {
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
+            }
+        }
+        const int outY = bottomUp ? out.height() - 1 - y0 / side : y0 / side;
+        uchar* target = out.scanLine(outY);
+        for (int bx = 0; bx < out.width(); ++bx) {
+            const quint32 count = quint32(rows) * quint32(std::min(side, width - bx * side));
+            for (int c = 0; c < 3; ++c)
+                target[bx * 3 + c] = uchar((sums[size_t(bx) * 3 + size_t(c)] + count / 2) / count);
+        }
+    }
+    return out;
+}
+
+// The open file as a stream of its own, read from its start. Some coders read byte by byte;
+// only this thread uses the stream, so it goes without a lock.
+std::FILE* OwnStream(int fd)
+{
+    const int own = ::dup(fd);
+    if (own < 0)
+        return nullptr;
+    // The copy shares the position with Fd, which a read before has moved.
+    std::FILE* file = ::lseek(own, 0, SEEK_SET) == 0 ? ::fdopen(own, "rb") : nullptr;
+    if (!file) {
+        ::close(own);
+        return nullptr;
+    }
+    ::__fsetlocking(file, FSETLOCKING_BYCALLER);
+    return file;
+}
+
+// Reads the picture from the open file Fd with the coder forced, through a stream of its own
+// each time; with Ping only its size, no pixels.
+Image* ReadFromFile(ImageInfo* info, int fd, bool ping, ExceptionInfo* e)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OwnStream(fd), &std::fclose);
+    if (!file) {
+        ThrowMagickException(
+            e, GetMagickModule(), FileOpenError, "UnableToOpenFile", "%s", std::strerror(errno));
+        return nullptr;
+    }
+    info->file = file.get();
+    Image* image = ping ? PingImage(info, e) : ReadImage(info, e);
+    info->file = nullptr;
+    return image;
 }
 
 } // namespace
@@ -140,7 +232,7 @@ bool MagickCoderAvailable(const char* coder)
     return info && GetMagickBlobSupport(info) && info->decoder;
 }
 
-ReaderOutcome ReadWithMagick(const QByteArray& data, const char* coder)
+ReaderOutcome ReadWithMagick(int fd, const char* coder, QSize minSize)
 {
     StartMagick();
     // One picture at a time: MagickCore already spreads one picture's work over the cores
@@ -148,11 +240,20 @@ ReaderOutcome ReadWithMagick(const QByteArray& data, const char* coder)
     // formats come here: a batch of photos never waits for it.
     static std::mutex oneAtATime;
     std::lock_guard lock(oneAtATime);
+
+    QByteArray head(32, '\0');
+    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.truncate(got > 0 ? int(got) : 0);
+    if (const QSize header = ClaimedSize(head, coder); header.isValid())
+        if (ReaderOutcome size = CheckSize(header); size.status != ReaderOutcome::Status::Ok)
+            return size;
+
+    // MagickCore reads the file already open, not by a name of its own finding: a name means
+    // something to it ("[1]", "*", "msl:"), and so the file need not be copied into memory
+    // first. The name it is given cannot exist and the coder is forced: the CUT coder looks for
+    // a palette file beside the picture's name, which must not be one of the working folder's.
     ExceptionPtr e(AcquireExceptionInfo());
     std::unique_ptr<ImageInfo, ImageInfoDeleter> info(AcquireImageInfo());
-    // The coder is forced, and the name is one without anything to interpret that cannot exist:
-    // the CUT coder looks for a palette file beside the picture's name, which must not be one of
-    // the working folder's.
     CopyMagickString(info->magick, coder, MaxTextExtent);
     CopyMagickString(
         info->filename, (QByteArray(coder) + ":/dev/null/kelvora").constData(), MaxTextExtent);
@@ -160,10 +261,7 @@ ReaderOutcome ReadWithMagick(const QByteArray& data, const char* coder)
     info->number_scenes = 1;
     info->scene = 0;
 
-    if (const QSize header = ClaimedSize(data, coder); header.isValid())
-        if (ReaderOutcome size = CheckSize(header); size.status != ReaderOutcome::Status::Ok)
-            return size;
-    ImagePtr ping(PingBlob(info.get(), data.constData(), size_t(data.size()), e.get()));
+    ImagePtr ping(ReadFromFile(info.get(), fd, true, e.get()));
     if (!ping)
         return FailedOutcome(QStringLiteral("%1: %2").arg(QLatin1String(coder), Reason(e.get())));
     const QSize claimed(
@@ -173,19 +271,26 @@ ReaderOutcome ReadWithMagick(const QByteArray& data, const char* coder)
         return size;
 
     ClearMagickException(e.get());
-    ImagePtr image(BlobToImage(info.get(), data.constData(), size_t(data.size()), e.get()));
+    ImagePtr image(ReadFromFile(info.get(), fd, false, e.get()));
     if (!image)
         return FailedOutcome(QStringLiteral("%1: %2").arg(QLatin1String(coder), Reason(e.get())));
     const QString damage = IsDamage(e.get()) ? Reason(e.get()) : QString();
     ClearMagickException(e.get());
-    // A Targa stored bottom row first comes back upside down otherwise.
-    ImagePtr upright(AutoOrientImage(image.get(), image->orientation, e.get()));
-    if (upright)
-        image = std::move(upright);
+    // Upright and bottom-up pictures (nearly all) are turned while their rows are exported, with
+    // no second copy of the picture; only the mirrored orientations Targa also allows are turned
+    // by MagickCore.
+    const OrientationType orientation = image->orientation;
+    const bool bottomUp = orientation == BottomLeftOrientation;
+    if (orientation != UndefinedOrientation && orientation != TopLeftOrientation && !bottomUp)
+        if (ImagePtr upright(AutoOrientImage(image.get(), orientation, e.get())); upright)
+            image = std::move(upright);
     ReaderOutcome r;
     r.status = ReaderOutcome::Status::Ok;
     r.fullSize = QSize(int(image->columns), int(image->rows));
-    r.image = ExportPixels(image.get(), e.get());
+    const int side = BlockSide(r.fullSize, minSize);
+    r.image = side > 1 && image->matte == MagickFalse
+        ? ExportReduced(image.get(), bottomUp, side, e.get())
+        : ExportPixels(image.get(), bottomUp, e.get());
     if (r.image.isNull())
         r.status = ReaderOutcome::Status::OutOfMemory;
     r.reason = damage;

@@ -408,12 +408,9 @@ DecodedPicture FromOutcome(ReaderOutcome r, const QString& path, QSize minSize)
     return result;
 }
 
-ReaderOutcome ReadFromMemory(
-    Coder coder, const QByteArray& format, const QByteArray& data, QSize minSize)
+ReaderOutcome ReadFromMemory(Coder coder, const QByteArray& data, QSize minSize)
 {
     switch (coder) {
-    case Coder::Magick:
-        return ReadWithMagick(data, format.constData());
     case Coder::Rla:
         return ReadRla(data);
     case Coder::Cel:
@@ -422,9 +419,10 @@ ReaderOutcome ReadFromMemory(
         return ReadEps(data, minSize);
     case Coder::Heif:
     case Coder::Avif:
-        return ReadHeif(data);
+        return ReadHeif(data, minSize);
     case Coder::Raw:
         return ReadRaw(data, minSize);
+    case Coder::Magick: // reads the open file
     case Coder::Qt:
     case Coder::LibJpeg:
         break;
@@ -552,10 +550,13 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
         ThrowFault(path, PictureFault::UnknownFormat);
     if (reader->coder == Coder::LibJpeg)
         return ReadWithLibJpeg(fd.release(), path, minSize);
+    if (reader->coder == Coder::Magick)
+        return FromOutcome(
+            ReadWithMagick(fd.get(), reader->qtFormat.constData(), minSize), path, minSize);
     if (reader->coder != Coder::Qt)
-        return FromOutcome(ReadFromMemory(reader->coder, reader->qtFormat,
-                               ReadWholeFile(fd.get(), size, path), minSize),
-            path, minSize);
+        return FromOutcome(
+            ReadFromMemory(reader->coder, ReadWholeFile(fd.get(), size, path), minSize), path,
+            minSize);
     if (reader->qtFormat == "png") {
         CheckPngChunks(fd.get(), size, path);
         return ReadWithLibPng(fd.release(), path, minSize);

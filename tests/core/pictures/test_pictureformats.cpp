@@ -72,12 +72,42 @@ TEST_F(PictureFormatsTest, EveryKindOfTargaLoadsUpright)
         { "rle-unten.tga", { true, true, true } },
         { "ohne-fusszeile.tga", { false, false, false } },
         { "rle-ohne-fusszeile.vst", { true, true, false } },
+        { "von-rechts-oben.tga", { false, false, true, true } },
+        { "von-rechts-unten.tga", { true, false, true, true } },
+        { "rle-von-rechts-unten.tga", { true, true, true, true } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const DecodedPicture p = ReadPicture(WriteFile(c.name, TgaBytesWith(picture, c.options)));
         EXPECT_EQ(p.fullSize, QSize(40, 30));
         EXPECT_TRUE(p.warning.isEmpty()) << p.warning.toStdString();
+        ExpectQuarters(p.image);
+    }
+}
+
+TEST_F(PictureFormatsTest, MagickThumbnailsAreReducedUprightAndCoverTheSize)
+{
+    // 121 x 91 leaves smaller blocks at the right and bottom edge of the reduction.
+    const QImage picture = Quarters(121, 91);
+    TgaOptions bottomUp;
+    bottomUp.bottomUp = true;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "unten.tga", TgaBytesWith(picture, bottomUp) },
+        { "oben.tga", TgaBytesWith(picture, {}) },
+        { "bild.pcx", PcxBytes(picture) },
+        { "bild.sgi", SgiBytes(picture) },
+        { "bild.psd", PsdBytes(picture) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture p = ReadPicture(WriteFile(c.name, c.bytes), QSize(16, 16));
+        EXPECT_EQ(p.fullSize, QSize(121, 91));
+        EXPECT_GE(p.image.height(), 16);
+        EXPECT_LT(p.image.height(), 91);
+        EXPECT_NEAR(double(p.image.width()) / p.image.height(), 121.0 / 91, 0.05);
         ExpectQuarters(p.image);
     }
 }
@@ -268,6 +298,46 @@ TEST_F(PictureFormatsTest, RawFilesLoadAndTheirThumbnailsToo)
     EXPECT_GE(thumb.image.height(), 16);
     // Not a raw file at all, though named like one.
     EXPECT_TRUE(ErrorOf(WriteFile("text.nef", "kein Bild, nur Text")).contains("RAW"));
+}
+
+TEST_F(PictureFormatsTest, HeifThumbnailIsReadWhenLargeEnough)
+{
+    // The stored thumbnail is a plain magenta picture, so the result shows which one was read.
+    const QImage picture = Quarters(128, 96);
+    QImage magenta(128, 96, QImage::Format_RGB888);
+    magenta.fill(Qt::magenta);
+    const struct {
+        const char* name;
+        bool av1;
+        int thumbnailSide; // 0: no thumbnail
+        QSize minSize;
+        bool thumbnailRead;
+    } cases[] = {
+        { "vorschau-64.heic", false, 64, QSize(32, 32), true }, // 64 x 48 covers 32 x 32
+        { "vorschau-64.avif", true, 64, QSize(32, 32), true },
+        { "vorschau-16.heic", false, 16, QSize(32, 32), false }, // 16 x 12 is too small
+        { "ohne-vorschau.heic", false, 0, QSize(32, 32), false },
+        { "vorschau-64-voll.heic", false, 64, QSize(), false }, // the print wants the full picture
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = HeifBytesWithThumbnail(picture, c.av1, magenta, c.thumbnailSide);
+        if (bytes.isEmpty())
+            GTEST_SKIP() << "no encoder";
+        const DecodedPicture p = ReadPicture(WriteFile(c.name, bytes), c.minSize);
+        EXPECT_EQ(p.fullSize, QSize(128, 96));
+        if (c.minSize.isValid()) {
+            EXPECT_GE(p.image.width(), c.minSize.width());
+            EXPECT_GE(p.image.height(), c.minSize.height());
+        } else {
+            EXPECT_EQ(p.image.size(), QSize(128, 96));
+        }
+        const QImage& image = p.image;
+        if (c.thumbnailRead)
+            EXPECT_TRUE(Near(image.pixelColor(image.width() / 4, image.height() / 4), Qt::magenta));
+        else
+            ExpectQuarters(image);
+    }
 }
 
 TEST(PictureFormats, IsImageFileAcceptsEveryExtensionOfTheList)
