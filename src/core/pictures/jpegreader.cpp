@@ -48,6 +48,76 @@ extern "C" void OnJpegMessage(j_common_ptr cinfo, int level)
     }
 }
 
+// Reads the file in large blocks. libjpeg's own stdio source reads 4 KB at a time, and its fast
+// Huffman decoder only runs while a few KB of the file are buffered ahead (a whole MCU's worst
+// case), so with 4 KB blocks most of the data went through the slow decoder. The bytes handed to
+// libjpeg, and so the picture, are the same; an early end of file is handled as libjpeg's stdio
+// source does: a warning and a made-up end marker.
+struct FileSource {
+    static constexpr size_t kBlockBytes = size_t(256) * 1024;
+    jpeg_source_mgr pub;
+    std::FILE* file;
+    JOCTET* block;
+    bool startOfFile;
+};
+
+extern "C" void OnSourceInit(j_decompress_ptr cinfo)
+{
+    reinterpret_cast<FileSource*>(cinfo->src)->startOfFile = true;
+}
+
+extern "C" boolean OnSourceFill(j_decompress_ptr cinfo)
+{
+    auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+    size_t got = std::fread(src->block, 1, FileSource::kBlockBytes, src->file);
+    if (got == 0) {
+        if (src->startOfFile)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->block[0] = JOCTET(0xFF);
+        src->block[1] = JOCTET(JPEG_EOI);
+        got = 2;
+    }
+    src->pub.next_input_byte = src->block;
+    src->pub.bytes_in_buffer = got;
+    src->startOfFile = false;
+    return TRUE;
+}
+
+extern "C" void OnSourceSkip(j_decompress_ptr cinfo, long count)
+{
+    jpeg_source_mgr* src = cinfo->src;
+    if (count <= 0)
+        return;
+    while (size_t(count) > src->bytes_in_buffer) {
+        count -= long(src->bytes_in_buffer);
+        OnSourceFill(cinfo);
+    }
+    src->next_input_byte += size_t(count);
+    src->bytes_in_buffer -= size_t(count);
+}
+
+extern "C" void OnSourceTerm(j_decompress_ptr) { }
+
+// Within libjpeg's permanent pool, freed by jpeg_destroy_decompress.
+void UseFileSource(jpeg_decompress_struct& cinfo, std::FILE* file)
+{
+    auto* src = static_cast<FileSource*>((*cinfo.mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, sizeof(FileSource)));
+    src->block = static_cast<JOCTET*>((*cinfo.mem->alloc_large)(
+        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, FileSource::kBlockBytes));
+    src->file = file;
+    src->startOfFile = true;
+    src->pub.init_source = OnSourceInit;
+    src->pub.fill_input_buffer = OnSourceFill;
+    src->pub.skip_input_data = OnSourceSkip;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = OnSourceTerm;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = nullptr;
+    cinfo.src = &src->pub;
+}
+
 struct DecodeState {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -244,7 +314,7 @@ JpegDecodeResult DecodeJpeg(
     s->result = &result;
     if (setjmp(s->err.jump) == 0) {
         jpeg_create_decompress(&s->cinfo);
-        jpeg_stdio_src(&s->cinfo, file);
+        UseFileSource(s->cinfo, file);
         RunDecode(*s);
     } else {
         result.status = JpegDecodeResult::Status::Failed;

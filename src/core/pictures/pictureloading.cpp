@@ -1,5 +1,6 @@
 #include "core/pictures/pictureloading.h"
 
+#include "core/pictures/areascaling.h"
 #include "core/pictures/fitting.h"
 #include "core/pictures/rotation.h"
 
@@ -10,7 +11,9 @@ CatalogueEntry LoadCatalogueEntry(const QString& path)
     CatalogueEntry entry;
     entry.pixelSize = picture.fullSize;
     entry.warning = picture.warning;
-    ScalePicture(picture.image, entry.thumb, kThumbSize, kThumbSize, kFitStretch);
+    entry.thumb = ShrinkByArea(picture.image, kThumbSize, kThumbSize);
+    if (entry.thumb.isNull()) // smaller than the thumbnail on a side: enlarged
+        ScalePicture(picture.image, entry.thumb, kThumbSize, kThumbSize, kFitStretch);
     entry.thumbRotated = entry.thumb;
     RotateBitmap90(entry.thumbRotated);
     return entry;

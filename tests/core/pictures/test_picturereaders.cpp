@@ -162,6 +162,57 @@ TEST_F(PictureReadersTest, ReducedReadKeepsAtLeastTheWantedSize)
     EXPECT_EQ(ReadPicture(small, QSize(150, 150)).image.size(), QSize(100, 60));
 }
 
+// Jpeg with Count APP2 segments of the largest size (64 KB each) right after SOI: the reader
+// skips them, so that the picture data lies further into the file.
+QByteArray WithPaddingSegments(const QByteArray& jpeg, int count)
+{
+    QByteArray segments;
+    for (int i = 0; i < count; ++i)
+        segments += QByteArray("\xff\xe2\xff\xff", 4) + QByteArray(0xffff - 2, char(i + 1));
+    return jpeg.left(2) + segments + jpeg.mid(2);
+}
+
+// The JPEG reader reads the file in blocks of some hundred KB: segments skipped across a block's
+// end, picture data split between two blocks and a file that ends in its second block.
+TEST_F(PictureReadersTest, JpegLargerThanAReadBlockDecodesAsAWhole)
+{
+    const QByteArray jpeg = JpegBytes(PhotoLike(1000, 750, 4), 95);
+    // Big enough that its half behind three segments reaches past 256 KB.
+    ASSERT_GT(jpeg.size(), 140000) << jpeg.size();
+    const QString plainPath = WriteFile("ganz.jpg", jpeg);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool complete;
+    } cases[] = {
+        { "segmente.jpg", WithPaddingSegments(jpeg, 5), true }, // skips over 256 KB and 320 KB
+        { "geteilt.jpg", WithPaddingSegments(jpeg, 3), true }, // picture data over 256 KB
+        { "geteilt-ab.jpg", WithPaddingSegments(jpeg, 3).left(3 * 0x10001 + jpeg.size() / 2),
+            false },
+    };
+    for (const QSize minSize : { QSize(), QSize(150, 150) }) {
+        const DecodedPicture plain = ReadPicture(plainPath, minSize);
+        ASSERT_TRUE(plain.warning.isEmpty()) << plain.warning.toStdString();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", wanted " << minSize.width());
+            const DecodedPicture p = ReadPicture(WriteFile(c.name, c.bytes), minSize);
+            EXPECT_EQ(p.fullSize, QSize(1000, 750));
+            ASSERT_EQ(p.image.size(), plain.image.size());
+            if (c.complete) {
+                EXPECT_TRUE(p.warning.isEmpty()) << p.warning.toStdString();
+                EXPECT_TRUE(p.image == plain.image);
+            } else {
+                EXPECT_TRUE(p.warning.contains(QStringLiteral("beschädigt oder unvollständig")))
+                    << p.warning.toStdString();
+                // The top rows come from the data that is there.
+                const int rows = p.image.height() / 4;
+                EXPECT_TRUE(p.image.copy(0, 0, p.image.width(), rows)
+                    == plain.image.copy(0, 0, p.image.width(), rows));
+            }
+        }
+    }
+}
+
 TEST_F(PictureReadersTest, DamagedJpegLoadsWithAWarning)
 {
     const QByteArray jpeg = JpegBytes(PhotoLike(300, 200, 3));
