@@ -15,7 +15,11 @@
 #include "ui/windows/splashscreen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
+
+#include <memory>
 
 void OpenCommandLineFiles(MainWindow& form, const QStringList& files)
 {
@@ -36,13 +40,39 @@ void EndProgramWhenClosed(MainWindow& form)
     });
 }
 
+namespace
+{
+// Asks the print system before anything of Qt's does (see LeaveSilentPrintSystem). One that takes
+// the connection and does not answer holds the start for up to the time limit, before any window
+// could show: after half a second a note says what Kelvora waits for, so that the start is not
+// taken for a hang. Returns LeaveSilentPrintSystem's message.
+QString AskPrintSystemBeforeTheWindows()
+{
+    constexpr int kNoteAfterMs = 500;
+    QElapsedTimer waited;
+    waited.start();
+    std::unique_ptr<QLabel> note;
+    return LeaveSilentPrintSystem([&] {
+        if (!note && waited.elapsed() >= kNoteAfterMs) {
+            note = std::make_unique<QLabel>(
+                QStringLiteral("Kelvora startet: warte auf das Drucksystem ..."));
+            note->setObjectName(QStringLiteral("PrintSystemWaitNote"));
+            note->setWindowTitle(QStringLiteral("Kelvora"));
+            note->setMargin(24);
+            note->show();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+}
+} // namespace
+
 int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle,
     const QString& templateFile, const QString& colourFile)
 {
     InstallQtGermanTranslation();
     // Before anything of Qt's asks the print system for its queues: one that takes the
     // connection and never answers would hold the window for ever, before it shows.
-    const QString silentPrintSystem = LeaveSilentPrintSystem();
+    const QString silentPrintSystem = AskPrintSystemBeforeTheWindows();
     MainWindow form1(&CurrentPrinter());
     // Right after the main window: its creation resets the colour correction, which the stored
     // settings then overwrite. It belongs to the main window, so it never keeps the program

@@ -9,12 +9,15 @@
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/mainwindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -75,6 +78,13 @@ TEST(SilentPrintSystem, WindowComesUpWithinTheLimitAndPrintsIntoPdfFiles)
     QElapsedTimer clock;
     clock.start();
     qint64 shownAfter = -1;
+    // During the wait, before any window: a note says what the start waits for.
+    QString noteSeen;
+    QTimer::singleShot(kLimitMs * 2 / 3, [&noteSeen] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* note = qobject_cast<QLabel*>(w); note && note->isVisible())
+                noteSeen = note->text();
+    });
     QStringList queues;
     bool systemPrinter = true;
     QString saved;
@@ -100,6 +110,8 @@ TEST(SilentPrintSystem, WindowComesUpWithinTheLimitAndPrintsIntoPdfFiles)
 
     EXPECT_GE(shownAfter, 0);
     EXPECT_LT(shownAfter, kLimitMs + 10000) << "start-up waited for the print system";
+    EXPECT_TRUE(noteSeen.contains(QStringLiteral("warte auf das Drucksystem")))
+        << noteSeen.toStdString();
     EXPECT_FALSE(systemPrinter);
     EXPECT_TRUE(PrintSystemSilenced());
     EXPECT_EQ(queues, QStringList { QStringLiteral("PDF-Datei") });
