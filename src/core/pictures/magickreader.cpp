@@ -203,6 +203,9 @@ std::FILE* OwnStream(int fd)
         return nullptr;
     }
     ::__fsetlocking(file, FSETLOCKING_BYCALLER);
+    // A buffer of 1 MiB instead of the system's 4 KiB: a 24 MP picture is read in about 70 calls
+    // to the system rather than 18000.
+    std::setvbuf(file, nullptr, _IOFBF, std::size_t(1) << 20);
     return file;
 }
 
