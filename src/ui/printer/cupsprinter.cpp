@@ -51,6 +51,28 @@ QString PrintSystemSilentText()
         .arg(PrintSystemTimeLimitMs() / 1000.0, 0, 'g', 3);
 }
 
+namespace
+{
+// Waits at most the time limit for Finished; WhileWaiting, if given, is called about every 50 ms
+// meanwhile (a window repaints). Returns whether it was ready in time.
+template <class T>
+bool ReadyWithinTimeLimit(const std::future<T>& finished, const std::function<void()>& whileWaiting)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::duration limit = std::chrono::milliseconds(PrintSystemTimeLimitMs());
+    const Clock::time_point end = Clock::now() + limit;
+    const Clock::duration step = whileWaiting ? std::chrono::milliseconds(50) : limit;
+    for (;;) {
+        if (finished.wait_for(std::min(step, end - Clock::now())) == std::future_status::ready)
+            return true;
+        if (Clock::now() >= end)
+            return false;
+        if (whileWaiting)
+            whileWaiting();
+    }
+}
+} // namespace
+
 bool RunWithinTimeLimit(std::function<void()> call)
 {
     auto done = std::make_shared<std::promise<void>>();
@@ -63,8 +85,7 @@ bool RunWithinTimeLimit(std::function<void()> call)
         }
         done->set_value();
     }).detach();
-    return finished.wait_for(std::chrono::milliseconds(PrintSystemTimeLimitMs()))
-        == std::future_status::ready;
+    return ReadyWithinTimeLimit(finished, {});
 }
 
 namespace
@@ -356,16 +377,8 @@ PrintSystemState CheckPrintSystem(const std::function<void()>& whileWaiting)
     std::thread([answer, scheduler, limitMs] {
         answer->set_value(AskScheduler(scheduler, limitMs));
     }).detach();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    bool answered = false;
-    while (!answered && std::chrono::steady_clock::now() < end) {
-        const auto step = std::min<std::chrono::steady_clock::duration>(
-            std::chrono::milliseconds(50), end - std::chrono::steady_clock::now());
-        answered = asked.wait_for(step) == std::future_status::ready;
-        if (!answered && whileWaiting)
-            whileWaiting();
-    }
-    const PrintSystemState state = answered ? asked.get() : PrintSystemState::Silent;
+    const PrintSystemState state
+        = ReadyWithinTimeLimit(asked, whileWaiting) ? asked.get() : PrintSystemState::Silent;
     if (state == PrintSystemState::Silent)
         LeavePrintSystem();
     return state;
