@@ -1,12 +1,16 @@
 #pragma once
-// Invariants of our own picture readers (RLA, Autodesk CEL) and of the routing of a file to its
-// reader, shared by the fuzz targets and the seed replay test. Each check returns an empty string
-// when the rule holds, otherwise what broke.
+// Invariants of our own picture readers (RLA, Autodesk CEL, Targa, PCX, SGI) and of the routing
+// of a file to its reader, shared by the fuzz targets and the seed replay test. Each check returns
+// an empty string when the rule holds, otherwise what broke.
 #include "core/pictures/celreader.h"
 #include "core/pictures/formatrouting.h"
+#include "core/pictures/pcxreader.h"
 #include "core/pictures/picturereaders.h"
 #include "core/pictures/rlareader.h"
+#include "core/pictures/sgireader.h"
+#include "core/pictures/tgareader.h"
 
+#include <optional>
 #include <string>
 
 namespace fuzzcheck
@@ -42,6 +46,27 @@ inline std::string CheckRlaBytes(const QByteArray& bytes)
 inline std::string CheckCelBytes(const QByteArray& bytes)
 {
     return CheckOutcome(ReadCel(bytes));
+}
+
+// A file our reader leaves to MagickCore breaks no rule of ours.
+inline std::string CheckOptionalOutcome(const std::optional<ReaderOutcome>& r)
+{
+    return r ? CheckOutcome(*r) : std::string();
+}
+
+inline std::string CheckTgaBytes(const QByteArray& bytes)
+{
+    return CheckOptionalOutcome(ReadTga(bytes));
+}
+
+inline std::string CheckPcxBytes(const QByteArray& bytes)
+{
+    return CheckOptionalOutcome(ReadPcx(bytes));
+}
+
+inline std::string CheckSgiBytes(const QByteArray& bytes)
+{
+    return CheckOptionalOutcome(ReadSgi(bytes));
 }
 
 // The reader is chosen from the first kSignatureBytes only (nothing more is read for it), and a

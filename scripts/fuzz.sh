@@ -6,7 +6,7 @@
 # left in build/fuzz/findings/<target>/; copy it to fuzz/regressions/<target>/ once it is fixed,
 # so that the seed replay test keeps checking it.
 #   FUZZ_SECONDS=60 scripts/fuzz.sh [TARGET...]
-#   (targets: calibration tokenizer unitentries rla cel routing)
+#   (targets: calibration tokenizer unitentries rla cel tga pcx sgi routing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
@@ -22,12 +22,15 @@ declare -A sources=(
   [unitentries]="src/core/controls/unitentries.cpp src/core/text/numbertext.cpp"
   [rla]="src/core/pictures/rlareader.cpp"
   [cel]="src/core/pictures/celreader.cpp"
+  [tga]="src/core/pictures/tgareader.cpp"
+  [pcx]="src/core/pictures/pcxreader.cpp"
+  [sgi]="src/core/pictures/sgireader.cpp"
   [routing]="src/core/pictures/formatrouting.cpp"
 )
 declare -A dicts=([calibration]=fuzz/calibration.dict [unitentries]=fuzz/unitentries.dict)
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer unitentries rla cel routing)
+[ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer unitentries rla cel tga pcx sgi routing)
 
 read -r -a qt_flags <<<"$(pkg-config --cflags --libs Qt6Gui)" # the picture readers make QImages
 for t in "${targets[@]}"; do

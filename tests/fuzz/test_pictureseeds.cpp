@@ -1,5 +1,5 @@
-// Replays the seeds and stored reproducers of the picture fuzz targets (our RLA and CEL readers,
-// the routing of a file to its reader) through the targets' invariant checks.
+// Replays the seeds and stored reproducers of the picture fuzz targets (our RLA, CEL, Targa, PCX
+// and SGI readers, the routing of a file to its reader) through the targets' invariant checks.
 #include "pictureinvariants.h"
 
 #include <QDir>
@@ -15,6 +15,9 @@ TEST(PictureFuzzSeeds, EverySeedKeepsTheReadersRules)
     } targets[] = {
         { "rla", &fuzzcheck::CheckRlaBytes },
         { "cel", &fuzzcheck::CheckCelBytes },
+        { "tga", &fuzzcheck::CheckTgaBytes },
+        { "pcx", &fuzzcheck::CheckPcxBytes },
+        { "sgi", &fuzzcheck::CheckSgiBytes },
         { "routing", &fuzzcheck::CheckRoutingBytes },
     };
     for (const auto& t : targets)

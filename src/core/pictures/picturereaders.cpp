@@ -1,15 +1,19 @@
 #include "core/pictures/picturereaders.h"
 
 #include "core/base/filenames.h"
+#include "core/pictures/areascaling.h"
 #include "core/pictures/celreader.h"
 #include "core/pictures/epsreader.h"
 #include "core/pictures/formatrouting.h"
 #include "core/pictures/heifreader.h"
 #include "core/pictures/jpegreader.h"
 #include "core/pictures/magickreader.h"
+#include "core/pictures/pcxreader.h"
 #include "core/pictures/pngreader.h"
 #include "core/pictures/rawreader.h"
 #include "core/pictures/rlareader.h"
+#include "core/pictures/sgireader.h"
+#include "core/pictures/tgareader.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +26,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -397,9 +402,14 @@ DecodedPicture FromOutcome(ReaderOutcome r, const QString& path, QSize minSize)
     DecodedPicture result;
     result.fullSize = r.fullSize;
     QImage image = std::move(r.image);
-    if (minSize.isValid() && image.width() > minSize.width() && image.height() > minSize.height())
-        image = image.scaled(image.size().scaled(minSize, Qt::KeepAspectRatioByExpanding),
-            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (minSize.isValid() && image.width() > minSize.width() && image.height() > minSize.height()) {
+        const QSize thumb = image.size().scaled(minSize, Qt::KeepAspectRatioByExpanding);
+        // Opaque pictures in one pass, the way the catalogue's thumbnails are made elsewhere.
+        QImage shrunk = ShrinkByArea(image, thumb.width(), thumb.height());
+        image = !shrunk.isNull()
+            ? std::move(shrunk)
+            : image.scaled(thumb, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     result.image = ToBgr888OnWhite(image);
     if (result.image.isNull())
         ThrowOutOfMemory(path, result.fullSize);
@@ -428,6 +438,22 @@ ReaderOutcome ReadFromMemory(Coder coder, const QByteArray& data, QSize minSize)
         break;
     }
     return FailedOutcome(QStringLiteral("kein Leser"));
+}
+
+// Our own readers of the simple formats MagickCore also reads, tried first: they read a photo
+// several times faster and hold no copy of it in MagickCore's 16 bits per channel. Nothing when
+// the format has none, or the file is a kind of it that they leave to MagickCore.
+std::optional<ReaderOutcome> ReadOwnFirst(
+    const QByteArray& format, int fd, qint64 size, const QString& path)
+{
+    using Read = std::optional<ReaderOutcome> (*)(const QByteArray&);
+    const Read read = format == "TGA" ? &ReadTga
+        : format == "PCX"             ? &ReadPcx
+        : format == "SGI"             ? &ReadSgi
+                                      : nullptr;
+    if (!read)
+        return std::nullopt;
+    return read(ReadWholeFile(fd, size, path));
 }
 
 std::FILE* OpenStream(int fd, const QString& path)
@@ -550,9 +576,12 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
         ThrowFault(path, PictureFault::UnknownFormat);
     if (reader->coder == Coder::LibJpeg)
         return ReadWithLibJpeg(fd.release(), path, minSize);
-    if (reader->coder == Coder::Magick)
+    if (reader->coder == Coder::Magick) {
+        if (std::optional<ReaderOutcome> own = ReadOwnFirst(reader->qtFormat, fd.get(), size, path))
+            return FromOutcome(std::move(*own), path, minSize);
         return FromOutcome(
             ReadWithMagick(fd.get(), reader->qtFormat.constData(), minSize), path, minSize);
+    }
     if (reader->coder != Coder::Qt)
         return FromOutcome(
             ReadFromMemory(reader->coder, ReadWholeFile(fd.get(), size, path), minSize), path,
