@@ -6,6 +6,7 @@
 #include "core/pictures/epsreader.h"
 #include "core/pictures/formatrouting.h"
 #include "core/pictures/heifreader.h"
+#include "core/pictures/hugepages.h"
 #include "core/pictures/jpegreader.h"
 #include "core/pictures/magickreader.h"
 #include "core/pictures/pcxreader.h"
@@ -368,6 +369,7 @@ QByteArray ReadWholeFile(int fd, qint64 size, const QString& path)
         ThrowFault(path, PictureFault::TooLarge, QStringLiteral("größer als 1 GiB"));
     QByteArray data;
     data.resize(size);
+    AdviseHugePages(data.data(), size);
     qint64 done = 0;
     while (done < size) {
         const ssize_t got = ::pread(fd, data.data() + done, size_t(size - done), done);
