@@ -1,5 +1,6 @@
 #include "core/pictures/tgareader.h"
 
+#include "core/pictures/hugepages.h"
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <QStringList>
@@ -377,6 +378,7 @@ std::optional<ReaderOutcome> ReadTga(const QByteArray& data)
         r.fullSize = QSize(h.width, h.height);
         return r;
     }
+    AdviseHugePages(image.bits(), image.sizeInBytes());
     const int rows = ReadRows(h, bytes, size, pixelStart, converter, image);
     if (rows == 0)
         return FailedOutcome(QStringLiteral("TGA: keine Zeile lesbar"));
