@@ -112,7 +112,7 @@ struct Palette {
     std::array<bool, 256> valid {};
 };
 
-Palette MapPalette(const TgaHeader& h, const uchar* map, bool alphaBit)
+Palette MapPalette(const TgaHeader& h, const uchar* map)
 {
     Palette p;
     p.argb.fill(0xff000000u);
@@ -121,7 +121,7 @@ Palette MapPalette(const TgaHeader& h, const uchar* map, bool alphaBit)
         const uchar* e = map + qint64(i) * bytes;
         const int index = h.mapFirst + i;
         if (bytes == 2)
-            p.argb[size_t(index)] = Argb555(e[0], e[1], alphaBit);
+            p.argb[size_t(index)] = Argb555(e[0], e[1], false); // entries carry no alpha bit
         else
             p.argb[size_t(index)] = quint32(bytes == 4 ? e[3] : 0xff) << 24 | quint32(e[2]) << 16
                 | quint32(e[1]) << 8 | e[0];
@@ -279,7 +279,7 @@ RowConverter ConverterFor(const TgaHeader& h, const uchar* map)
     case 1:
         c.kind = RowKind::Indexed;
         c.alpha = h.mapEntryBits == 32;
-        c.palette = MapPalette(h, map, false);
+        c.palette = MapPalette(h, map);
         break;
     case 3:
         c.kind = RowKind::Indexed;
