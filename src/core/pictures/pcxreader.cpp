@@ -59,45 +59,66 @@ public:
     {
     }
 
-    // Fills Out with the next Count bytes (or only skips them when Out is null). False when the
-    // file ends first.
-    bool Next(uchar* out, qint64 count)
+    // Fills Out with the next Count bytes (Keep false: only goes past them); Out holds Count + 8
+    // bytes. False when the file ends first.
+    template <bool Keep> bool Next(uchar* out, qint64 count)
     {
-        qint64 done = 0;
-        while (done < count) {
-            if (runLeft_ > 0) {
-                const qint64 n = std::min<qint64>(runLeft_, count - done);
-                if (out)
-                    std::memset(out + done, runValue_, size_t(n));
-                runLeft_ -= int(n);
-                done += n;
-                continue;
+        qint64 done = std::min<qint64>(runLeft_, count); // what is left of the last run
+        if constexpr (Keep)
+            std::memset(out, runValue_, size_t(done));
+        runLeft_ -= int(done);
+        if (!runLength_) {
+            const qint64 n = std::min(count - done, end_ - pos_);
+            if constexpr (Keep)
+                std::memcpy(out + done, data_ + pos_, size_t(n));
+            pos_ += n;
+            return done + n == count;
+        }
+        const uchar* in = data_;
+        qint64 pos = pos_;
+        const qint64 end = end_;
+        if constexpr (Keep) {
+            // While two bytes are left, without a branch on the kind of byte, which a photo's
+            // bytes would mostly mispredict: one store of eight covers a single byte and a short
+            // run (Out has eight bytes to spare).
+            while (done < count && pos + 1 < end) {
+                const uchar b = in[pos], next = in[pos + 1];
+                const bool run = b >= 0xc0;
+                const uchar value = run ? next : b;
+                const int n = run ? b & 0x3f : 1;
+                pos += run ? 2 : 1;
+                const quint64 eight = value * 0x0101010101010101ull;
+                std::memcpy(out + done, &eight, sizeof eight);
+                const qint64 k = std::min<qint64>(n, count - done);
+                if (k > 8)
+                    std::memset(out + done, value, size_t(k));
+                done += k;
+                runLeft_ = n - int(k);
+                runValue_ = value;
             }
-            if (!runLength_) {
-                const qint64 n = std::min(count - done, end_ - pos_);
-                if (n <= 0)
-                    return false;
-                if (out)
-                    std::memcpy(out + done, data_ + pos_, size_t(n));
-                pos_ += n;
-                done += n;
-                continue;
-            }
-            if (pos_ >= end_)
-                return false;
-            const uchar b = data_[pos_++];
-            if ((b & 0xc0) != 0xc0) {
-                if (out)
+        }
+        while (done < count && pos < end) {
+            const uchar b = in[pos++];
+            if (b < 0xc0) {
+                if constexpr (Keep)
                     out[done] = b;
                 ++done;
                 continue;
             }
-            if (pos_ >= end_)
-                return false;
-            runValue_ = data_[pos_++];
-            runLeft_ = b & 0x3f; // a run of 0 repeats nothing
+            if (pos >= end)
+                break;
+            const uchar value = in[pos++];
+            const int n = b & 0x3f; // a run of 0 repeats nothing
+            const qint64 k = std::min<qint64>(n, count - done);
+            if constexpr (Keep)
+                for (qint64 i = 0; i < k; ++i)
+                    out[done + i] = value;
+            done += k;
+            runLeft_ = n - int(k);
+            runValue_ = value;
         }
-        return true;
+        pos_ = pos;
+        return done == count;
     }
 
     // Where the stream's bytes end in the file (a run longer than the picture is cut there).
@@ -185,6 +206,14 @@ inline void PutColour(uchar* out, const uchar* palette, int index)
     out[2] = c[2];
 }
 
+// Replaces the colour indices at the start of Line by the colours they stand for; from the
+// end, so that no index is overwritten before it is read.
+void ColourRowInPlace(uchar* line, int width, const uchar* palette)
+{
+    for (int x = width - 1; x >= 0; --x)
+        PutColour(line + 3 * x, palette, line[x]);
+}
+
 // Turns one decoded row into pixels of the picture's row Out.
 void ConvertRow(Kind kind, const PcxHeader& h, const uchar* row, const Palette& palette, uchar* out)
 {
@@ -208,9 +237,7 @@ void ConvertRow(Kind kind, const PcxHeader& h, const uchar* row, const Palette& 
         for (int x = 0; x < w; ++x)
             PutColour(out + 3 * x, palette.data(), (x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4);
         break;
-    case Kind::Indexed256:
-        for (int x = 0; x < w; ++x)
-            PutColour(out + 3 * x, palette.data(), row[x]);
+    case Kind::Indexed256: // coloured once the palette after the pixels is found
         break;
     case Kind::Rgb: {
         const uchar *r = row, *g = row + bpl, *b = row + 2 * bpl;
@@ -266,33 +293,20 @@ std::optional<ReaderOutcome> ReadPcx(const QByteArray& data)
     if (!kind || h.encoding > 1 || qint64(h.bytesPerLine) * 8 < qint64(h.width) * h.bits)
         return std::nullopt;
 
-    // A first pass over the pixel bytes, without keeping them, finds the rows the file holds
-    // and where they end, before any memory is taken for the picture.
     const qint64 rowBytes = qint64(h.planes) * h.bytesPerLine;
     const bool runLength = h.encoding == 1;
-    int rows = 0;
-    qint64 pixelsEnd = 0;
-    {
+    // Two bytes give at most 63: a file shorter than that cannot hold the whole picture. It is
+    // gone through once first, so that memory is taken only when it holds a row at all.
+    const qint64 wholeBytes = rowBytes * h.height;
+    const qint64 leastBytes = runLength ? 2 * ((wholeBytes + 62) / 63) : wholeBytes;
+    const QString noRow = QStringLiteral("PCX: die Bilddaten reichen über das Dateiende hinaus");
+    if (size - kHeaderBytes < leastBytes) {
         PixelStream skim(d, kHeaderBytes, size, runLength);
-        while (rows < h.height && skim.Next(nullptr, rowBytes))
-            ++rows;
-        pixelsEnd = skim.Position();
-    }
-    if (rows == 0)
-        return FailedOutcome(QStringLiteral("PCX: die Bilddaten reichen über das Dateiende "
-                                            "hinaus"));
-
-    Palette palette;
-    QString reason;
-    if (*kind == Kind::Planar16 || *kind == Kind::Nibble16) {
-        palette = PaletteOf(d + 16, 16);
-    } else if (*kind == Kind::Indexed256) {
-        Colours c = ColoursAfterPixels(d, size, pixelsEnd);
-        palette = std::move(c.palette);
-        reason = c.problem;
+        if (!skim.Next<false>(nullptr, rowBytes))
+            return FailedOutcome(noRow);
     }
 
-    const bool alpha = *kind == Kind::Rgba;
+    const bool alpha = *kind == Kind::Rgba, indexed = *kind == Kind::Indexed256;
     QImage image(h.width, h.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_BGR888);
     if (image.isNull()) {
         ReaderOutcome r;
@@ -300,11 +314,27 @@ std::optional<ReaderOutcome> ReadPcx(const QByteArray& data)
         r.fullSize = QSize(h.width, h.height);
         return r;
     }
-    std::vector<uchar> row(static_cast<size_t>(rowBytes));
+    Palette palette;
+    if (*kind == Kind::Planar16 || *kind == Kind::Nibble16)
+        palette = PaletteOf(d + 16, 16);
+    std::vector<uchar> row(static_cast<size_t>(rowBytes + 8));
     PixelStream stream(d, kHeaderBytes, size, runLength);
-    for (int y = 0; y < rows; ++y) {
-        stream.Next(row.data(), rowBytes);
-        ConvertRow(*kind, h, row.data(), palette, image.scanLine(y));
+    int rows = 0;
+    for (; rows < h.height && stream.Next<true>(row.data(), rowBytes); ++rows) {
+        uchar* line = image.scanLine(rows);
+        if (indexed) // the colours stand after the pixels
+            std::memcpy(line, row.data(), size_t(h.width));
+        else
+            ConvertRow(*kind, h, row.data(), palette, line);
+    }
+    if (rows == 0)
+        return FailedOutcome(noRow);
+    QString reason;
+    if (indexed) {
+        const Colours c = ColoursAfterPixels(d, size, stream.Position());
+        for (int y = 0; y < rows; ++y)
+            ColourRowInPlace(image.scanLine(y), h.width, c.palette.data());
+        reason = c.problem;
     }
     if (rows < h.height) {
         const qsizetype bpl = image.bytesPerLine();
