@@ -207,6 +207,8 @@ TEST_F(PcxReaderTest, KindsReadGiveMagickCoresPixels)
         { "RGBA", PcxFile(spec(8, 4, 17, 5)) },
         { "256 colours", WithPalette256(spec(8, 1, 23, 8)) },
         { "256 colours, runs across row ends", WithPalette256(indexedAcross) },
+        { "256 colours, more bytes after the palette",
+            WithPalette256(spec(8, 1, 6, 3)) + QByteArray(100, '\x0c') },
         { "256 colours, zero and overlong runs", oddRuns },
         { "16 colours in 4 planes", PcxFile(spec(1, 4, 21, 6)) },
         { "16 colours, 4 bits", PcxFile(spec(4, 1, 15, 6)) },
