@@ -271,6 +271,61 @@ ReaderOutcome OkOutcome(const QImage& image, const QString& reason)
     return r;
 }
 
+// The rows the file holds, checked against its size before memory is taken; missing rows
+// stay black.
+ReaderOutcome DecodePixels(const uchar* d, qint64 size, const PcxHeader& h, Kind kind)
+{
+    const qint64 rowBytes = qint64(h.planes) * h.bytesPerLine;
+    const bool runLength = h.encoding == 1;
+    // Two bytes give at most 63: a file shorter than that cannot hold the whole picture. It is
+    // gone through once first, so that memory is taken only when it holds a row at all.
+    const qint64 wholeBytes = rowBytes * h.height;
+    const qint64 leastBytes = runLength ? 2 * ((wholeBytes + 62) / 63) : wholeBytes;
+    const QString noRow = QStringLiteral("PCX: die Bilddaten reichen über das Dateiende hinaus");
+    if (size - kHeaderBytes < leastBytes) {
+        PixelStream skim(d, kHeaderBytes, size, runLength);
+        if (!skim.Next<false>(nullptr, rowBytes))
+            return FailedOutcome(noRow);
+    }
+
+    const bool alpha = kind == Kind::Rgba, indexed = kind == Kind::Indexed256;
+    QImage image(h.width, h.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_BGR888);
+    if (image.isNull()) {
+        ReaderOutcome r;
+        r.status = ReaderOutcome::Status::OutOfMemory;
+        r.fullSize = QSize(h.width, h.height);
+        return r;
+    }
+    Palette palette;
+    if (kind == Kind::Planar16 || kind == Kind::Nibble16)
+        palette = PaletteOf(d + 16, 16);
+    std::vector<uchar> row(static_cast<size_t>(rowBytes + 8));
+    PixelStream stream(d, kHeaderBytes, size, runLength);
+    int rows = 0;
+    for (; rows < h.height && stream.Next<true>(row.data(), rowBytes); ++rows) {
+        uchar* line = image.scanLine(rows);
+        if (indexed) // the colours stand after the pixels
+            std::memcpy(line, row.data(), size_t(h.width));
+        else
+            ConvertRow(kind, h, row.data(), palette, line);
+    }
+    if (rows == 0)
+        return FailedOutcome(noRow);
+    QString reason;
+    if (indexed) {
+        const Colours c = ColoursAfterPixels(d, size, stream.Position());
+        for (int y = 0; y < rows; ++y)
+            ColourRowInPlace(image.scanLine(y), h.width, c.palette.data());
+        reason = c.problem;
+    }
+    if (rows < h.height) {
+        const qsizetype bpl = image.bytesPerLine();
+        std::memset(image.scanLine(rows), 0, size_t(bpl * (h.height - rows)));
+        reason = QStringLiteral("PCX: %1 von %2 Zeilen fehlen").arg(h.height - rows).arg(h.height);
+    }
+    return OkOutcome(image, reason);
+}
+
 } // namespace
 
 std::optional<ReaderOutcome> ReadPcx(const QByteArray& data)
@@ -293,53 +348,5 @@ std::optional<ReaderOutcome> ReadPcx(const QByteArray& data)
     if (!kind || h.encoding > 1 || qint64(h.bytesPerLine) * 8 < qint64(h.width) * h.bits)
         return std::nullopt;
 
-    const qint64 rowBytes = qint64(h.planes) * h.bytesPerLine;
-    const bool runLength = h.encoding == 1;
-    // Two bytes give at most 63: a file shorter than that cannot hold the whole picture. It is
-    // gone through once first, so that memory is taken only when it holds a row at all.
-    const qint64 wholeBytes = rowBytes * h.height;
-    const qint64 leastBytes = runLength ? 2 * ((wholeBytes + 62) / 63) : wholeBytes;
-    const QString noRow = QStringLiteral("PCX: die Bilddaten reichen über das Dateiende hinaus");
-    if (size - kHeaderBytes < leastBytes) {
-        PixelStream skim(d, kHeaderBytes, size, runLength);
-        if (!skim.Next<false>(nullptr, rowBytes))
-            return FailedOutcome(noRow);
-    }
-
-    const bool alpha = *kind == Kind::Rgba, indexed = *kind == Kind::Indexed256;
-    QImage image(h.width, h.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_BGR888);
-    if (image.isNull()) {
-        ReaderOutcome r;
-        r.status = ReaderOutcome::Status::OutOfMemory;
-        r.fullSize = QSize(h.width, h.height);
-        return r;
-    }
-    Palette palette;
-    if (*kind == Kind::Planar16 || *kind == Kind::Nibble16)
-        palette = PaletteOf(d + 16, 16);
-    std::vector<uchar> row(static_cast<size_t>(rowBytes + 8));
-    PixelStream stream(d, kHeaderBytes, size, runLength);
-    int rows = 0;
-    for (; rows < h.height && stream.Next<true>(row.data(), rowBytes); ++rows) {
-        uchar* line = image.scanLine(rows);
-        if (indexed) // the colours stand after the pixels
-            std::memcpy(line, row.data(), size_t(h.width));
-        else
-            ConvertRow(*kind, h, row.data(), palette, line);
-    }
-    if (rows == 0)
-        return FailedOutcome(noRow);
-    QString reason;
-    if (indexed) {
-        const Colours c = ColoursAfterPixels(d, size, stream.Position());
-        for (int y = 0; y < rows; ++y)
-            ColourRowInPlace(image.scanLine(y), h.width, c.palette.data());
-        reason = c.problem;
-    }
-    if (rows < h.height) {
-        const qsizetype bpl = image.bytesPerLine();
-        std::memset(image.scanLine(rows), 0, size_t(bpl * (h.height - rows)));
-        reason = QStringLiteral("PCX: %1 von %2 Zeilen fehlen").arg(h.height - rows).arg(h.height);
-    }
-    return OkOutcome(image, reason);
+    return DecodePixels(d, size, h, *kind);
 }
