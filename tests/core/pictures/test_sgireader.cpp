@@ -327,6 +327,12 @@ TEST_F(SgiReaderTest, DamagedRowsAreCountedAndTheRestShows)
     const SgiSpec s { "", 20, 12, 3 };
     EXPECT_EQ(cut.pixel(5, 11), qRgb(ValueAt(s, 0, 11, 5), ValueAt(s, 1, 11, 5), 0));
     EXPECT_EQ(cut.pixel(5, 0), qRgb(ValueAt(s, 0, 0, 5), 0, 0));
+    // A cut-off alpha plane leaves the colours visible instead of making them transparent.
+    const SgiSpec rgba { "", 20, 12, 4 };
+    const std::optional<ReaderOutcome> noAlpha = ReadSgi(SgiFile(rgba).left(512 + 20 * 12 * 3));
+    ASSERT_TRUE(noAlpha && noAlpha->status == ReaderOutcome::Status::Ok);
+    EXPECT_EQ(noAlpha->image.pixel(7, 3),
+        qRgba(ValueAt(rgba, 0, 3, 7), ValueAt(rgba, 1, 3, 7), ValueAt(rgba, 2, 3, 7), 255));
 }
 
 TEST_F(SgiReaderTest, FilesWithNothingReadableAreRefusedWithTheReason)
