@@ -231,6 +231,9 @@ TEST_F(SgiReaderTest, ReadsEveryKindAsMagickCoreDoes)
         { "RGBA 16 bit run-length", 131, 3, 4, 2, true },
         { "grey 16 bit verbatim", 259, 3, 1, 2, false, 2 },
         { "grey 16 bit run-length", 259, 3, 1, 2, true, 2 },
+        // Photo-sized pictures take their memory in large pages.
+        { "large RGB run-length", 2048, 1536, 3, 1, true },
+        { "large RGBA verbatim", 1500, 1500, 4 },
     };
     for (const SgiSpec& s : kinds) {
         SCOPED_TRACE(s.name);
