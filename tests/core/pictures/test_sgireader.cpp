@@ -47,8 +47,8 @@ void PutBe(QByteArray& b, qsizetype at, quint32 value, int bytes)
 
 void AppendBe(QByteArray& b, quint32 value, int bytes)
 {
-    b.append(QByteArray(bytes, '\0'));
-    PutBe(b, b.size() - bytes, value, bytes);
+    for (int i = bytes - 1; i >= 0; --i)
+        b.append(char((value >> (8 * i)) & 0xff));
 }
 
 // Runs of one channel row: three or more equal values make a repeat run, the rest literal runs;
@@ -231,9 +231,6 @@ TEST_F(SgiReaderTest, ReadsEveryKindAsMagickCoreDoes)
         { "RGBA 16 bit run-length", 131, 3, 4, 2, true },
         { "grey 16 bit verbatim", 259, 3, 1, 2, false, 2 },
         { "grey 16 bit run-length", 259, 3, 1, 2, true, 2 },
-        // Photo-sized pictures take their memory in large pages.
-        { "large RGB run-length", 2048, 1536, 3, 1, true },
-        { "large RGBA verbatim", 1500, 1500, 4 },
     };
     for (const SgiSpec& s : kinds) {
         SCOPED_TRACE(s.name);
@@ -264,6 +261,23 @@ TEST_F(SgiReaderTest, ReadsEveryKindAsMagickCoreDoes)
     }
 }
 
+TEST_F(SgiReaderTest, PhotoSizedPicturesReadWhole)
+{
+    // Their memory is taken in large pages, outside the heap.
+    const std::vector<SgiSpec> kinds = {
+        { "RGB run-length", 2048, 1536, 3, 1, true },
+        { "RGBA verbatim", 1500, 1500, 4 },
+    };
+    for (const SgiSpec& s : kinds) {
+        SCOPED_TRACE(s.name);
+        std::optional<ReaderOutcome> r = ReadSgi(SgiFile(s));
+        ASSERT_TRUE(r && r->status == ReaderOutcome::Status::Ok);
+        const QImage shared = r->image;
+        r.reset();
+        EXPECT_EQ(FirstDifference(shared, ExpectedImage(s)), "");
+    }
+}
+
 TEST_F(SgiReaderTest, SixteenBitWhiteStaysWhite)
 {
     // MagickCore turns grey 65535 black (beyond its table of greys); we read it as white.
@@ -287,8 +301,8 @@ TEST_F(SgiReaderTest, DamagedRowsAreCountedAndTheRestShows)
     PutBe(longerThanFile, lengths + 4 * (12 + 11), 0xffffffff, 4);
     QByteArray intoHeader = good;
     PutBe(intoHeader, 512 + 4 * (12 + 11), 4, 4);
-    QByteArray overfill = good; // a repeat run of 21 in a row of 20
-    PointRowAt(overfill, rle, 1, 0, QByteArray("\x15\x07\x00", 3));
+    QByteArray overfill = good; // a repeat run of 21 in a row of 20, in the last plane
+    PointRowAt(overfill, rle, 2, 0, QByteArray("\x15\x07\x00", 3));
     QByteArray underfill = good; // ends after 5 values
     PointRowAt(underfill, rle, 1, 0, QByteArray("\x05\x07\x00", 3));
     QByteArray literalPastRecord = good; // 20 literal values claimed, 3 in the record
