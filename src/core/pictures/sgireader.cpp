@@ -10,7 +10,7 @@
 namespace
 {
 
-// g++ says so with a macro, clang through __has_feature.
+// Whether this is an address-sanitizer build: g++ defines a macro, clang answers __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
