@@ -336,8 +336,8 @@ std::optional<ReaderOutcome> ReadSgi(const QByteArray& data)
     const qint64 pixels = qint64(h.width) * h.height;
     if (pixels > kMaxPicturePixels)
         return TooLargeOutcome(QSize(h.width, h.height));
-    // Even run-length data of plain areas needs more than a byte for 255 pixels: a file shorter
-    // than that cannot hold the picture its header claims (MagickCore draws the same line).
+    // A file with less than a byte for every 255 pixels cannot hold the picture its header
+    // claims, even with long runs. MagickCore draws the same line, so no file it read is refused.
     const qint64 size = data.size();
     if (pixels / 255 > size)
         return FailedOutcome(QStringLiteral("SGI: die Bilddaten reichen über das Dateiende "
