@@ -1,7 +1,349 @@
 #include "core/pictures/sgireader.h"
 
+#include "core/pictures/picturereaders.h" // kMaxPicturePixels
+
+#include <cstdint>
+#include <cstring>
+#include <sys/mman.h>
+#include <vector>
+
+namespace
+{
+
+// Whether this is an address-sanitizer build: g++ defines a macro, clang answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+constexpr int kSgiHeaderBytes = 512;
+constexpr int kSgiMagic = 474;
+
+quint16 Be16(const uchar* p)
+{
+    return quint16(p[0] << 8 | p[1]);
+}
+
+quint32 Be32(const uchar* p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
+
+// A 16-bit channel value in 8 bits, rounded to nearest (v * 255 / 65535), as MagickCore does.
+uchar To8(unsigned v)
+{
+    return uchar((v + 128) / 257);
+}
+
+struct SgiHeader {
+    int storage = 0; // 0 verbatim, 1 run-length
+    int bytesPerChannel = 0;
+    int dimension = 0;
+    int width = 0, height = 0;
+    int channels = 0; // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
+    quint32 colourMap = 0; // 0 normal; the others are obsolete dithered or palette kinds
+};
+
+SgiHeader HeaderOf(const uchar* d)
+{
+    SgiHeader h;
+    h.storage = d[2];
+    h.bytesPerChannel = d[3];
+    h.dimension = Be16(d + 4);
+    h.width = Be16(d + 6);
+    h.height = Be16(d + 8);
+    h.channels = Be16(d + 10);
+    h.colourMap = Be32(d + 104);
+    return h;
+}
+
+bool IsKindWeRead(const SgiHeader& h)
+{
+    return (h.storage == 0 || h.storage == 1) && (h.bytesPerChannel == 1 || h.bytesPerChannel == 2)
+        && h.dimension >= 1 && h.dimension <= 3 && h.channels >= 1 && h.channels <= 4
+        && h.colourMap == 0;
+}
+
+// Run-length decoding of one channel of one row, one byte a value. A count byte's low 7 bits
+// say how many values; with the top bit set that many bytes follow as they are, otherwise the
+// next byte repeats. A count of 0 ends the row. Returns false when a run reaches past the row or
+// past the record, or the record ends before the row is full.
+bool DecodeRun8(const uchar* in, qint64 length, uchar* out, int width)
+{
+    const uchar* end = in + length;
+    int x = 0;
+    while (x < width && in < end) {
+        const int count = *in & 0x7f;
+        const bool literal = (*in++ & 0x80) != 0;
+        if (count == 0)
+            break;
+        if (count > width - x)
+            return false;
+        if (literal) {
+            if (end - in < count)
+                return false;
+            std::memcpy(out + x, in, size_t(count));
+            in += count;
+        } else {
+            if (in == end)
+                return false;
+            std::memset(out + x, *in++, size_t(count));
+        }
+        x += count;
+    }
+    return x == width;
+}
+
+// The same for two bytes a value: counts and values are 16-bit big-endian words. The values
+// come out in 8 bits.
+bool DecodeRun16(const uchar* in, qint64 length, uchar* out, int width)
+{
+    const uchar* end = in + (length & ~qint64(1));
+    int x = 0;
+    while (x < width && in < end) {
+        const int count = in[1] & 0x7f;
+        const bool literal = (in[1] & 0x80) != 0;
+        in += 2;
+        if (count == 0)
+            break;
+        if (count > width - x)
+            return false;
+        if (literal) {
+            if ((end - in) / 2 < count)
+                return false;
+            for (int n = 0; n < count; ++n, in += 2)
+                out[x + n] = To8(Be16(in));
+        } else {
+            if (in == end)
+                return false;
+            std::memset(out + x, To8(Be16(in)), size_t(count));
+            in += 2;
+        }
+        x += count;
+    }
+    return x == width;
+}
+
+// Puts one row together from its channel rows (8 bits each) into the picture's scanline. The
+// channel rows are taken into locals first: stores to Line could otherwise alias the pointer
+// array and force a reload per byte.
+void Interleave(const uchar* const* c, int channels, int width, uchar* __restrict line)
+{
+    const uchar* __restrict c0 = c[0];
+    const uchar* __restrict c1 = channels > 1 ? c[1] : c[0];
+    const uchar* __restrict c2 = channels > 2 ? c[2] : c[0];
+    const uchar* __restrict c3 = channels > 3 ? c[3] : c[0];
+    switch (channels) {
+    case 1: // grey into BGR888
+        for (int x = 0; x < width; ++x)
+            line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = c0[x];
+        break;
+    case 2: // grey and alpha into RGBA8888
+        for (int x = 0; x < width; ++x) {
+            line[4 * x] = line[4 * x + 1] = line[4 * x + 2] = c0[x];
+            line[4 * x + 3] = c1[x];
+        }
+        break;
+    case 3: // RGB into BGR888
+        for (int x = 0; x < width; ++x) {
+            line[3 * x] = c2[x];
+            line[3 * x + 1] = c1[x];
+            line[3 * x + 2] = c0[x];
+        }
+        break;
+    default: // RGBA into RGBA8888
+        for (int x = 0; x < width; ++x) {
+            line[4 * x] = c0[x];
+            line[4 * x + 1] = c1[x];
+            line[4 * x + 2] = c2[x];
+            line[4 * x + 3] = c3[x];
+        }
+        break;
+    }
+}
+
+struct Mapping {
+    void* address;
+    size_t length;
+};
+
+void Unmap(void* info)
+{
+    auto* m = static_cast<Mapping*>(info);
+    ::munmap(m->address, m->length);
+    delete m;
+}
+
+// A picture of a photo's size is tens of megabytes of fresh memory. Taken in 4 KiB pages each
+// page costs a fault, and on this kind of system the faults take longer than the decoding; in
+// 2 MiB pages, where the system grants them, there are 512 times fewer. Small pictures, and the
+// sanitizer builds (which watch only the heap), take a plain QImage.
+QImage NewImage(int width, int height, QImage::Format format)
+{
+    const int pixelBytes = format == QImage::Format_BGR888 ? 3 : 4;
+    const qsizetype lineBytes = (qsizetype(width) * pixelBytes + 3) & ~qsizetype(3);
+    const size_t bytes = size_t(lineBytes) * size_t(height);
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (kAddressSanitizer || bytes < 4 * kHugePage)
+        return QImage(width, height, format);
+    const size_t length = bytes + kHugePage;
+    void* address
+        = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return QImage(width, height, format);
+    const auto start
+        = (reinterpret_cast<std::uintptr_t>(address) + kHugePage - 1) & ~(kHugePage - 1);
+    auto* data = reinterpret_cast<uchar*>(start);
+    ::madvise(data, bytes, MADV_HUGEPAGE);
+    auto* mapping = new Mapping { address, length };
+    QImage image(data, width, height, lineBytes, format, &Unmap, mapping);
+    if (image.isNull())
+        Unmap(mapping);
+    return image;
+}
+
+// Where the channel rows of the picture come from, and how many could not be read.
+class ChannelRows
+{
+public:
+    ChannelRows(const SgiHeader& h, const QByteArray& data)
+        : h_(h)
+        , bytes_(reinterpret_cast<const uchar*>(data.constData()))
+        , size_(data.size())
+        , planes_(size_t(h.channels) * size_t(h.width))
+        , missing_(size_t(h.width), 0)
+        , opaque_(size_t(h.width), 255)
+    {
+    }
+
+    // Points Out[c] at channel c of row Y (counted from the bottom, as the file stores them).
+    // A channel row that is missing or damaged reads as 0, an alpha channel row as opaque, so
+    // what the other channels hold still shows. Returns false when any was.
+    bool Fetch(int y, const uchar** out)
+    {
+        bool whole = true;
+        for (int c = 0; c < h_.channels; ++c) {
+            uchar* plane = planes_.data() + size_t(c) * size_t(h_.width);
+            out[c] = h_.storage == 1 ? RunLengthRow(y, c, plane) : VerbatimRow(y, c, plane);
+            if (out[c]) {
+                ++readRows_;
+            } else {
+                whole = false;
+                const bool alpha = c == h_.channels - 1 && (h_.channels == 2 || h_.channels == 4);
+                out[c] = alpha ? opaque_.data() : missing_.data();
+            }
+        }
+        return whole;
+    }
+
+    qint64 ReadChannelRows() const { return readRows_; }
+
+private:
+    // Verbatim: each channel's rows one after another, channel after channel.
+    const uchar* VerbatimRow(int y, int c, uchar* plane) const
+    {
+        const qint64 rowBytes = qint64(h_.width) * h_.bytesPerChannel;
+        const qint64 at = kSgiHeaderBytes + (qint64(c) * h_.height + y) * rowBytes;
+        if (at + rowBytes > size_)
+            return nullptr;
+        if (h_.bytesPerChannel == 1)
+            return bytes_ + at;
+        const uchar* in = bytes_ + at;
+        for (int x = 0; x < h_.width; ++x, in += 2)
+            plane[x] = To8(Be16(in));
+        return plane;
+    }
+
+    // Run-length: after the header a table of where each channel row starts, then one of how
+    // long it is; both list row after row of the first channel, then the next channel.
+    const uchar* RunLengthRow(int y, int c, uchar* plane) const
+    {
+        const qint64 index = qint64(c) * h_.height + y;
+        const qint64 tableBytes = 4 * qint64(h_.height) * h_.channels;
+        const qint64 start = Be32(bytes_ + kSgiHeaderBytes + 4 * index);
+        const qint64 length = Be32(bytes_ + kSgiHeaderBytes + tableBytes + 4 * index);
+        if (start < kSgiHeaderBytes || start > size_ || length > size_ - start)
+            return nullptr;
+        const bool ok = h_.bytesPerChannel == 1
+            ? DecodeRun8(bytes_ + start, length, plane, h_.width)
+            : DecodeRun16(bytes_ + start, length, plane, h_.width);
+        return ok ? plane : nullptr;
+    }
+
+    const SgiHeader& h_;
+    const uchar* bytes_;
+    qint64 size_;
+    std::vector<uchar> planes_;
+    std::vector<uchar> missing_;
+    std::vector<uchar> opaque_;
+    qint64 readRows_ = 0;
+};
+
+ReaderOutcome Decode(const SgiHeader& h, const QByteArray& data)
+{
+    const bool alpha = h.channels == 2 || h.channels == 4;
+    QImage image
+        = NewImage(h.width, h.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_BGR888);
+    if (image.isNull()) {
+        ReaderOutcome r;
+        r.status = ReaderOutcome::Status::OutOfMemory;
+        r.fullSize = QSize(h.width, h.height);
+        return r;
+    }
+    ChannelRows rows(h, data);
+    const uchar* channel[4] = {};
+    int damagedRows = 0;
+    for (int y = 0; y < h.height; ++y) {
+        // The file stores the bottom row first.
+        if (!rows.Fetch(h.height - 1 - y, channel))
+            ++damagedRows;
+        Interleave(channel, h.channels, h.width, image.scanLine(y));
+    }
+    if (rows.ReadChannelRows() == 0)
+        return FailedOutcome(QStringLiteral("SGI: keine Zeile lesbar"));
+    ReaderOutcome r;
+    r.status = ReaderOutcome::Status::Ok;
+    r.image = image;
+    r.fullSize = image.size();
+    if (damagedRows > 0)
+        r.reason = QStringLiteral("SGI: %1 von %2 Zeilen fehlen oder sind beschädigt")
+                       .arg(damagedRows)
+                       .arg(h.height);
+    return r;
+}
+
+} // namespace
+
 std::optional<ReaderOutcome> ReadSgi(const QByteArray& data)
 {
-    Q_UNUSED(data);
-    return std::nullopt;
+    if (data.size() < kSgiHeaderBytes)
+        return FailedOutcome(QStringLiteral("SGI: der Dateikopf ist unvollständig"));
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    if (Be16(bytes) != kSgiMagic)
+        return FailedOutcome(QStringLiteral("SGI: kein SGI-Bild"));
+    const SgiHeader h = HeaderOf(bytes);
+    if (!IsKindWeRead(h))
+        return std::nullopt;
+    if (h.width < 1 || h.height < 1)
+        return FailedOutcome(QStringLiteral("SGI: ungültige Bildgröße"));
+    const qint64 pixels = qint64(h.width) * h.height;
+    if (pixels > kMaxPicturePixels)
+        return TooLargeOutcome(QSize(h.width, h.height));
+    // A file with less than a byte for every 255 pixels cannot hold the picture its header
+    // claims, even with long runs. MagickCore draws the same line, so no file it read is refused.
+    const qint64 size = data.size();
+    if (pixels / 255 > size)
+        return FailedOutcome(QStringLiteral("SGI: die Bilddaten reichen über das Dateiende "
+                                            "hinaus"));
+    if (h.storage == 1 && kSgiHeaderBytes + 8 * qint64(h.height) * h.channels > size)
+        return FailedOutcome(QStringLiteral("SGI: die Zeilentabellen reichen über das "
+                                            "Dateiende hinaus"));
+    return Decode(h, data);
 }
