@@ -1,27 +1,14 @@
 #include "core/pictures/sgireader.h"
 
+#include "core/pictures/hugepages.h"
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <cstdint>
 #include <cstring>
-#include <sys/mman.h>
 #include <vector>
 
 namespace
 {
-
-// Whether this is an address-sanitizer build: g++ defines a macro, clang answers __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 constexpr int kSgiHeaderBytes = 512;
 constexpr int kSgiMagic = 474;
@@ -169,46 +156,6 @@ void Interleave(const uchar* const* c, int channels, int width, uchar* __restric
     }
 }
 
-struct Mapping {
-    void* address;
-    size_t length;
-};
-
-void Unmap(void* info)
-{
-    auto* m = static_cast<Mapping*>(info);
-    ::munmap(m->address, m->length);
-    delete m;
-}
-
-// A picture of a photo's size is tens of megabytes of fresh memory. Taken in 4 KiB pages each
-// page costs a fault, and on this kind of system the faults take longer than the decoding; in
-// 2 MiB pages, where the system grants them, there are 512 times fewer. Small pictures, and the
-// sanitizer builds (which watch only the heap), take a plain QImage.
-QImage NewImage(int width, int height, QImage::Format format)
-{
-    const int pixelBytes = format == QImage::Format_BGR888 ? 3 : 4;
-    const qsizetype lineBytes = (qsizetype(width) * pixelBytes + 3) & ~qsizetype(3);
-    const size_t bytes = size_t(lineBytes) * size_t(height);
-    constexpr size_t kHugePage = size_t(2) << 20;
-    if (kAddressSanitizer || bytes < 4 * kHugePage)
-        return QImage(width, height, format);
-    const size_t length = bytes + kHugePage;
-    void* address
-        = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED)
-        return QImage(width, height, format);
-    const auto start
-        = (reinterpret_cast<std::uintptr_t>(address) + kHugePage - 1) & ~(kHugePage - 1);
-    auto* data = reinterpret_cast<uchar*>(start);
-    ::madvise(data, bytes, MADV_HUGEPAGE);
-    auto* mapping = new Mapping { address, length };
-    QImage image(data, width, height, lineBytes, format, &Unmap, mapping);
-    if (image.isNull())
-        Unmap(mapping);
-    return image;
-}
-
 // Where the channel rows of the picture come from, and how many could not be read.
 class ChannelRows
 {
@@ -289,14 +236,14 @@ private:
 ReaderOutcome Decode(const SgiHeader& h, const QByteArray& data)
 {
     const bool alpha = h.channels == 2 || h.channels == 4;
-    QImage image
-        = NewImage(h.width, h.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_BGR888);
+    QImage image(h.width, h.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_BGR888);
     if (image.isNull()) {
         ReaderOutcome r;
         r.status = ReaderOutcome::Status::OutOfMemory;
         r.fullSize = QSize(h.width, h.height);
         return r;
     }
+    AdviseHugePages(image.bits(), image.sizeInBytes());
     ChannelRows rows(h, data);
     const uchar* channel[4] = {};
     int damagedRows = 0;
