@@ -1,5 +1,6 @@
 #include "core/pictures/pcxreader.h"
 
+#include "core/pictures/hugepages.h"
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <algorithm>
@@ -296,6 +297,7 @@ ReaderOutcome DecodePixels(const uchar* d, qint64 size, const PcxHeader& h, Kind
         r.fullSize = QSize(h.width, h.height);
         return r;
     }
+    AdviseHugePages(image.bits(), image.sizeInBytes());
     Palette palette;
     if (kind == Kind::Planar16 || kind == Kind::Nibble16)
         palette = PaletteOf(d + 16, 16);
