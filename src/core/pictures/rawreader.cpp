@@ -1,5 +1,6 @@
 #include "core/pictures/rawreader.h"
 
+#include "core/pictures/hugepages.h"
 #include "core/pictures/jpegreader.h"
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels, kMaxJpegScans
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <libraw/libraw.h>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -119,11 +121,19 @@ ReaderOutcome ReadRaw(const QByteArray& data, QSize minSize)
         return code == LIBRAW_UNSUFFICIENT_MEMORY
             ? ReaderOutcome { ReaderOutcome::Status::OutOfMemory, {}, full, {}, 0, 0 }
             : Failed(code);
-    int error = 0;
-    libraw_processed_image_t* p = raw->dcraw_make_mem_image(&error);
-    r.image = FromProcessed(p);
-    LibRaw::dcraw_clear_mem(p);
-    if (r.image.isNull())
-        return error ? Failed(error) : FailedOutcome(QStringLiteral("RAW: kein Bild"));
+    // libraw writes the developed picture, already turned upright, straight into ours in the
+    // byte order the program works with: no copy of its own and no conversion afterwards.
+    int width = 0, height = 0, colours = 0, bits = 0;
+    raw->get_mem_image_format(&width, &height, &colours, &bits);
+    if (width < 1 || height < 1 || bits != 8 || (colours != 3 && colours != 1))
+        return FailedOutcome(QStringLiteral("RAW: kein Bild"));
+    QImage image(width, height, colours == 3 ? QImage::Format_BGR888 : QImage::Format_Grayscale8);
+    if (image.isNull())
+        return ReaderOutcome { ReaderOutcome::Status::OutOfMemory, {}, full, {}, 0, 0 };
+    AdviseHugePages(image.bits(), image.sizeInBytes());
+    if (const int code = raw->copy_mem_image(image.bits(), int(image.bytesPerLine()), 1);
+        code != LIBRAW_SUCCESS)
+        return Failed(code);
+    r.image = std::move(image);
     return r;
 }
