@@ -46,12 +46,8 @@ ReaderOutcome ReadCel(const QByteArray& data)
         colours[i] = qRgb(c[0], c[1], c[2]);
     }
     QImage image(width, height, QImage::Format_Indexed8);
-    if (image.isNull()) {
-        ReaderOutcome r;
-        r.status = ReaderOutcome::Status::OutOfMemory;
-        r.fullSize = QSize(width, height);
-        return r;
-    }
+    if (image.isNull())
+        return OutOfMemoryOutcome(QSize(width, height));
     image.setColorTable(colours);
     for (int y = 0; y < height; ++y)
         std::copy_n(bytes + pixelStart + qint64(y) * width, width, image.scanLine(y));

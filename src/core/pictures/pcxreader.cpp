@@ -291,12 +291,8 @@ ReaderOutcome DecodePixels(const uchar* d, qint64 size, const PcxHeader& h, Kind
 
     const bool alpha = kind == Kind::Rgba, indexed = kind == Kind::Indexed256;
     QImage image(h.width, h.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_BGR888);
-    if (image.isNull()) {
-        ReaderOutcome r;
-        r.status = ReaderOutcome::Status::OutOfMemory;
-        r.fullSize = QSize(h.width, h.height);
-        return r;
-    }
+    if (image.isNull())
+        return OutOfMemoryOutcome(QSize(h.width, h.height));
     AdviseHugePages(image.bits(), image.sizeInBytes());
     Palette palette;
     if (kind == Kind::Planar16 || kind == Kind::Nibble16)
@@ -323,7 +319,7 @@ ReaderOutcome DecodePixels(const uchar* d, qint64 size, const PcxHeader& h, Kind
     if (rows < h.height) {
         const qsizetype bpl = image.bytesPerLine();
         std::memset(image.scanLine(rows), 0, size_t(bpl * (h.height - rows)));
-        reason = QStringLiteral("PCX: %1 von %2 Zeilen fehlen").arg(h.height - rows).arg(h.height);
+        reason = MissingRowsReason("PCX", h.height - rows, h.height);
     }
     return OkOutcome(image, reason);
 }

@@ -118,9 +118,7 @@ ReaderOutcome ReadRaw(const QByteArray& data, QSize minSize)
     if (const int code = raw->unpack(); code != LIBRAW_SUCCESS)
         return Failed(code);
     if (const int code = raw->dcraw_process(); code != LIBRAW_SUCCESS)
-        return code == LIBRAW_UNSUFFICIENT_MEMORY
-            ? ReaderOutcome { ReaderOutcome::Status::OutOfMemory, {}, full, {}, 0, 0 }
-            : Failed(code);
+        return code == LIBRAW_UNSUFFICIENT_MEMORY ? OutOfMemoryOutcome(full) : Failed(code);
     // libraw writes the developed picture, already turned upright, straight into ours in the
     // byte order the program works with: no copy of its own and no conversion afterwards.
     int width = 0, height = 0, colours = 0, bits = 0;
@@ -129,7 +127,7 @@ ReaderOutcome ReadRaw(const QByteArray& data, QSize minSize)
         return FailedOutcome(QStringLiteral("RAW: kein Bild"));
     QImage image(width, height, colours == 3 ? QImage::Format_BGR888 : QImage::Format_Grayscale8);
     if (image.isNull())
-        return ReaderOutcome { ReaderOutcome::Status::OutOfMemory, {}, full, {}, 0, 0 };
+        return OutOfMemoryOutcome(full);
     AdviseHugePages(image.bits(), image.sizeInBytes());
     if (const int code = raw->copy_mem_image(image.bits(), int(image.bytesPerLine()), 1);
         code != LIBRAW_SUCCESS)

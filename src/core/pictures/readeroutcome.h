@@ -30,3 +30,21 @@ inline ReaderOutcome TooLargeOutcome(QSize claimed)
     r.fullSize = claimed;
     return r;
 }
+
+// The picture of Size could not be given its memory.
+inline ReaderOutcome OutOfMemoryOutcome(QSize size)
+{
+    ReaderOutcome r;
+    r.status = ReaderOutcome::Status::OutOfMemory;
+    r.fullSize = size;
+    return r;
+}
+
+// The warning of a picture that loads with rows missing or damaged, of the reader Format ("TGA").
+inline QString MissingRowsReason(const char* format, int missing, int total)
+{
+    return QStringLiteral("%1: %2 von %3 Zeilen fehlen oder sind beschädigt")
+        .arg(QLatin1String(format))
+        .arg(missing)
+        .arg(total);
+}

@@ -96,12 +96,8 @@ ReaderOutcome ReadRla(const QByteArray& data)
         return FailedOutcome(QStringLiteral("RLA: die Bilddaten reichen über das Dateiende "
                                             "hinaus"));
     QImage image(h.width, h.height, matte ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (image.isNull()) {
-        ReaderOutcome r;
-        r.status = ReaderOutcome::Status::OutOfMemory;
-        r.fullSize = QSize(h.width, h.height);
-        return r;
-    }
+    if (image.isNull())
+        return OutOfMemoryOutcome(QSize(h.width, h.height));
     image.fill(matte ? Qt::transparent : Qt::black);
     std::vector<uchar> planes(size_t(channels) * size_t(h.width));
     const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
@@ -144,8 +140,6 @@ ReaderOutcome ReadRla(const QByteArray& data)
     r.image = image;
     r.fullSize = image.size();
     if (damagedRows > 0)
-        r.reason = QStringLiteral("RLA: %1 von %2 Zeilen fehlen oder sind beschädigt")
-                       .arg(damagedRows)
-                       .arg(h.height);
+        r.reason = MissingRowsReason("RLA", damagedRows, h.height);
     return r;
 }

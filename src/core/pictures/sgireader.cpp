@@ -237,12 +237,8 @@ ReaderOutcome Decode(const SgiHeader& h, const QByteArray& data)
 {
     const bool alpha = h.channels == 2 || h.channels == 4;
     QImage image(h.width, h.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_BGR888);
-    if (image.isNull()) {
-        ReaderOutcome r;
-        r.status = ReaderOutcome::Status::OutOfMemory;
-        r.fullSize = QSize(h.width, h.height);
-        return r;
-    }
+    if (image.isNull())
+        return OutOfMemoryOutcome(QSize(h.width, h.height));
     AdviseHugePages(image.bits(), image.sizeInBytes());
     ChannelRows rows(h, data);
     const uchar* channel[4] = {};
@@ -260,9 +256,7 @@ ReaderOutcome Decode(const SgiHeader& h, const QByteArray& data)
     r.image = image;
     r.fullSize = image.size();
     if (damagedRows > 0)
-        r.reason = QStringLiteral("SGI: %1 von %2 Zeilen fehlen oder sind beschädigt")
-                       .arg(damagedRows)
-                       .arg(h.height);
+        r.reason = MissingRowsReason("SGI", damagedRows, h.height);
     return r;
 }
 

@@ -372,12 +372,8 @@ std::optional<ReaderOutcome> ReadTga(const QByteArray& data)
     RowConverter converter = ConverterFor(h, bytes + mapStart);
     QImage image(
         h.width, h.height, converter.alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
-    if (image.isNull()) {
-        ReaderOutcome r;
-        r.status = ReaderOutcome::Status::OutOfMemory;
-        r.fullSize = QSize(h.width, h.height);
-        return r;
-    }
+    if (image.isNull())
+        return OutOfMemoryOutcome(QSize(h.width, h.height));
     AdviseHugePages(image.bits(), image.sizeInBytes());
     const int rows = ReadRows(h, bytes, size, pixelStart, converter, image);
     if (rows == 0)
@@ -386,9 +382,7 @@ std::optional<ReaderOutcome> ReadTga(const QByteArray& data)
         DropUniformAlpha(image);
     QStringList reasons;
     if (rows < h.height)
-        reasons << QStringLiteral("TGA: %1 von %2 Zeilen fehlen oder sind beschädigt")
-                       .arg(h.height - rows)
-                       .arg(h.height);
+        reasons << MissingRowsReason("TGA", h.height - rows, h.height);
     if (converter.invalidIndex)
         reasons << QStringLiteral("TGA: Farbnummern außerhalb der Farbtabelle");
     const QString reason = reasons.join(QStringLiteral("; "));

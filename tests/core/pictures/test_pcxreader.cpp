@@ -1,16 +1,12 @@
 // Our PCX reader: the kinds it reads give MagickCore's pixels (except where MagickCore is wrong,
 // checked against the pixels written), damaged files, header bombs and the kinds it leaves to
 // MagickCore.
-#include "core/pictures/magickreader.h"
 #include "core/pictures/pcxreader.h"
 #include "core/pictures/picturereaders.h"
+#include "support/magickcompare.h"
 #include "support/tempdir.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace
 {
@@ -122,40 +118,12 @@ QByteArray WithPalette256(const PcxSpec& s)
     return PcxFile(s, char(0x0c) + Palette256());
 }
 
-QImage Rgba(const QImage& image)
-{
-    return image.convertToFormat(QImage::Format_RGBA8888);
-}
-
-// The first pixel where the two differ, or an empty string.
-std::string FirstDifference(const QImage& ours, const QImage& theirs)
-{
-    if (ours.size() != theirs.size())
-        return "sizes differ";
-    const QImage a = Rgba(ours), b = Rgba(theirs);
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QStringLiteral("at %1,%2: %3 against %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(a.pixel(x, y), 8, 16)
-                    .arg(b.pixel(x, y), 8, 16)
-                    .toStdString();
-    return {};
-}
-
 class PcxReaderTest : public TempDirTest
 {
 protected:
     ReaderOutcome ThroughMagick(const QByteArray& bytes)
     {
-        const QString path = WriteFile(QStringLiteral("bild.pcx"), bytes);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(fd, 0);
-        ReaderOutcome r = ReadWithMagick(fd, "PCX");
-        ::close(fd);
-        return r;
+        return ReadFileWithMagick(WriteFile(QStringLiteral("bild.pcx"), bytes), "PCX");
     }
 };
 
@@ -221,7 +189,7 @@ TEST_F(PcxReaderTest, KindsReadGiveMagickCoresPixels)
         EXPECT_TRUE(ours->reason.isEmpty()) << ours->reason.toStdString();
         const ReaderOutcome theirs = ThroughMagick(c.bytes);
         ASSERT_EQ(theirs.status, ReaderOutcome::Status::Ok) << theirs.reason.toStdString();
-        EXPECT_EQ(FirstDifference(ours->image, theirs.image), "");
+        EXPECT_EQ(FirstPixelDifference(ours->image, theirs.image), "");
         EXPECT_EQ(ours->image.hasAlphaChannel(), std::string(c.name) == "RGBA");
     }
 }
@@ -299,7 +267,7 @@ TEST_F(PcxReaderTest, CutOffFileShowsTheRowsItHolds)
     EXPECT_EQ(r->fullSize, QSize(20, 10));
     EXPECT_TRUE(r->reason.contains(QStringLiteral("4 von 10 Zeilen fehlen")))
         << r->reason.toStdString();
-    EXPECT_EQ(FirstDifference(r->image.copy(0, 0, 20, 6), full.image.copy(0, 0, 20, 6)), "");
+    EXPECT_EQ(FirstPixelDifference(r->image.copy(0, 0, 20, 6), full.image.copy(0, 0, 20, 6)), "");
     EXPECT_EQ(r->image.pixel(19, 9), qRgb(0, 0, 0));
 
     // The palette itself cut off: the colours that are there, and a reason.

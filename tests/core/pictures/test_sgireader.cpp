@@ -1,16 +1,13 @@
 // Our own SGI reader: the same pixels as MagickCore for the kinds it reads, damaged and cut-off
 // files, files that claim huge pictures, and the kinds it leaves to MagickCore.
-#include "core/pictures/magickreader.h"
 #include "core/pictures/picturereaders.h"
 #include "core/pictures/sgireader.h"
+#include "support/magickcompare.h"
 #include "support/tempdir.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -194,12 +191,7 @@ class SgiReaderTest : public TempDirTest
 protected:
     ReaderOutcome ReadThroughMagick(const QByteArray& bytes)
     {
-        const QString path = WriteFile(QStringLiteral("bild.sgi"), bytes);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(fd, 0);
-        ReaderOutcome r = ReadWithMagick(fd, "SGI");
-        ::close(fd);
-        return r;
+        return ReadFileWithMagick(WriteFile(QStringLiteral("bild.sgi"), bytes), "SGI");
     }
 
     QString ErrorOf(const QString& path)

@@ -1,17 +1,15 @@
 // Our own Targa reader: every kind it reads gives the same pixels as MagickCore, which read all
 // Targa files before; damaged and cut-off files, header bombs, and the kinds it leaves to
 // MagickCore.
-#include "core/pictures/magickreader.h"
 #include "core/pictures/picturereaders.h"
 #include "core/pictures/tgareader.h"
+#include "support/magickcompare.h"
 #include "support/tempdir.h"
 
 #include <QElapsedTimer>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -120,24 +118,6 @@ QImage Argb(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-// Where the two pictures first differ, or empty.
-std::string FirstDifference(const QImage& ours, const QImage& theirs)
-{
-    if (ours.size() != theirs.size())
-        return "size differs";
-    const QImage a = Argb(ours), b = Argb(theirs);
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QStringLiteral("(%1, %2): ours %3, MagickCore's %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .arg(b.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .toStdString();
-    return {};
-}
-
 class TgaReaderTest : public TempDirTest
 {
 protected:
@@ -153,12 +133,7 @@ protected:
 
     ReaderOutcome Magick(const QByteArray& bytes)
     {
-        const QString path = WriteFile(QStringLiteral("magick.tga"), bytes);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(fd, 0);
-        ReaderOutcome r = ReadWithMagick(fd, "TGA");
-        ::close(fd);
-        return r;
+        return ReadFileWithMagick(WriteFile(QStringLiteral("magick.tga"), bytes), "TGA");
     }
 };
 
@@ -209,7 +184,7 @@ TEST_F(TgaReaderTest, EveryKindGivesMagickCoresPixels)
         if (!c.alpha) {
             EXPECT_EQ(ours.image.format(), QImage::Format_BGR888);
         }
-        EXPECT_EQ(FirstDifference(ours.image, theirs.image), "");
+        EXPECT_EQ(FirstPixelDifference(ours.image, theirs.image), "");
     }
 }
 
@@ -305,7 +280,7 @@ TEST_F(TgaReaderTest, IndicesPastTheColourMapLoadWithAWarning)
     const ReaderOutcome ours = Ours(file);
     ASSERT_EQ(ours.status, ReaderOutcome::Status::Ok);
     EXPECT_TRUE(ours.reason.contains(QLatin1String("Farbtabelle"))) << ours.reason.toStdString();
-    EXPECT_EQ(FirstDifference(ours.image, Magick(file).image), "");
+    EXPECT_EQ(FirstPixelDifference(ours.image, Magick(file).image), "");
 }
 
 TEST_F(TgaReaderTest, ClaimedSizesAreCheckedBeforeMemoryIsTaken)
