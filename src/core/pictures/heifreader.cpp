@@ -1,5 +1,6 @@
 #include "core/pictures/heifreader.h"
 
+#include "core/pictures/hugepages.h"
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <algorithm>
@@ -69,16 +70,28 @@ ReaderOutcome Decode(heif_image_handle* handle)
     const int rowBytes = width * (alpha ? 4 : 3);
     if (!plane || stride < rowBytes)
         return FailedOutcome(QStringLiteral("HEIF: keine Bildpunkte"));
-    QImage image(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    ReaderOutcome r;
-    r.fullSize = QSize(width, height);
-    if (image.isNull()) {
-        r.status = ReaderOutcome::Status::OutOfMemory;
-        return r;
+    // An opaque picture is turned blue first while it is copied: the byte order the program
+    // works with, so that it needs no conversion afterwards and its thumbnail shrinks by area.
+    QImage image(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_BGR888);
+    if (image.isNull())
+        return OutOfMemoryOutcome(QSize(width, height));
+    AdviseHugePages(image.bits(), image.sizeInBytes());
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = plane + qint64(y) * stride;
+        uchar* to = image.scanLine(y);
+        if (alpha) {
+            std::copy_n(from, rowBytes, to);
+            continue;
+        }
+        for (int x = 0; x < width; ++x, from += 3, to += 3) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
     }
-    for (int y = 0; y < height; ++y)
-        std::copy_n(plane + qint64(y) * stride, rowBytes, image.scanLine(y));
+    ReaderOutcome r;
     r.status = ReaderOutcome::Status::Ok;
+    r.fullSize = image.size();
     r.image = image;
     return r;
 }
