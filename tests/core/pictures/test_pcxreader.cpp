@@ -11,7 +11,7 @@
 namespace
 {
 
-struct PcxSpec {
+struct PcxShape {
     int version = 5;
     int encoding = 1; // 1 run-length, 0 as it is
     int bits = 8;
@@ -21,7 +21,7 @@ struct PcxSpec {
     bool runsAcrossRows = false; // runs go on through plane and row ends
 };
 
-int BytesPerLine(const PcxSpec& s)
+int BytesPerLine(const PcxShape& s)
 {
     const int least = (s.width * s.bits + 7) / 8;
     return ((least + 1) & ~1) + s.extraBytesPerLine;
@@ -52,7 +52,7 @@ QByteArray Palette256()
     return p;
 }
 
-QByteArray Header(const PcxSpec& s)
+QByteArray Header(const PcxShape& s)
 {
     QByteArray b(128, '\0');
     b[0] = 0x0a;
@@ -74,7 +74,7 @@ QByteArray Header(const PcxSpec& s)
 
 // The decoded pixel bytes: every row its planes, each BytesPerLine long. Stretches of equal
 // bytes, values above 0xc0 (which need a run of one) and a little of everything else.
-QByteArray PixelBytes(const PcxSpec& s)
+QByteArray PixelBytes(const PcxShape& s)
 {
     const int bpl = BytesPerLine(s);
     QByteArray raw;
@@ -86,8 +86,8 @@ QByteArray PixelBytes(const PcxSpec& s)
     return raw;
 }
 
-// Runs of up to 63, cut at every plane's end unless the spec lets them run on.
-QByteArray Encode(const PcxSpec& s, const QByteArray& raw)
+// Runs of up to 63, cut at every plane's end unless the file's runs go on across rows.
+QByteArray Encode(const PcxShape& s, const QByteArray& raw)
 {
     if (s.encoding == 0)
         return raw;
@@ -108,12 +108,12 @@ QByteArray Encode(const PcxSpec& s, const QByteArray& raw)
     return out;
 }
 
-QByteArray PcxFile(const PcxSpec& s, const QByteArray& trailer = {})
+QByteArray PcxFile(const PcxShape& s, const QByteArray& trailer = {})
 {
     return Header(s) + Encode(s, PixelBytes(s)) + trailer;
 }
 
-QByteArray WithPalette256(const PcxSpec& s)
+QByteArray WithPalette256(const PcxShape& s)
 {
     return PcxFile(s, char(0x0c) + Palette256());
 }
@@ -128,7 +128,7 @@ protected:
 };
 
 // The colour our reader should give the picture of a palette file at X, Y.
-QRgb Expected(const PcxSpec& s, const QByteArray& colours, int x, int y)
+QRgb Expected(const PcxShape& s, const QByteArray& colours, int x, int y)
 {
     const QByteArray raw = PixelBytes(s);
     const int bpl = BytesPerLine(s);
@@ -144,42 +144,42 @@ QRgb Expected(const PcxSpec& s, const QByteArray& colours, int x, int y)
 
 TEST_F(PcxReaderTest, KindsReadGiveMagickCoresPixels)
 {
-    const auto spec = [](int bits, int planes, int w, int h) {
-        PcxSpec s;
+    const auto shape = [](int bits, int planes, int w, int h) {
+        PcxShape s;
         s.bits = bits;
         s.planes = planes;
         s.width = w;
         s.height = h;
         return s;
     };
-    PcxSpec uncompressed = spec(8, 3, 9, 5);
+    PcxShape uncompressed = shape(8, 3, 9, 5);
     uncompressed.encoding = 0;
-    PcxSpec across = spec(8, 3, 21, 6);
+    PcxShape across = shape(8, 3, 21, 6);
     across.runsAcrossRows = true;
-    PcxSpec paddedRows = spec(8, 3, 10, 4);
+    PcxShape paddedRows = shape(8, 3, 10, 4);
     paddedRows.extraBytesPerLine = 6;
-    PcxSpec indexedAcross = spec(8, 1, 13, 7);
+    PcxShape indexedAcross = shape(8, 1, 13, 7);
     indexedAcross.runsAcrossRows = true;
     // A run of zero repeats nothing; the run at the end goes past the picture.
-    PcxSpec tiny = spec(8, 1, 4, 1);
+    PcxShape tiny = shape(8, 1, 4, 1);
     const QByteArray oddRuns
         = Header(tiny) + QByteArray("\xc0\x09\x01\x02\x03\xc9\x04", 7) + char(0x0c) + Palette256();
     const struct {
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        { "RGB, odd width", PcxFile(spec(8, 3, 31, 9)) },
+        { "RGB, odd width", PcxFile(shape(8, 3, 31, 9)) },
         { "RGB uncompressed", PcxFile(uncompressed) },
         { "RGB, runs across plane and row ends", PcxFile(across) },
         { "RGB, rows longer than the width", PcxFile(paddedRows) },
-        { "RGBA", PcxFile(spec(8, 4, 17, 5)) },
-        { "256 colours", WithPalette256(spec(8, 1, 23, 8)) },
+        { "RGBA", PcxFile(shape(8, 4, 17, 5)) },
+        { "256 colours", WithPalette256(shape(8, 1, 23, 8)) },
         { "256 colours, runs across row ends", WithPalette256(indexedAcross) },
         { "256 colours, more bytes after the palette",
-            WithPalette256(spec(8, 1, 6, 3)) + QByteArray(100, '\x0c') },
+            WithPalette256(shape(8, 1, 6, 3)) + QByteArray(100, '\x0c') },
         { "256 colours, zero and overlong runs", oddRuns },
-        { "16 colours in 4 planes", PcxFile(spec(1, 4, 21, 6)) },
-        { "16 colours, 4 bits", PcxFile(spec(4, 1, 15, 6)) },
+        { "16 colours in 4 planes", PcxFile(shape(1, 4, 21, 6)) },
+        { "16 colours, 4 bits", PcxFile(shape(4, 1, 15, 6)) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,12 +197,12 @@ TEST_F(PcxReaderTest, KindsReadGiveMagickCoresPixels)
 // Where MagickCore shows something else than the file holds.
 TEST_F(PcxReaderTest, PalettesAndBlackAndWhiteAsTheFileMeansThem)
 {
-    PcxSpec grey;
+    PcxShape grey;
     grey.bits = 8;
     grey.planes = 1;
     grey.width = 11;
     grey.height = 4;
-    PcxSpec version3 = grey;
+    PcxShape version3 = grey;
     version3.version = 3;
     const QByteArray palette = Palette256();
     const struct {
@@ -231,7 +231,7 @@ TEST_F(PcxReaderTest, PalettesAndBlackAndWhiteAsTheFileMeansThem)
 
     // A set bit is white, as painting programs write black and white pictures; MagickCore
     // shows them as a negative.
-    PcxSpec mono;
+    PcxShape mono;
     mono.bits = 1;
     mono.planes = 1;
     mono.width = 11;
@@ -253,7 +253,7 @@ TEST_F(PcxReaderTest, PalettesAndBlackAndWhiteAsTheFileMeansThem)
 
 TEST_F(PcxReaderTest, CutOffFileShowsTheRowsItHolds)
 {
-    PcxSpec s;
+    PcxShape s;
     s.width = 20;
     s.height = 10;
     const QByteArray whole = PcxFile(s);
@@ -271,7 +271,7 @@ TEST_F(PcxReaderTest, CutOffFileShowsTheRowsItHolds)
     EXPECT_EQ(r->image.pixel(19, 9), qRgb(0, 0, 0));
 
     // The palette itself cut off: the colours that are there, and a reason.
-    PcxSpec indexed = s;
+    PcxShape indexed = s;
     indexed.planes = 1;
     const std::optional<ReaderOutcome> shortPalette = ReadPcx(WithPalette256(indexed).chopped(300));
     ASSERT_TRUE(shortPalette.has_value());
@@ -281,7 +281,7 @@ TEST_F(PcxReaderTest, CutOffFileShowsTheRowsItHolds)
 
 TEST_F(PcxReaderTest, FilesWithoutAPictureAreRefusedWithAReason)
 {
-    PcxSpec s;
+    PcxShape s;
     s.width = 20;
     s.height = 10;
     QByteArray swapped = PcxFile(s);
@@ -307,7 +307,7 @@ TEST_F(PcxReaderTest, FilesWithoutAPictureAreRefusedWithAReason)
 
 TEST_F(PcxReaderTest, HeaderBombIsRefusedAtOnceWithItsSize)
 {
-    PcxSpec s;
+    PcxShape s;
     s.width = 8;
     s.height = 8;
     const struct {
@@ -338,25 +338,25 @@ TEST_F(PcxReaderTest, HeaderBombIsRefusedAtOnceWithItsSize)
 
 TEST_F(PcxReaderTest, OtherKindsAreLeftToMagickCore)
 {
-    const auto spec = [](int bits, int planes) {
-        PcxSpec s;
+    const auto shape = [](int bits, int planes) {
+        PcxShape s;
         s.bits = bits;
         s.planes = planes;
         s.width = 12;
         s.height = 3;
         return s;
     };
-    PcxSpec shortRows = spec(8, 3);
+    PcxShape shortRows = shape(8, 3);
     shortRows.extraBytesPerLine = -4;
-    PcxSpec otherEncoding = spec(8, 3);
+    PcxShape otherEncoding = shape(8, 3);
     otherEncoding.encoding = 2;
     const struct {
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        { "2 bits", PcxFile(spec(2, 1)) },
-        { "1 bit in 3 planes", PcxFile(spec(1, 3)) },
-        { "8 bits in 2 planes", PcxFile(spec(8, 2)) },
+        { "2 bits", PcxFile(shape(2, 1)) },
+        { "1 bit in 3 planes", PcxFile(shape(1, 3)) },
+        { "8 bits in 2 planes", PcxFile(shape(8, 2)) },
         { "rows shorter than the width", PcxFile(shortRows) },
         { "encoding 2", PcxFile(otherEncoding) },
         { "no ZSoft mark", QByteArray(200, 'x') },
