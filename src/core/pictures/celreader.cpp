@@ -51,9 +51,5 @@ ReaderOutcome ReadCel(const QByteArray& data)
     image.setColorTable(colours);
     for (int y = 0; y < height; ++y)
         std::copy_n(bytes + pixelStart + qint64(y) * width, width, image.scanLine(y));
-    ReaderOutcome r;
-    r.status = ReaderOutcome::Status::Ok;
-    r.image = image;
-    r.fullSize = image.size();
-    return r;
+    return LoadedOutcome(std::move(image));
 }

@@ -182,10 +182,7 @@ ReaderOutcome ReadEps(const QByteArray& data, QSize minSize)
         return FailedOutcome(QStringLiteral("EPS: Ghostscript: %1")
                                  .arg(why.isEmpty() ? QStringLiteral("kein Bild") : why));
     }
-    ReaderOutcome r;
-    r.status = ReaderOutcome::Status::Ok;
-    r.image = image;
-    r.fullSize = image.size();
+    ReaderOutcome r = LoadedOutcome(image);
     if (minSize.isValid()) { // the size a full read would have
         const double full = ResolutionFor(box, QSize());
         r.fullSize = QSize(qRound(box.width() * full / 72.0), qRound(box.height() * full / 72.0));

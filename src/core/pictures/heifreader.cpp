@@ -89,11 +89,7 @@ ReaderOutcome Decode(heif_image_handle* handle)
             to[2] = from[0];
         }
     }
-    ReaderOutcome r;
-    r.status = ReaderOutcome::Status::Ok;
-    r.fullSize = image.size();
-    r.image = image;
-    return r;
+    return LoadedOutcome(std::move(image));
 }
 
 bool Covers(QSize size, QSize minSize)

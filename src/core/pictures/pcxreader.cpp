@@ -262,16 +262,6 @@ void ConvertRow(Kind kind, const PcxHeader& h, const uchar* row, const Palette& 
     }
 }
 
-ReaderOutcome OkOutcome(const QImage& image, const QString& reason)
-{
-    ReaderOutcome r;
-    r.status = ReaderOutcome::Status::Ok;
-    r.image = image;
-    r.fullSize = image.size();
-    r.reason = reason;
-    return r;
-}
-
 // The rows the file holds, checked against its size before memory is taken; missing rows
 // stay black.
 ReaderOutcome DecodePixels(const uchar* d, qint64 size, const PcxHeader& h, Kind kind)
@@ -321,7 +311,7 @@ ReaderOutcome DecodePixels(const uchar* d, qint64 size, const PcxHeader& h, Kind
         std::memset(image.scanLine(rows), 0, size_t(bpl * (h.height - rows)));
         reason = MissingRowsReason("PCX", h.height - rows, h.height);
     }
-    return OkOutcome(image, reason);
+    return LoadedOutcome(std::move(image), reason);
 }
 
 } // namespace

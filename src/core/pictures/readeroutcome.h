@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <utility>
+
 struct ReaderOutcome {
     enum class Status { Ok, Failed, TooLarge, OutOfMemory };
     Status status = Status::Failed;
@@ -15,6 +17,17 @@ struct ReaderOutcome {
     qint64 pixelLimit = 0; // TooLarge: the limit in force when lower than kMaxPicturePixels
     int sideLimit = 0; // TooLarge: the largest side admitted, when the reader has such a limit
 };
+
+// The picture read, at its full size; Reason not empty when the file is damaged.
+inline ReaderOutcome LoadedOutcome(QImage image, const QString& reason = {})
+{
+    ReaderOutcome r;
+    r.status = ReaderOutcome::Status::Ok;
+    r.fullSize = image.size();
+    r.image = std::move(image);
+    r.reason = reason;
+    return r;
+}
 
 inline ReaderOutcome FailedOutcome(const QString& reason)
 {

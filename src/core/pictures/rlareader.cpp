@@ -135,11 +135,6 @@ ReaderOutcome ReadRla(const QByteArray& data)
     }
     if (damagedRows == h.height)
         return FailedOutcome(QStringLiteral("RLA: keine Zeile lesbar"));
-    ReaderOutcome r;
-    r.status = ReaderOutcome::Status::Ok;
-    r.image = image;
-    r.fullSize = image.size();
-    if (damagedRows > 0)
-        r.reason = MissingRowsReason("RLA", damagedRows, h.height);
-    return r;
+    return LoadedOutcome(std::move(image),
+        damagedRows > 0 ? MissingRowsReason("RLA", damagedRows, h.height) : QString());
 }

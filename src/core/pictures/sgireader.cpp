@@ -251,13 +251,8 @@ ReaderOutcome Decode(const SgiHeader& h, const QByteArray& data)
     }
     if (rows.ReadChannelRows() == 0)
         return FailedOutcome(QStringLiteral("SGI: keine Zeile lesbar"));
-    ReaderOutcome r;
-    r.status = ReaderOutcome::Status::Ok;
-    r.image = image;
-    r.fullSize = image.size();
-    if (damagedRows > 0)
-        r.reason = MissingRowsReason("SGI", damagedRows, h.height);
-    return r;
+    return LoadedOutcome(std::move(image),
+        damagedRows > 0 ? MissingRowsReason("SGI", damagedRows, h.height) : QString());
 }
 
 } // namespace

@@ -301,16 +301,6 @@ qint64 LeastRowBytes(const TgaHeader& h)
     return h.RunLength() ? (width + 127) / 128 * (1 + h.PixelBytes()) : width * h.PixelBytes();
 }
 
-ReaderOutcome OkOutcome(QImage image, const QString& reason)
-{
-    ReaderOutcome r;
-    r.status = ReaderOutcome::Status::Ok;
-    r.fullSize = image.size();
-    r.image = std::move(image);
-    r.reason = reason;
-    return r;
-}
-
 // Reads the rows into Image; returns how many were read whole. Rows not read are left black.
 int ReadRows(
     const TgaHeader& h, const uchar* data, qint64 size, qint64 pos, RowConverter& c, QImage& image)
@@ -385,6 +375,5 @@ std::optional<ReaderOutcome> ReadTga(const QByteArray& data)
         reasons << MissingRowsReason("TGA", h.height - rows, h.height);
     if (converter.invalidIndex)
         reasons << QStringLiteral("TGA: Farbnummern außerhalb der Farbtabelle");
-    const QString reason = reasons.join(QStringLiteral("; "));
-    return OkOutcome(std::move(image), reason);
+    return LoadedOutcome(std::move(image), reasons.join(QStringLiteral("; ")));
 }
