@@ -1,6 +1,7 @@
 #include "core/pictures/pcxreader.h"
 
 #include "core/pictures/hugepages.h"
+#include "core/pictures/interleave.h"
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <algorithm>
@@ -240,23 +241,11 @@ void ConvertRow(Kind kind, const PcxHeader& h, const uchar* row, const Palette& 
         break;
     case Kind::Indexed256: // coloured once the palette after the pixels is found
         break;
-    case Kind::Rgb: {
-        const uchar *r = row, *g = row + bpl, *b = row + 2 * bpl;
-        for (int x = 0; x < w; ++x) {
-            out[3 * x] = b[x];
-            out[3 * x + 1] = g[x];
-            out[3 * x + 2] = r[x];
-        }
-        break;
-    }
+    case Kind::Rgb:
     case Kind::Rgba: {
-        const uchar *r = row, *g = row + bpl, *b = row + 2 * bpl, *a = row + 3 * bpl;
-        for (int x = 0; x < w; ++x) {
-            out[4 * x] = r[x];
-            out[4 * x + 1] = g[x];
-            out[4 * x + 2] = b[x];
-            out[4 * x + 3] = a[x];
-        }
+        const bool alpha = kind == Kind::Rgba;
+        const uchar* planes[] = { row, row + bpl, row + 2 * bpl, alpha ? row + 3 * bpl : row };
+        InterleaveChannels(planes, h.planes, w, out);
         break;
     }
     }

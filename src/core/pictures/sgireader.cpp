@@ -1,6 +1,7 @@
 #include "core/pictures/sgireader.h"
 
 #include "core/pictures/hugepages.h"
+#include "core/pictures/interleave.h"
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <cstdint>
@@ -118,44 +119,6 @@ bool DecodeRun16(const uchar* in, qint64 length, uchar* out, int width)
     return x == width;
 }
 
-// Puts one row together from its channel rows (8 bits each) into the picture's scanline. The
-// channel rows are taken into locals first: stores to Line could otherwise alias the pointer
-// array and force a reload per byte.
-void Interleave(const uchar* const* c, int channels, int width, uchar* __restrict line)
-{
-    const uchar* __restrict c0 = c[0];
-    const uchar* __restrict c1 = channels > 1 ? c[1] : c[0];
-    const uchar* __restrict c2 = channels > 2 ? c[2] : c[0];
-    const uchar* __restrict c3 = channels > 3 ? c[3] : c[0];
-    switch (channels) {
-    case 1: // grey into BGR888
-        for (int x = 0; x < width; ++x)
-            line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = c0[x];
-        break;
-    case 2: // grey and alpha into RGBA8888
-        for (int x = 0; x < width; ++x) {
-            line[4 * x] = line[4 * x + 1] = line[4 * x + 2] = c0[x];
-            line[4 * x + 3] = c1[x];
-        }
-        break;
-    case 3: // RGB into BGR888
-        for (int x = 0; x < width; ++x) {
-            line[3 * x] = c2[x];
-            line[3 * x + 1] = c1[x];
-            line[3 * x + 2] = c0[x];
-        }
-        break;
-    default: // RGBA into RGBA8888
-        for (int x = 0; x < width; ++x) {
-            line[4 * x] = c0[x];
-            line[4 * x + 1] = c1[x];
-            line[4 * x + 2] = c2[x];
-            line[4 * x + 3] = c3[x];
-        }
-        break;
-    }
-}
-
 // Where the channel rows of the picture come from, and how many could not be read.
 class ChannelRows
 {
@@ -247,7 +210,7 @@ ReaderOutcome Decode(const SgiHeader& h, const QByteArray& data)
         // The file stores the bottom row first.
         if (!rows.Fetch(h.height - 1 - y, channel))
             ++damagedRows;
-        Interleave(channel, h.channels, h.width, image.scanLine(y));
+        InterleaveChannels(channel, h.channels, h.width, image.scanLine(y));
     }
     if (rows.ReadChannelRows() == 0)
         return FailedOutcome(QStringLiteral("SGI: keine Zeile lesbar"));
