@@ -57,11 +57,26 @@ struct ImageDeleter {
 using ExceptionPtr = std::unique_ptr<ExceptionInfo, ExceptionDeleter>;
 using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 
+constexpr char kStandInName[] = "/dev/null/kelvora";
+
+// MagickCore's text without what it appends for its own developers: the name it was given in
+// place of the file's and the place in its source ("improper image header `/dev/null/kelvora' @
+// error/pcx.c/ReadPCXImage/329"). The message names the user's file already.
+QString ForUser(const char* magickText)
+{
+    QString text = QString::fromLocal8Bit(magickText ? magickText : "");
+    if (const qsizetype at = text.lastIndexOf(QLatin1String(" @ ")); at >= 0)
+        text.truncate(at);
+    for (const QString& name : { QStringLiteral(" `%1'"), QStringLiteral("`%1'") })
+        text.remove(name.arg(QLatin1String(kStandInName)));
+    return text.trimmed();
+}
+
 QString Reason(const ExceptionInfo* e)
 {
-    QString text = QString::fromLocal8Bit(e->reason ? e->reason : "");
-    if (e->description && *e->description)
-        text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(e->description));
+    QString text = ForUser(e->reason);
+    if (const QString description = ForUser(e->description); !description.isEmpty())
+        text += QStringLiteral(" (%1)").arg(description);
     return text.isEmpty() ? QStringLiteral("unbekannter Fehler") : text;
 }
 
@@ -259,7 +274,7 @@ ReaderOutcome ReadWithMagick(int fd, const char* coder, QSize minSize)
     std::unique_ptr<ImageInfo, ImageInfoDeleter> info(AcquireImageInfo());
     CopyMagickString(info->magick, coder, MaxTextExtent);
     CopyMagickString(
-        info->filename, (QByteArray(coder) + ":/dev/null/kelvora").constData(), MaxTextExtent);
+        info->filename, (QByteArray(coder) + ":" + kStandInName).constData(), MaxTextExtent);
     info->affirm = MagickTrue;
     info->number_scenes = 1;
     info->scene = 0;

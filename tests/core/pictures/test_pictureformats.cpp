@@ -244,6 +244,29 @@ TEST_F(PictureFormatsTest, CutOffMagickFileLoadsWithAWarningOrIsRefusedWithTheRe
     }
 }
 
+// MagickCore's reason reaches the user without the name MagickCore was given in place of the
+// file's and without the place in its source.
+TEST_F(PictureFormatsTest, MagickCoresReasonNamesNoStandInAndNoSourcePlace)
+{
+    const struct {
+        const char* name;
+        QByteArray data;
+        const char* reason;
+    } cases[] = {
+        { "kaputt.pcx", "kein Bild", "PCX: improper image header" },
+        // A 10 x 10 RGB header and nothing after it.
+        { "kaputt.psd", QByteArray::fromHex("38425053000100000000000000030000000a0000000a00080003"),
+            "PSD:" },
+    };
+    for (const auto& c : cases) {
+        const QString message = ErrorOf(WriteFile(c.name, c.data));
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.name))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("/dev/null"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String(" @ "))) << message.toStdString();
+    }
+}
+
 TEST_F(PictureFormatsTest, EpsIsDrawnAtTheSizeNeeded)
 {
     const QString path = WriteFile("bild.eps", EpsQuarters(144, 72)); // 2 x 1 inch
