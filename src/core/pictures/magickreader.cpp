@@ -67,9 +67,8 @@ QString ForUser(const char* magickText)
     QString text = QString::fromLocal8Bit(magickText ? magickText : "");
     if (const qsizetype at = text.lastIndexOf(QLatin1String(" @ ")); at >= 0)
         text.truncate(at);
-    for (const QString& name : { QStringLiteral(" `%1'"), QStringLiteral("`%1'") })
-        text.remove(name.arg(QLatin1String(kStandInName)));
-    return text.trimmed();
+    text.remove(QStringLiteral("`%1'").arg(QLatin1String(kStandInName)));
+    return text.simplified();
 }
 
 QString Reason(const ExceptionInfo* e)
