@@ -11,9 +11,9 @@
 #include "core/pictures/imagefiles.h"
 #include "core/print/graywedgeprint.h"
 #include "core/print/outputfile.h"
+#include "core/print/printcommand.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
-#include "core/print/printorder.h"
 #include "core/settings/settingsstore.h"
 #include "ui/printer/cupsprinter.h"
 #include "ui/printer/currentprinter.h"
@@ -89,6 +89,14 @@ int CheckOutput(const BatchOptions& o, QByteArray& resolved)
     }
     resolved = out.Path();
     return 0;
+}
+
+// The folder a document is written to first: beside the PDF asked for, or the temporary folder
+// for a queue.
+QString SpoolFolder(const QByteArray& output)
+{
+    return output.isEmpty() ? QDir::tempPath()
+                            : QFileInfo(QFile::decodeName(output)).absolutePath();
 }
 
 bool ChoosePrinter(QtPrinterDevice& device, const QString& name)
@@ -200,40 +208,44 @@ int LoadPictures(Catalogue& catalogue, const QStringList& files)
     return int(files.size()) - result.Added;
 }
 
-// Answers the checks before printing from the options; false when the print must not start.
-// Space: the folder the document is written to, and how much it needs.
-bool AnswerFindings(const std::vector<PrintFinding>& findings, const QString& spoolFolder,
-    qint64 neededBytes, qint64 freeBytes)
+// The batch's answers to the checks before printing: from the options, never asking.
+class BatchAnswers : public PrintAnswers
 {
-    for (const PrintFinding finding : findings) {
-        switch (finding) {
-        case PrintFinding::NoPictures:
-        case PrintFinding::FormatLargerThanSheet:
-            Say(QStringLiteral("Kelvora: ") + PrintFindingText(finding));
-            return false;
-        case PrintFinding::PicturesInBorder:
-            // "Rand anpassen?" would adjust the margins and print nothing; say how to print.
-            Say(QStringLiteral("Kelvora: ") + PrintFindingText(finding));
+public:
+    // Spool: the folder the document is written to first.
+    BatchAnswers(const PrintCommand& command, QString spool)
+        : m_command(command)
+        , m_spool(std::move(spool))
+    {
+    }
+    void Refused(PrintFinding finding) override
+    {
+        Say(QStringLiteral("Kelvora: ") + PrintFindingText(finding));
+        // "Rand anpassen?" would adjust the margins and print nothing; say how to print.
+        if (finding == PrintFinding::PicturesInBorder)
             Say(QStringLiteral("Kelvora: Druck abgebrochen; --margins auto passt die "
                                "Seitenränder an den Drucker an"));
-            return false;
-        case PrintFinding::TemporarySpaceShort:
-            // Printed anyway, the queue would get a document cut short.
-            Say(QStringLiteral("Kelvora: Im Ordner %1 sind %2 MB frei, der Druck braucht etwa "
-                               "%3 MB; Abbruch")
-                    .arg(spoolFolder)
-                    .arg(std::max<qint64>(freeBytes, 0) / 1000000)
-                    .arg((neededBytes + 999999) / 1000000));
-            return false;
-        case PrintFinding::AskNames:
-            break; // names only when --names or the template asked for them
-        }
     }
-    return true;
-}
+    bool Answer(PrintFinding finding) override
+    {
+        if (finding == PrintFinding::AskNames)
+            return true; // names only when --names or the template asked for them
+        // Printed anyway, the queue would get a document cut short.
+        Say(QStringLiteral("Kelvora: Im Ordner %1 sind %2 MB frei, der Druck braucht etwa "
+                           "%3 MB; Abbruch")
+                .arg(m_spool)
+                .arg(std::max<qint64>(m_command.Order().TemporaryFreeBytes, 0) / 1000000)
+                .arg((m_command.TemporaryBytesNeeded() + 999999) / 1000000));
+        return false;
+    }
+
+private:
+    const PrintCommand& m_command;
+    QString m_spool;
+};
 
 // Progress lines on standard error, one per step of the print.
-PrintHooks BatchHooks(const std::vector<PrintPicture>& pictures, int& dpi)
+PrintHooks BatchHooks(const Catalogue& pictures, int& dpi)
 {
     struct Where {
         QString before, after;
@@ -248,7 +260,7 @@ PrintHooks BatchHooks(const std::vector<PrintPicture>& pictures, int& dpi)
                             .arg(picture)
                             .arg(count);
         where->after
-            = QStringLiteral(" (%1)").arg(ReadableBaseName(pictures[picture - 1].FileName));
+            = QStringLiteral(" (%1)").arg(ReadableBaseName(pictures.At(picture - 1).FileName));
     };
     hooks.OutputResolution = [&dpi] { return dpi; };
     hooks.SetOutputResolution = [&dpi](int value) { dpi = value; };
@@ -281,34 +293,44 @@ int RunGrayWedge(QtPrinterDevice& device, const BatchOptions& o, const ColorCorr
 }
 } // namespace
 
-int RunBatchPrint(const BatchOptions& o)
+namespace
 {
-    MessageHookScope messages;
+// What the options set up before any picture is read: the PDF file, the template, the colour
+// correction and the printer.
+struct BatchSetup {
+    QByteArray Output; // the PDF file, resolved; empty for a queue
+    FormatTemplate Base; // the window's start values or the template's
+    bool ColourOn = false;
+    ColorCorrection Correction = NeutralColorCorrection();
+    QtPrinterDevice* Device = nullptr;
+};
+
+// Sets up the job from the options; an exit status when it cannot be printed.
+std::optional<int> SetUpBatch(const BatchOptions& o, BatchSetup& job)
+{
     // A PDF is written beside its final name and put in place only when it is whole, so a
     // failed job never leaves a broken file where a good one was. Its name is checked before
     // anything is loaded.
-    QByteArray output;
     if (!o.Output.isEmpty() || !o.OutputBytes.isEmpty()) {
-        if (const int status = CheckOutput(o, output))
+        if (const int status = CheckOutput(o, job.Output))
             return status;
     }
-    FormatTemplate base; // the window's start values
     if (!o.Template.isEmpty()) {
         const std::optional<FormatTemplate> t = ReadTemplateOption(o.Template);
         if (!t) {
             Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
             return 1;
         }
-        base = *t;
+        job.Base = *t;
     }
     // A template that ticks "Farbkorrektur aktiv" asks for the saved correction, as the option.
     BatchOptions colourOptions = o;
     // The gray wedge always shows the saved correction's curves (or those of --colour): that is
     // what it is printed for.
-    colourOptions.ColourCorrection = o.ColourCorrection || base.ColourCorrect || o.GrayWedge;
-    ColorCorrection correction;
+    colourOptions.ColourCorrection = o.ColourCorrection || job.Base.ColourCorrect || o.GrayWedge;
+    job.ColourOn = colourOptions.ColourCorrection;
     QString colourError;
-    if (!BatchColourCorrection(colourOptions, correction, &colourError)) {
+    if (!BatchColourCorrection(colourOptions, job.Correction, &colourError)) {
         Say(QStringLiteral("Kelvora: ") + colourError);
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
         return 1;
@@ -316,11 +338,10 @@ int RunBatchPrint(const BatchOptions& o)
     // Making the printer asks the print system about its queues; a scheduler that never
     // answers must not hold the job for ever. The call still waiting cannot be stopped, so the
     // process ends here (nothing has been written yet).
-    QtPrinterDevice* printer = nullptr;
     bool chosen = false;
     if (!RunWithinTimeLimit([&] {
-            printer = &CurrentPrinter();
-            chosen = ChooseDestination(*printer, o, output);
+            job.Device = &CurrentPrinter();
+            chosen = ChooseDestination(*job.Device, o, job.Output);
         })) {
         Say(QStringLiteral("Kelvora: ") + PrintSystemSilentText());
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
@@ -329,81 +350,82 @@ int RunBatchPrint(const BatchOptions& o)
     }
     if (!chosen)
         return 1;
-    QtPrinterDevice& device = *printer;
-    if (o.GrayWedge)
-        return RunGrayWedge(device, o, correction, output);
+    return std::nullopt;
+}
 
-    Catalogue catalogue(false);
-    const int refused = LoadPictures(catalogue, o.Files);
-    const int loaded = catalogue.Count();
-    Say(QStringLiteral("%1 von %2 Bildern geladen").arg(loaded).arg(o.Files.size()));
+// The print command for the loaded pictures, laid out on the chosen printer's paper.
+PrintCommand BatchCommand(const BatchOptions& o, const BatchSetup& job, const Catalogue& pictures)
+{
+    PrintOrder order;
+    order.Pictures = &pictures;
+    ReadPrinterGeometry(*job.Device, order.Geometry);
+    order.Layout = LayoutPictures({ order.Geometry,
+        FormatFromOptions(o, order.Geometry, job.Base.Format), pictures.Ratios() });
+    if (!order.Layout.Pictures.empty())
+        order.FirstPictureShown = order.Layout.Pictures.front().Picture;
+    const QStorageInfo volume(SpoolFolder(job.Output));
+    order.TemporaryFreeBytes = volume.isValid() ? volume.bytesAvailable() : -1;
 
-    PageGeometry geometry;
-    ReadPrinterGeometry(device, geometry);
-    const FormatSettings format = FormatFromOptions(o, geometry, base.Format);
-    const std::vector<double> ratios = catalogue.Ratios();
-    const LayoutResult layout = LayoutPictures({ geometry, format, ratios });
-
-    int dpi = o.Dpi.value_or(300);
-    PrintCheckInput check;
-    check.PictureCount = loaded;
-    check.Geometry = geometry;
-    if (!layout.Pictures.empty())
-        check.FirstPictureShown = layout.Pictures.front().Picture;
-    check.Layout = layout;
-    check.Dpi = dpi;
-    const bool names = o.Names || base.Names;
-    check.Names = names;
-    // The document is written beside the PDF asked for, or to the temporary folder for a queue.
-    const QString spoolFolder = output.isEmpty()
-        ? QDir::toNativeSeparators(QDir::tempPath())
-        : QFileInfo(QFile::decodeName(output)).absolutePath();
-    const QStorageInfo volume(output.isEmpty() ? QDir::tempPath() : spoolFolder);
-    check.TemporaryFreeBytes = volume.isValid() ? volume.bytesAvailable() : -1;
-
-    PrintSettings settings;
-    settings.FrameMM = layout.FrameMM;
+    PrintJobSettings settings;
+    settings.Dpi = o.Dpi.value_or(300);
+    settings.Sheet.FrameMM = order.Layout.FrameMM;
     // A setting no option names keeps the template's (an option can only tick a box).
-    settings.ColourCorrect = colourOptions.ColourCorrection;
-    settings.CutMarks = o.CutMarks || base.CutMarks;
-    settings.Names = names;
-    settings.NameSizeMM = o.NameSizeMM ? RoundToEditDecimal(*o.NameSizeMM) : base.NameSizeMM;
-    if (!AnswerFindings(CheckPrint(check), spoolFolder,
-            TemporarySpaceEstimate(layout.PageCount, dpi, geometry), check.TemporaryFreeBytes)) {
-        Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
-        return 1;
-    }
-    const std::vector<PrintPicture> pictures = PrintPicturesFor(catalogue, layout);
-    const PrintReport report = PrintPictures(device, geometry, pictures, layout.PerPage, settings,
-        correction, BatchHooks(pictures, dpi));
-    if (!report.Opened)
-        Say(QStringLiteral("Kelvora: Der Druck konnte nicht begonnen werden: ") + report.OpenError);
-    else if (report.Stopped)
-        Say(QStringLiteral("Kelvora: ") + report.StopReason);
-    else if (!report.Failures.isEmpty())
-        Say(QStringLiteral("Kelvora: Nicht alle Bilder wurden gedruckt:\n")
-            + report.Failures.join('\n'));
+    settings.Sheet.ColourCorrect = job.ColourOn;
+    settings.Sheet.CutMarks = o.CutMarks || job.Base.CutMarks;
+    settings.Sheet.Names = o.Names || job.Base.Names;
+    settings.Sheet.NameSizeMM
+        = o.NameSizeMM ? RoundToEditDecimal(*o.NameSizeMM) : job.Base.NameSizeMM;
+    settings.Correction = job.Correction;
+    return PrintCommand(std::move(order), std::move(settings));
+}
 
+// Says how the job went; the exit status: 0 only when every picture offered was printed.
+int ReportBatch(const PrintReport& report, const QByteArray& output, bool allLoaded, int loaded)
+{
+    for (const QString& problem : PrintProblems(report))
+        Say(QStringLiteral("Kelvora: ") + problem);
     const bool delivered = report.Opened && report.DeliveryError.isEmpty();
-    if (report.Opened && !delivered)
-        Say(QStringLiteral("Kelvora: Druck fehlgeschlagen: ") + report.DeliveryError);
     if (delivered)
         Say(QStringLiteral("%1 Bilder auf %2 Seiten gedruckt")
                 .arg(report.PicturesPrinted)
                 .arg(report.PagesStarted));
+    const QString pdf = QFile::decodeName(output);
     if (!output.isEmpty()) {
         if (delivered)
-            Say(QStringLiteral("PDF geschrieben: %1").arg(QFile::decodeName(output)));
-        else if (QFileInfo::exists(QFile::decodeName(output)))
-            Say(QStringLiteral("Kelvora: %1 bleibt unverändert").arg(QFile::decodeName(output)));
+            Say(QStringLiteral("PDF geschrieben: %1").arg(pdf));
+        else if (QFileInfo::exists(pdf))
+            Say(QStringLiteral("Kelvora: %1 bleibt unverändert").arg(pdf));
     }
     if (delivered && !report.SavedDocument.isEmpty())
         Say(QStringLiteral("Kein Drucker erreichbar: PDF gespeichert unter %1")
                 .arg(report.SavedDocument));
-    const bool printed = delivered && !report.Cancelled && !report.Stopped;
-    const bool complete
-        = printed && refused == 0 && report.Failures.isEmpty() && report.PicturesPrinted == loaded;
+    const bool complete = delivered && !report.Cancelled && !report.Stopped && allLoaded
+        && report.Failures.isEmpty() && report.PicturesPrinted == loaded;
     if (!complete)
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
     return complete ? 0 : 1;
+}
+} // namespace
+
+int RunBatchPrint(const BatchOptions& o)
+{
+    MessageHookScope messages;
+    BatchSetup job;
+    if (const std::optional<int> status = SetUpBatch(o, job))
+        return *status;
+    if (o.GrayWedge)
+        return RunGrayWedge(*job.Device, o, job.Correction, job.Output);
+
+    Catalogue catalogue(false);
+    const int refused = LoadPictures(catalogue, o.Files);
+    Say(QStringLiteral("%1 von %2 Bildern geladen").arg(catalogue.Count()).arg(o.Files.size()));
+    PrintCommand command = BatchCommand(o, job, catalogue);
+    BatchAnswers answers(command, QDir::toNativeSeparators(SpoolFolder(job.Output)));
+    if (!command.Check(answers)) {
+        Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
+        return 1;
+    }
+    int dpi = command.Settings().Dpi;
+    const PrintReport report = command.Print(*job.Device, BatchHooks(catalogue, dpi));
+    return ReportBatch(report, job.Output, refused == 0, catalogue.Count());
 }

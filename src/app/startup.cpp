@@ -3,6 +3,7 @@
 #include "app/settingsio.h"
 #include "core/base/filenames.h"
 #include "core/base/messages.h"
+#include "core/colour/colorcorrection.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/colordialog.h"
 #include "ui/windows/colortestwindow.h"
@@ -74,17 +75,19 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     // connection and never answers would hold the window for ever, before it shows.
     const QString silentPrintSystem = AskPrintSystemBeforeTheWindows();
     MainWindow form1(&CurrentPrinter());
-    // Right after the main window: its creation resets the colour correction, which the stored
-    // settings then overwrite. It belongs to the main window, so it never keeps the program
+    // The program's one colour correction: the dialog edits it (the stored settings overwrite
+    // it through the dialog); the print, the corrected preview, the test window and the gray
+    // wedge read it. The dialog belongs to the main window, so it never keeps the program
     // running once the main window is closed; closing it only hides it.
-    ColorDialog colorDlg(&form1);
+    ColorCorrection correction = NeutralColorCorrection();
+    ColorDialog colorDlg(correction, &form1);
     form1.SetColorDialog(&colorDlg);
     SplashScreen splash(&form1);
     splash.OnShown = [&colorDlg] { colorDlg.UpdateSaturationGraph(); };
     PrintProgressWindow form2;
     GrayWedgeDialog form3(&colorDlg);
     PrintOptionsWindow form4;
-    ColorTestWindow form5(&colorDlg, &form1);
+    ColorTestWindow form5(&colorDlg, correction, &form1);
     form5.CatalogueCount = [&form1] { return form1.PictureCount(); };
     form5.CataloguePath = [&form1](int i) { return form1.Pictures().At(i).FileName; };
     form5.AddPictures = [&form1] { form1.BildZufuegenClick(); };

@@ -1,19 +1,5 @@
 #include "core/colour/colorcorrection.h"
 
-namespace
-{
-ColorCorrection MakeReset()
-{
-    ColorCorrection params;
-    ResetColorCorrection(params);
-    return params;
-}
-} // namespace
-
-// Starts out as the identity, so nothing is altered before the dialog or the restore of the
-// saved settings has set it.
-ColorCorrection CurrentColorCorrection = MakeReset();
-
 void ResetColorCorrection(ColorCorrection& params)
 {
     for (auto& row : params.SatFactors)
@@ -21,4 +7,11 @@ void ResetColorCorrection(ColorCorrection& params)
             factor = 1.0;
     for (ChannelCurve& curve : params.Curves)
         curve = ChannelCurve {};
+}
+
+ColorCorrection NeutralColorCorrection()
+{
+    ColorCorrection params;
+    ResetColorCorrection(params);
+    return params;
 }

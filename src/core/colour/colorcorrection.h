@@ -35,7 +35,5 @@ struct ColorCorrection {
 
 // All 42 factors 1.0 (the sixth row included) and every curve at its defaults: the identity.
 void ResetColorCorrection(ColorCorrection& params);
-
-// The one live correction of the program: edited by the colour dialog, stored in the colour
-// files and the saved settings, read by the print job, the test window and the gray wedge.
-extern ColorCorrection CurrentColorCorrection;
+// A correction that alters nothing, as the program starts with.
+ColorCorrection NeutralColorCorrection();

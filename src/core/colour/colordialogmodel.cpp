@@ -1,12 +1,12 @@
 #include "core/colour/colordialogmodel.h"
 
-#include "core/base/messages.h"
 #include "core/text/numbertext.h"
 #include "core/text/texthelpers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -43,9 +43,6 @@ constexpr Bar kCoupleOrder[6]
 // Phases of the cast per channel: red points up on the wheels, green and blue 120 degrees on.
 constexpr double kPi = std::numbers::pi;
 constexpr double kCastPhase[3] = { kPi / 2.0, 11.0 * kPi / 6.0, 7.0 * kPi / 6.0 };
-
-const QString kSyncQuestion
-    = QStringLiteral("Wollen Sie alle Werte mit der aktuellen Einstellung synchronisieren?");
 
 bool IsSatBar(Bar bar)
 {
@@ -315,11 +312,30 @@ void ColorDialogModel::RBRangeClick()
     m_state.satSlidersLocked = false;
 }
 
+QString QuestionText(ColorDialogQuestion question)
+{
+    switch (question) {
+    case ColorDialogQuestion::SyncAllRanges:
+        return QStringLiteral(
+            "Wollen Sie alle Werte mit der aktuellen Einstellung synchronisieren?");
+    case ColorDialogQuestion::None:
+        break;
+    }
+    return {};
+}
+
 void ColorDialogModel::RBallClick()
 {
-    if (m_state.loadingSettings)
+    if (!m_state.loadingSettings)
+        m_question = ColorDialogQuestion::SyncAllRanges;
+}
+
+void ColorDialogModel::Answer(bool yes)
+{
+    const ColorDialogQuestion question = std::exchange(m_question, ColorDialogQuestion::None);
+    if (question != ColorDialogQuestion::SyncAllRanges)
         return;
-    if (AskYesNo(kSyncQuestion))
+    if (yes)
         StoreSatSliders();
     else
         SetChecked(Radio::RBHoehen, true);

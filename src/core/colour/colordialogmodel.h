@@ -112,6 +112,16 @@ bool IsColourDefinition(SettingsStore& store);
 // extension. Case is kept: on Linux ".kvc" and ".KVC" are different names.
 QString ColourFileName(const QString& chosen);
 
+// A question a change leaves for the dialog to ask before it goes on; the model itself never
+// asks the user.
+enum class ColorDialogQuestion {
+    None,
+    // "Alle" was chosen: are all tonal ranges to take the values the bars show?
+    SyncAllRanges,
+};
+// The German text of a question.
+QString QuestionText(ColorDialogQuestion question);
+
 // What a tick of Timer2 brings up to date.
 struct CurveStripTick {
     QImage strip;
@@ -145,6 +155,9 @@ public:
     void SetText(SatEdit edit, const QString& text);
     void SetPosition(Marker marker, MarkerPos position);
     void SetLoadingSettings(bool loading) { m_state.loadingSettings = loading; }
+    // The question the last change left; the change goes on with Answer (yes or no).
+    ColorDialogQuestion PendingQuestion() const { return m_question; }
+    void Answer(bool yes);
     void SetTestWindowVisible(bool visible) { m_state.testWindowVisible = visible; }
     void SetTimer1Enabled(bool on) { m_state.timer1Enabled = on; }
     void SetTimer2Enabled(bool on) { m_state.timer2Enabled = on; }
@@ -194,7 +207,7 @@ public:
     // holds the controls under their object names in the dialog's order, the top level the
     // marker corners ("CP1X" .. "CP2Y") and the 42 factors ("sf00" .. "sf56", as " 1.00").
     // Writing does not flush: the caller runs UpdateFile. Reading sets every control as the
-    // user would (handlers run, "Alle" asks nothing), then the markers and factors, then puts
+    // user would (handlers run, "Alle" leaves no question), then the markers and factors, then puts
     // the six saturation bars back at their stored positions without touching the table, and
     // derives the curves. A key that is absent keeps the current value. Throws SettingsError
     // from the store; everything is then as it was before.
@@ -216,5 +229,6 @@ private:
 
     ColorCorrection& m_correction;
     ColorDialogState m_state;
+    ColorDialogQuestion m_question = ColorDialogQuestion::None;
     QImage m_satMap;
 };

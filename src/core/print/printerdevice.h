@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 enum class DeviceCap {
     HorzSize, // printable width, whole mm
     VertSize, // printable height, whole mm
@@ -21,6 +23,10 @@ enum class DeviceCap {
     PageWidth, // printable width, device pixels
     PageHeight, // printable height, device pixels
 };
+
+// Called about every 50 ms while a finished document waits for the print system, with what it
+// waits for (German, for a progress window); true gives the job up.
+using DeliveryWait = std::function<bool(const QString& waitingFor)>;
 
 class PrinterDevice
 {
@@ -39,6 +45,9 @@ public:
     // Where the last document went when the device stands in for a missing printer by saving
     // it as a file; empty otherwise.
     virtual QString SavedDocument() const { return {}; }
+    // What EndDoc calls while it waits for the print system; empty: it simply waits up to the
+    // print system's time limit. Devices that deliver at once never call it.
+    virtual void SetDeliveryWait(DeliveryWait wait) { (void)wait; }
 
     // Drawing, in device pixels relative to the printable area.
     virtual void SetPen(const QColor& colour) = 0; // solid, width 1

@@ -2,6 +2,8 @@
 // What the CUPS scheduler knows about a queue that Qt's public printer API does not tell, the
 // sending of a finished document to a queue with the job's acceptance checked, and the time
 // limit on every call into the print system.
+#include "core/print/printerdevice.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -45,9 +47,8 @@ struct CupsJobResult {
     int JobId = 0; // the scheduler's job number once it accepted the whole document
     QString Error; // German, when it did not: the scheduler's reason and the queue's state
 };
-// Called about every 50 ms while a job is sent, with what it waits for (German, for a progress
-// window); true gives the job up.
-using PrintSystemWait = std::function<bool(const QString& waitingFor)>;
+// Called while a job is sent (see DeliveryWait).
+using PrintSystemWait = DeliveryWait;
 // Sends the PDF document behind Fd (read from its start) to Queue ("name" or "name/instance")
 // as one job with Options. The job ends once the scheduler was silent for the time limit or
 // WhileWaiting gave it up; a job given up is cancelled should the scheduler answer later, so a

@@ -53,10 +53,9 @@ public:
     bool EndDoc(QString* error = nullptr) override;
     QString SavedDocument() const override { return m_saved; }
     int LastJobId() const { return m_lastJobId; }
-    // Called about every 50 ms while EndDoc sends a queue's document and waits for the print
-    // system, with what it waits for; true gives the job up (see SubmitPdfToQueue). Without
-    // one, EndDoc simply waits up to the time limit.
-    void SetWaitHook(PrintSystemWait hook) { m_waitHook = std::move(hook); }
+    // Called while EndDoc sends a queue's document and waits for the print system; true gives
+    // the job up (see SubmitPdfToQueue).
+    void SetDeliveryWait(DeliveryWait wait) override { m_waitHook = std::move(wait); }
 
 private:
     // The sheet and its unprintable strips in device pixels; all zero when the printer reports

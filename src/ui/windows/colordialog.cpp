@@ -3,9 +3,9 @@
 #include "core/base/hourglass.h"
 #include "core/base/messages.h"
 #include "core/print/graywedgeprint.h"
+#include "core/print/printerdevice.h"
 #include "core/print/printergeometry.h"
 #include "ui/controls/realedit.h"
-#include "ui/printer/qtprinterdevice.h"
 #include "ui/windows/colordialogviews.h"
 #include "ui/windows/graywedgedialog.h"
 #include "ui/windows/helpwindow.h"
@@ -81,8 +81,14 @@ QPoint ShownMarkerCorner(MarkerPos position)
 } // namespace
 
 ColorDialog::ColorDialog(QWidget* parent)
-    : ColorDialog(CurrentColorCorrection, parent)
+    : ColorDialog(std::make_unique<ColorCorrection>(NeutralColorCorrection()), parent)
 {
+}
+
+ColorDialog::ColorDialog(std::unique_ptr<ColorCorrection> own, QWidget* parent)
+    : ColorDialog(*own, parent)
+{
+    m_ownCorrection = std::move(own);
 }
 
 ColorDialog::ColorDialog(ColorCorrection& correction, QWidget* parent)
@@ -310,6 +316,9 @@ template <typename Handler> void ColorDialog::Handle(Handler&& handler)
     const ColorDialogSnapshot before = m_model.Snapshot();
     try {
         handler();
+        // The model leaves its questions to the window; the change goes on with the answer.
+        while (m_model.PendingQuestion() != ColorDialogQuestion::None)
+            m_model.Answer(AskYesNo(QuestionText(m_model.PendingQuestion())));
     } catch (...) {
         // Whatever the handler got done is shown; the error goes on to the application.
         SyncControls();
@@ -425,15 +434,12 @@ void ColorDialog::BTPrintGkrilClick()
         HourGlass hourGlass;
         // The windows repaint while a queue's print system is waited for (at most its time
         // limit); clicks wait, so the wedge is not printed twice.
-        auto* queueDevice = dynamic_cast<QtPrinterDevice*>(m_printer);
-        if (queueDevice)
-            queueDevice->SetWaitHook([](const QString&) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                return false;
-            });
+        m_printer->SetDeliveryWait([](const QString&) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return false;
+        });
         result = PrintGrayWedge(*m_printer, page, dpi, n, m_model.Correction());
-        if (queueDevice)
-            queueDevice->SetWaitHook({});
+        m_printer->SetDeliveryWait({});
     }
     if (!result.Printed) {
         ShowInfo(result.Reason);

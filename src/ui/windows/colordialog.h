@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class CastWheelsView;
 class SettingsStore;
@@ -41,7 +42,7 @@ public:
     static constexpr int Timer2Ms = 100; // tone-curve strip and labels
     static constexpr const char* HelpTopic = "T08Farbeinstellungen1";
 
-    // Edits Correction, which its creation resets.
+    // Edits Correction, which its creation resets; without one, a correction of its own.
     explicit ColorDialog(QWidget* parent = nullptr);
     ColorDialog(ColorCorrection& correction, QWidget* parent);
     ~ColorDialog() override;
@@ -129,6 +130,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ColorDialog(std::unique_ptr<ColorCorrection> own, QWidget* parent);
     QWidget* CreateSaturationSheet();
     void CreateSaturationBars(QWidget* sheet);
     void CreateRangeControls(QWidget* sheet);
@@ -148,6 +150,7 @@ private:
     void Timer2Timer();
 
     ColorTestWindow* m_testWindow = nullptr;
+    std::unique_ptr<ColorCorrection> m_ownCorrection; // when no correction was given
     ColorDialogModel m_model;
     ColorDialogHistory m_history;
     QElapsedTimer m_clock;

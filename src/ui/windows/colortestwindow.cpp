@@ -115,11 +115,6 @@ private:
     QColor m_colour = Qt::white;
 };
 
-ColorTestWindow::ColorTestWindow(ColorDialog* dialog, QWidget* parent)
-    : ColorTestWindow(dialog, CurrentColorCorrection, parent)
-{
-}
-
 ColorTestWindow::ColorTestWindow(
     ColorDialog* dialog, const ColorCorrection& correction, QWidget* parent)
     : QDialog(parent)

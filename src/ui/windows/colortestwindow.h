@@ -30,8 +30,7 @@ public:
     static constexpr int TimerMs = 100;
 
     // Probes onto Dialog's graph while it is visible (none: no probe). Corrects through
-    // Correction, CurrentColorCorrection by default.
-    explicit ColorTestWindow(ColorDialog* dialog, QWidget* parent = nullptr);
+    // Correction, the one the dialog edits.
     ColorTestWindow(ColorDialog* dialog, const ColorCorrection& correction, QWidget* parent);
     ~ColorTestWindow() override;
 

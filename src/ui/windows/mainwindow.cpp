@@ -2,6 +2,7 @@
 
 #include "core/base/messages.h"
 #include "core/base/virtualkey.h"
+#include "core/colour/colorcorrection.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
 #include "ui/controls/graphiccontrols.h"
@@ -161,9 +162,19 @@ RealSpinEdit* NewSpinEdit(QWidget* parent, double value)
 }
 } // namespace
 
+namespace
+{
+const ColorCorrection& NoCorrection()
+{
+    static const ColorCorrection neutral = NeutralColorCorrection();
+    return neutral;
+}
+} // namespace
+
 MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     : QMainWindow(parent)
     , m_printer(printer)
+    , m_correction(&NoCorrection())
 {
     setObjectName(QStringLiteral("Form1")); // the key of its stored settings and templates
     setWindowTitle(QStringLiteral("Kelvora V1.01"));
@@ -613,6 +624,7 @@ void MainWindow::Panel1DblClick()
 void MainWindow::SetColorDialog(ColorDialog* dialog)
 {
     m_colorDialog = dialog;
+    m_correction = &dialog->Model().Correction();
     connect(dialog, &ColorDialog::CorrectionChanged, this, [this] {
         if (CBColourCorrect->isChecked())
             RefreshCorrectedPreview();

@@ -36,6 +36,8 @@ class SplashScreen;
 class ColorDialog;
 class PrintProgressWindow;
 class PrintOptionsWindow;
+struct ColorCorrection;
+struct PrintOrder;
 struct PrintReport;
 
 // The splash has not been shown yet (shown once, at the main window's first activation).
@@ -73,7 +75,8 @@ public:
     // The progress and print options windows of the print.
     void SetPrintWindows(PrintProgressWindow* progress, PrintOptionsWindow* options);
     // The colour dialog "Farbkorrektur" opened from the menu and the button; its changes
-    // refresh the corrected sheet preview.
+    // refresh the corrected sheet preview. The correction it edits is the one the print and the
+    // corrected preview use (without a dialog: none that alters anything).
     void SetColorDialog(ColorDialog* dialog);
     // Shows the colour dialog without making it modal, in front and active.
     void Farbkorrektur1Click();
@@ -237,6 +240,11 @@ private:
     void ResetSlotsFrom(int index);
     // The decorations the print would draw now (frame of the last layout, options ticked).
     PrintSettings DecorationSettings() const;
+    // The pictures at the places of a refresh made now, for the print.
+    PrintOrder PrintOrderNow();
+    // The print's progress window, Escape, repaints and resolution.
+    PrintHooks PrintHooksNow();
+    void ShowPrintReport(const PrintReport& report);
 
     PrinterDevice* m_printer;
     bool m_closing = false; // being destroyed: no handler runs any more
@@ -250,6 +258,7 @@ private:
     quint16 m_lastKey = 0;
     SplashScreen* m_splash = nullptr;
     ColorDialog* m_colorDialog = nullptr;
+    const ColorCorrection* m_correction; // the colour dialog's, or a neutral one
     int m_previewNext = 0; // next slot of a corrected-preview refresh
     bool m_previewPending = false;
     QWidget* m_client;

@@ -180,8 +180,7 @@ void MainWindow::FetchThumbnail(int index, bool rotated)
     }
     store.Get(index, slot.Preview->Picture());
     if (CBColourCorrect->isChecked())
-        ApplyColorCorrection(
-            slot.Preview->Picture(), slot.Preview->Picture(), CurrentColorCorrection);
+        ApplyColorCorrection(slot.Preview->Picture(), slot.Preview->Picture(), *m_correction);
     slot.Preview->Changed();
 }
 

@@ -3,9 +3,9 @@
 #include "core/base/hourglass.h"
 #include "core/base/messages.h"
 #include "core/colour/colorcorrection.h"
+#include "core/print/printcommand.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
-#include "core/print/printorder.h"
 #include "ui/controls/realedit.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/helpwindow.h"
@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -63,55 +62,62 @@ void MainWindow::BTPrinterSetupClick()
     RefreshLayout(); // the preview follows the printer and paper now chosen
 }
 
-void MainWindow::BTPrintClick()
+namespace
 {
-    if (m_printing || m_loading || !m_printer)
-        return;
-    PrintCheckInput check;
-    check.PictureCount = PictureCount();
-    if (check.PictureCount > 0) {
-        ReadPrinterGeometry(*m_printer, m_geometry);
-        check.Geometry = m_geometry;
-        if (!m_layout.Pictures.empty())
-            check.FirstPictureShown = m_layout.Pictures.front().Picture;
-        RefreshLayout();
-        QApplication::processEvents();
-        check.Layout = m_layout;
-        check.Dpi = OutputResolution();
-        check.Names = CBPrintNames->isChecked();
-        check.TemporaryFreeBytes = FreeTemporaryBytes();
+// The window's answers to the checks before printing: the user is asked.
+class WindowPrintAnswers : public PrintAnswers
+{
+public:
+    explicit WindowPrintAnswers(MainWindow& window)
+        : m_window(window)
+    {
     }
-    for (const PrintFinding finding : CheckPrint(check)) {
+    void Refused(PrintFinding finding) override
+    {
         const QString text = PrintFindingText(finding);
-        switch (finding) {
-        case PrintFinding::NoPictures:
-            ShowInfo(text);
-            return;
-        case PrintFinding::PicturesInBorder:
+        if (finding == PrintFinding::PicturesInBorder) {
             if (AskYesNo(text))
-                BtAutoFrameClick();
+                m_window.BtAutoFrameClick();
             return;
-        case PrintFinding::FormatLargerThanSheet:
-            SetPageCount(0);
-            ShowInfo(text);
-            return;
-        case PrintFinding::TemporarySpaceShort:
-            if (!AskYesNo(text))
-                return;
-            break;
-        case PrintFinding::AskNames:
-            if (!AskYesNo(text)) {
-                CBPrintNames->setChecked(false);
-                CBCenterClick();
-            }
-            break;
         }
+        if (finding == PrintFinding::FormatLargerThanSheet)
+            m_window.SetPageCount(0);
+        ShowInfo(text);
+    }
+    bool Answer(PrintFinding finding) override
+    {
+        const bool yes = AskYesNo(PrintFindingText(finding));
+        if (finding == PrintFinding::AskNames && !yes) {
+            m_window.CBPrintNames->setChecked(false);
+            m_window.CBCenterClick();
+        }
+        return yes;
     }
 
-    // What to print is fixed now: the places of the refresh just made.
-    const std::vector<PrintPicture> pictures = PrintPicturesFor(m_catalogue, m_layout);
-    const PrintSettings settings = DecorationSettings();
+private:
+    MainWindow& m_window;
+};
+} // namespace
 
+PrintOrder MainWindow::PrintOrderNow()
+{
+    PrintOrder order;
+    order.Pictures = &m_catalogue;
+    if (PictureCount() == 0)
+        return order;
+    if (!m_layout.Pictures.empty())
+        order.FirstPictureShown = m_layout.Pictures.front().Picture;
+    // The printer and paper may have changed behind the window: print what a refresh shows now.
+    RefreshLayout();
+    QApplication::processEvents();
+    order.Layout = m_layout;
+    order.Geometry = m_geometry;
+    order.TemporaryFreeBytes = FreeTemporaryBytes();
+    return order;
+}
+
+PrintHooks MainWindow::PrintHooksNow()
+{
     PrintHooks hooks;
     hooks.Progress = [this](const QString& text) {
         if (m_progress)
@@ -133,21 +139,19 @@ void MainWindow::BTPrintClick()
     };
     hooks.OutputResolution = [this] { return OutputResolution(); };
     hooks.SetOutputResolution = [this](int dpi) { SetOutputResolution(dpi); };
+    return hooks;
+}
 
-    // A queue's document is sent when the job ends: while the print system is waited for, the
-    // windows keep repainting, and Escape or closing the window give the job up as before.
-    auto* queueDevice = dynamic_cast<QtPrinterDevice*>(m_printer);
-    if (queueDevice)
-        queueDevice->SetWaitHook([&hooks](const QString& waitingFor) {
-            hooks.Progress(waitingFor);
-            hooks.LetEventsRun();
-            return hooks.CancelRequested();
-        });
-    const auto noWaitHook = qScopeGuard([queueDevice] {
-        if (queueDevice)
-            queueDevice->SetWaitHook({});
-    });
-
+void MainWindow::BTPrintClick()
+{
+    if (m_printing || m_loading || !m_printer)
+        return;
+    PrintCommand command(
+        PrintOrderNow(), { OutputResolution(), DecorationSettings(), *m_correction });
+    WindowPrintAnswers answers(*this);
+    if (!command.Check(answers))
+        return;
+    const PrintHooks hooks = PrintHooksNow();
     m_printing = true;
     m_lastKey = 0; // only an Escape pressed during this job cancels it
     BTPrint->setEnabled(false);
@@ -158,25 +162,21 @@ void MainWindow::BTPrintClick()
     }
     {
         HourGlass hourGlass;
-        m_lastPrint = std::make_unique<PrintReport>(PrintPictures(*m_printer, m_geometry, pictures,
-            m_layout.PerPage, settings, CurrentColorCorrection, hooks));
+        m_lastPrint = std::make_unique<PrintReport>(command.Print(*m_printer, hooks));
     }
     if (m_progress)
         m_progress->hide();
     BTPrint->setEnabled(true);
     m_printing = false;
-
-    const PrintReport& report = *m_lastPrint;
     CloseIfRequested();
-    if (!report.Opened)
-        ShowInfo(QStringLiteral("Der Druck konnte nicht begonnen werden: ") + report.OpenError);
-    else if (!report.DeliveryError.isEmpty())
-        ShowInfo(QStringLiteral("Druck fehlgeschlagen: ") + report.DeliveryError);
-    else if (report.Stopped)
-        ShowInfo(report.StopReason);
-    else if (!report.Failures.isEmpty())
-        ShowInfo(
-            QStringLiteral("Nicht alle Bilder wurden gedruckt:\n") + report.Failures.join('\n'));
+    ShowPrintReport(*m_lastPrint);
+}
+
+void MainWindow::ShowPrintReport(const PrintReport& report)
+{
+    const QStringList problems = PrintProblems(report);
+    if (!problems.isEmpty())
+        ShowInfo(problems.front());
     // No printer stood behind the pages: say where they went, and offer their folder.
     if (report.Opened && report.DeliveryError.isEmpty() && !report.SavedDocument.isEmpty()
         && AskYesNo(QStringLiteral("Kein Drucker erreichbar: der Druck wurde als PDF-Datei "

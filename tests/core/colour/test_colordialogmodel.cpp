@@ -3,7 +3,6 @@
 #include "core/colour/colordialogmodel.h"
 #include "core/colour/colorengine.h"
 #include "support/qstringprinter.h"
-#include "support/scriptedmessages.h"
 
 #include <array>
 #include <climits>
@@ -333,8 +332,7 @@ const std::vector<Script> kScripts = {
             .blackLabel = "Schwarz: (0,0,0)" } },
 };
 
-void ExpectScriptResult(
-    ColorDialogModel& model, const Expected& e, const ScriptedMessages& messages)
+void ExpectScriptResult(ColorDialogModel& model, const Expected& e, const QStringList& questions)
 {
     for (const auto& [bar, position] : e.bars)
         EXPECT_EQ(model.Position(bar), position) << BarInfo(bar).name;
@@ -367,8 +365,8 @@ void ExpectScriptResult(
             labels.LBRKontrast, labels.LBGKontrast, labels.LBBKontrast };
         EXPECT_EQ(actual, *e.curveLabels);
     }
-    EXPECT_EQ(messages.questions.size(), e.questions);
-    for (const QString& q : messages.questions)
+    EXPECT_EQ(questions.size(), e.questions);
+    for (const QString& q : questions)
         EXPECT_EQ(q, "Wollen Sie alle Werte mit der aktuellen Einstellung synchronisieren?");
 }
 
@@ -378,14 +376,20 @@ TEST(ColorDialogModel, Scripts)
 {
     for (const Script& script : kScripts) {
         SCOPED_TRACE(script.name);
-        ScriptedMessages messages;
-        for (bool answer : script.answers)
-            messages.Answer({ answer });
         ColorCorrection correction;
         ColorDialogModel model(correction);
-        for (const Step& step : script.steps)
+        // Each question a step leaves is answered from the script, as the dialog asks the user.
+        QStringList questions;
+        std::size_t answered = 0;
+        for (const Step& step : script.steps) {
             step(model, correction);
-        ExpectScriptResult(model, script.expected, messages);
+            while (model.PendingQuestion() != ColorDialogQuestion::None) {
+                questions << QuestionText(model.PendingQuestion());
+                ASSERT_LT(answered, script.answers.size()) << "unexpected question";
+                model.Answer(script.answers[answered++]);
+            }
+        }
+        ExpectScriptResult(model, script.expected, questions);
         // The model edits the correction it was given, not a copy.
         EXPECT_EQ(&model.Correction(), &correction);
     }
@@ -467,7 +471,6 @@ TEST(ColorDialogModel, TimersFollowTheChanges)
 
 TEST(ColorDialogModel, SnapshotRestoresControlsAndTable)
 {
-    ScriptedMessages messages;
     ColorCorrection correction;
     ColorDialogModel model(correction);
     model.SetPosition(Bar::SBGSat, 40);
@@ -485,7 +488,7 @@ TEST(ColorDialogModel, SnapshotRestoresControlsAndTable)
     EXPECT_FALSE(model.IsChecked(Check::CBKoppel1));
     EXPECT_EQ(model.Position(Marker::OPCenter2), (MarkerPos { 109, 26 }));
     EXPECT_EQ(std::memcmp(&correction, &snapshot.correction, sizeof correction), 0);
-    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(model.PendingQuestion(), ColorDialogQuestion::None);
 }
 
 TEST(ColorDialogModel, ControlNamesFindTheirControls)

@@ -254,5 +254,6 @@ TEST(ColorCorrection, ResetGivesTheIdentityRecord)
         EXPECT_EQ(c.Gamma, 0.0);
         EXPECT_EQ(c.Contrast, 0.0);
     }
-    EXPECT_EQ(std::memcmp(&params, &CurrentColorCorrection, sizeof params), 0);
+    const ColorCorrection neutral = NeutralColorCorrection();
+    EXPECT_EQ(std::memcmp(&params, &neutral, sizeof params), 0);
 }

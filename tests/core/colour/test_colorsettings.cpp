@@ -121,6 +121,7 @@ TEST_F(ColourFileTest, ChangedStateSurvivesARoundTrip)
     EXPECT_TRUE(SameCurves(other, savedCorrection));
     EXPECT_FALSE(loaded.State().loadingSettings);
     EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(model.PendingQuestion(), ColorDialogQuestion::None);
 }
 
 TEST_F(ColourFileTest, SavingOverAFileKeepsItsOtherSections)
@@ -207,6 +208,7 @@ TEST_F(ColourFileTest, LoadingAllRangesAsksNothing)
         QStringLiteral("alle.kvc"), "[ColorDLG]\r\nRBHoehen=0\r\nRBall=1\r\nSBRSat=120\r\n");
     Load(model, path);
     EXPECT_TRUE(messages.all.isEmpty());
+    EXPECT_EQ(model.PendingQuestion(), ColorDialogQuestion::None);
     EXPECT_TRUE(model.IsChecked(Radio::RBall));
     EXPECT_FALSE(model.State().loadingSettings);
 }

@@ -203,13 +203,13 @@ TEST_F(CupsQueueTest, JobGivenUpIsWithdrawnWhenTheSchedulerAnswersLate)
     DrawTestPage(device);
     qputenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS", "20000");
     // The user gives the job up once it waits for the print system.
-    device.SetWaitHook([](const QString& waitingFor) {
+    device.SetDeliveryWait([](const QString& waitingFor) {
         return waitingFor.startsWith(QStringLiteral("warte auf das Drucksystem"));
     });
     cupsSetServer(gate.Address().constData());
     const bool delivered = device.EndDoc(&error);
     cupsSetServer(nullptr);
-    device.SetWaitHook({});
+    device.SetDeliveryWait({});
     EXPECT_FALSE(delivered);
     EXPECT_EQ(error, PrintSystemWaitCancelledText());
 

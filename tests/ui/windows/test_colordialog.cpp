@@ -124,14 +124,14 @@ TEST_F(ColorDialogTest, WheelPixelsAreTheDrawnWheels)
 TEST_F(ColorDialogTest, MarkerDraggedInsideAWheelFollowsAndNotOutside)
 {
     ShowCastSheet();
-    const ColorCorrection before = CurrentColorCorrection;
+    const ColorCorrection before = dlg.Model().Correction();
     // Outside both wheels: nothing moves.
     QTest::mousePress(dlg.Image2, Qt::LeftButton, {}, QPoint(400, 300));
     QTest::mouseMove(dlg.Image2, QPoint(420, 320));
     QTest::mouseRelease(dlg.Image2, Qt::LeftButton, {}, QPoint(420, 320));
     EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(240, 90));
     EXPECT_EQ(dlg.OPCenter2->pos(), QPoint(80, 90));
-    EXPECT_TRUE(SameCorrection(CurrentColorCorrection, before));
+    EXPECT_TRUE(SameCorrection(dlg.Model().Correction(), before));
 
     // Pressed on the white marker itself (it lets the mouse through) and dragged.
     QSignalSpy strip(&dlg, &ColorDialog::Timer2Ticked);
@@ -140,9 +140,9 @@ TEST_F(ColorDialogTest, MarkerDraggedInsideAWheelFollowsAndNotOutside)
     QTest::mouseRelease(dlg.Image2, Qt::LeftButton, {}, QPoint(270, 80));
     EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(265, 75));
     EXPECT_EQ(dlg.OPCenter2->pos(), QPoint(80, 90));
-    EXPECT_NE(CurrentColorCorrection.Curves[0].WhitePoint, 255);
+    EXPECT_NE(dlg.Model().Correction().Curves[0].WhitePoint, 255);
     ASSERT_TRUE(strip.wait(1000));
-    EXPECT_EQ(dlg.LCoffHigh->text(), Timer2Labels(CurrentColorCorrection).LCoffHigh);
+    EXPECT_EQ(dlg.LCoffHigh->text(), Timer2Labels(dlg.Model().Correction()).LCoffHigh);
     const QImage shown = Grab(dlg.Image2);
     EXPECT_EQ(shown.pixel(265, 80), qRgb(0, 0, 0)); // the marker's outline, left edge
     const QImage drawn = Rgb32(DrawCastWheels(dlg.palette().color(QPalette::Button)));
@@ -160,7 +160,7 @@ TEST_F(ColorDialogTest, StripAndLabelsFollowTheGammaBar)
     EXPECT_EQ(dlg.LBKontrast[2]->text(), QStringLiteral("Blau (0.00)"));
     EXPECT_EQ(dlg.LCoffHigh->text(), QStringLiteral("Weiß: (255,255,255)"));
     EXPECT_EQ(dlg.LCoffLow->text(), QStringLiteral("Schwarz: (0,0,0)"));
-    const QImage expected = Rgb32(CurveStripImage(CurrentColorCorrection));
+    const QImage expected = Rgb32(CurveStripImage(dlg.Model().Correction()));
     const QImage shown = Grab(dlg.Image3);
     EXPECT_EQ(shown, expected);
 }
@@ -173,8 +173,8 @@ TEST_F(ColorDialogTest, GraphFollowsTheRedSliderWithTheColourMarker)
     QSignalSpy ticks(&dlg, &ColorDialog::Timer1Ticked);
     BarOf(Bar::SBRSat)->setValue(0); // "Lichter" is checked: rows 3 and 4
     ASSERT_TRUE(ticks.wait(2000));
-    EXPECT_EQ(CurrentColorCorrection.SatFactors[3][0], 0.0);
-    QImage expected = Rgb32(SaturationGraphImage(SatMapImage(), CurrentColorCorrection));
+    EXPECT_EQ(dlg.Model().Correction().SatFactors[3][0], 0.0);
+    QImage expected = Rgb32(SaturationGraphImage(SatMapImage(), dlg.Model().Correction()));
     expected.setPixel(10, 10, qRgb(255, 255, 255));
     EXPECT_EQ(Grab(dlg.Image1), expected);
     // The factor line of luminance 0.75 (baseline 50) dropped towards factor 0 at the red end.
@@ -205,7 +205,8 @@ TEST_F(ColorDialogTest, BurstsOfChangesCoalesceIntoOneTick)
     ASSERT_TRUE(graphSpy.wait(2000));
     QTest::qWait(2 * ColorDialog::Timer1Ms);
     EXPECT_EQ(graph, 1);
-    EXPECT_EQ(Grab(dlg.Image1), Rgb32(SaturationGraphImage(SatMapImage(), CurrentColorCorrection)));
+    EXPECT_EQ(
+        Grab(dlg.Image1), Rgb32(SaturationGraphImage(SatMapImage(), dlg.Model().Correction())));
     EXPECT_TRUE(Quiet());
 }
 
@@ -250,16 +251,16 @@ TEST_F(ColorDialogTest, UndoAfterResetBringsTheCorrectionBack)
     BarOf(Bar::SBRSat)->setValue(40);
     QTest::mousePress(dlg.Image2, Qt::LeftButton, {}, QPoint(280, 100)); // a cast
     QTest::mouseRelease(dlg.Image2, Qt::LeftButton, {}, QPoint(280, 100));
-    const ColorCorrection beforeReset = CurrentColorCorrection;
+    const ColorCorrection beforeReset = dlg.Model().Correction();
     const QPoint markerBefore = dlg.OPCenter1->pos();
     dlg.PageControl->setCurrentIndex(0);
     QTest::mouseClick(dlg.Button2, Qt::LeftButton);
-    const ColorCorrection afterReset = CurrentColorCorrection;
+    const ColorCorrection afterReset = dlg.Model().Correction();
     ASSERT_FALSE(SameCorrection(afterReset, beforeReset));
     EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 100);
 
     QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(SameCorrection(CurrentColorCorrection, beforeReset));
+    EXPECT_TRUE(SameCorrection(dlg.Model().Correction(), beforeReset));
     EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 40);
     EXPECT_EQ(dlg.Edits[0]->text(), QStringLiteral("0.40"));
     EXPECT_EQ(dlg.OPCenter1->pos(), markerBefore);
@@ -267,7 +268,7 @@ TEST_F(ColorDialogTest, UndoAfterResetBringsTheCorrectionBack)
     EXPECT_TRUE(dlg.Timer2->isActive());
 
     QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(SameCorrection(CurrentColorCorrection, afterReset));
+    EXPECT_TRUE(SameCorrection(dlg.Model().Correction(), afterReset));
     EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 100);
 }
 
@@ -281,7 +282,7 @@ TEST_F(ColorDialogTest, ADragIsOneUndoStep)
     ASSERT_NE(dlg.OPCenter1->pos(), QPoint(240, 90));
     dlg.Undo();
     EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(240, 90));
-    EXPECT_EQ(CurrentColorCorrection.Curves[1].WhitePoint, 255);
+    EXPECT_EQ(dlg.Model().Correction().Curves[1].WhitePoint, 255);
     dlg.Undo(); // nothing more to undo
     EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(240, 90));
 }
@@ -372,7 +373,7 @@ TEST_F(CorrectedPreviewTest, TickedShowsTheCorrectionAndFollowsItsChanges)
     dlg.Bars[std::size_t(Bar::SBRSat)]->setValue(0);
     ASSERT_TRUE(changed.wait(1000));
     ASSERT_TRUE(Refreshed());
-    EXPECT_EQ(CurrentColorCorrection.SatFactors[0][3], 0.0);
+    EXPECT_EQ(dlg.Model().Correction().SatFactors[0][3], 0.0);
     EXPECT_LE(MostColour(Shown()), 1);
 
     form.CBColourCorrect->setChecked(false);
