@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kelvora incrementally and starts it.
+# Installs what is missing, builds Kelvora (build/release/src/kelvora) and the calibration table
+# checker (build/release/kelvora_kalibr) incrementally and starts Kelvora.
 # Without a desktop session (no DISPLAY/WAYLAND_DISPLAY) and without arguments it runs a demo
 # instead: it prints sample photos of its own making 8 to an A4 sheet into a PDF file and says
 # where that is. Arguments go to kelvora (kelvora --help lists them; --print needs no display).
 set -euo pipefail
+here=$PWD
 cd "$(dirname "$0")/.."
+root=$PWD
 scripts/setup.sh
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ $# -gt 0 ]; then
-  scripts/build.sh release kelvora
-  exec build/release/src/kelvora "$@"
+  scripts/build.sh release kelvora kelvora_kalibr
+  # File names among the arguments are meant from the folder run.sh was called in.
+  cd "$here"
+  exec "$root/build/release/src/kelvora" "$@"
 fi
 
-scripts/build.sh release kelvora kelvora_samples
+scripts/build.sh release kelvora kelvora_kalibr kelvora_samples
 demo=$PWD/build/release/demo
 rm -rf "$demo/fotos"
 mkdir -p "$demo/fotos"
