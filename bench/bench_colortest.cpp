@@ -61,7 +61,7 @@ void BM_TestWindowStep(benchmark::State& state)
     }
     state.counters["full_MB"] = double(window.FullPicture().sizeInBytes()) / 1e6;
     state.counters["panel_px"]
-        = double(window.Image2Bitmap().width() * window.Image2Bitmap().height());
+        = double(window.CorrectedBitmap().width() * window.CorrectedBitmap().height());
 }
 BENCHMARK(BM_TestWindowStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -38,10 +38,10 @@ struct Window {
             img.save(files.back());
         }
         form.DropTargetDrop(files);
-        form.EDBreite->SetWert(30);
-        form.EDHoehe->SetWert(20);
+        form.EDBreite->SetValue(30);
+        form.EDHoehe->SetValue(20);
         form.RefreshLayout();
-        form.CBColourCorrect->setChecked(true);
+        form.CBColorCorrect->setChecked(true);
         dlg.show();
     }
     QTemporaryDir dir;
@@ -76,7 +76,7 @@ void BM_DragBarsWithPreview(benchmark::State& state)
     QScrollBar* saturation = w.dlg.Bars[std::size_t(Bar::SBRSat)];
     int strips = 0;
     int previews = 0;
-    const auto c1 = QObject::connect(&w.dlg, &ColorDialog::Timer2Ticked, [&strips] { ++strips; });
+    const auto c1 = QObject::connect(&w.dlg, &ColorDialog::CurvesTicked, [&strips] { ++strips; });
     const auto c2
         = QObject::connect(&w.dlg, &ColorDialog::CorrectionChanged, [&previews] { ++previews; });
     double changeMax = 0;

@@ -35,8 +35,8 @@ struct Catalogue {
         }
         form.DropTargetDrop(files);
         form.CBFrame->setChecked(true);
-        form.EDBreite->SetWert(60);
-        form.EDHoehe->SetWert(40);
+        form.EDBreite->SetValue(60);
+        form.EDHoehe->SetValue(40);
         form.RefreshLayout();
     }
     QTemporaryDir dir;

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
             QString::fromLocal8Bit(argv[1]), thumb ? QSize(kThumbSize, kThumbSize) : QSize());
         std::printf("%d x %d of %d x %d\n", p.image.width(), p.image.height(), p.fullSize.width(),
             p.fullSize.height());
-    } catch (const EPictureError& e) {
+    } catch (const PictureError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }

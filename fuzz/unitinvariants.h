@@ -21,7 +21,7 @@ inline std::string CheckUnitEntry(const QString& entry)
     bool parsed = false;
     try {
         parsed = ParseUnitEntry(entry, unit);
-    } catch (const ERangeError&) {
+    } catch (const RangeError&) {
         // Only a decimals text beyond 32 bits may throw, and that needs a second '|'.
         if (entry.count(u'|') < 2)
             return "range error without a decimals field";

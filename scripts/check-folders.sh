@@ -79,5 +79,12 @@ if [ -d core ] && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q
   echo "folder rule: the core includes widget or printer headers (above)" >&2
   fail=1
 fi
+# The core never talks to the user: it returns findings, and the windows and the batch turn
+# them into messages and questions. Only core/base/messages defines the two calls.
+if [ -d core ] && grep -rnE '\b(ShowInfo|AskYesNo)[[:space:]]*\(' core --include='*.cpp' --include='*.h' \
+    | grep -v '^core/base/messages\.'; then
+  echo "folder rule: the core calls ShowInfo or AskYesNo (above)" >&2
+  fail=1
+fi
 [ $fail = 0 ] && echo "folders: no cycles, layers kept"
 exit $fail

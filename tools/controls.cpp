@@ -45,7 +45,7 @@ void BuildWindow(QWidget& window)
     Caption(&window, QStringLiteral("Werte"), 157, 8);
     auto* values = new RealEditList(&window);
     values->setObjectName(QStringLiteral("Werte"));
-    values->SetKomma(2);
+    values->SetDecimals(2);
     values->move(157, 28);
 
     Caption(&window, QStringLiteral("Schritte"), 304, 8);
@@ -66,7 +66,7 @@ void BuildWindow(QWidget& window)
     length->SetUnitList({ "m|1|3", "mm|1000|0", "cm|/0.01|1" });
     length->SetUpDownVisible(true);
     length->SetIncrement(0.1);
-    length->SetWert(0.25);
+    length->SetValue(0.25);
     length->setGeometry(10, 220, 260, 24);
 
     auto* temperature = new UnitEdit(&window);
@@ -75,7 +75,7 @@ void BuildWindow(QWidget& window)
     temperature->SetUnitList({ QStringLiteral("°C|1|1") });
     temperature->SetCheckBoxVisible(true);
     temperature->SetChecked(true);
-    temperature->SetWert(20.5);
+    temperature->SetValue(20.5);
     temperature->setGeometry(10, 252, 260, 24);
 
     window.resize(451, 290);

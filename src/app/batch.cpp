@@ -300,7 +300,7 @@ namespace
 struct BatchSetup {
     QByteArray Output; // the PDF file, resolved; empty for a queue
     FormatTemplate Base; // the window's start values or the template's
-    bool ColourOn = false;
+    bool ColorOn = false;
     ColorCorrection Correction = NeutralColorCorrection();
     QtPrinterDevice* Device = nullptr;
 };
@@ -324,14 +324,14 @@ std::optional<int> SetUpBatch(const BatchOptions& o, BatchSetup& job)
         job.Base = *t;
     }
     // A template that ticks "Farbkorrektur aktiv" asks for the saved correction, as the option.
-    BatchOptions colourOptions = o;
+    BatchOptions colorOptions = o;
     // The gray wedge always shows the saved correction's curves (or those of --colour): that is
     // what it is printed for.
-    colourOptions.ColourCorrection = o.ColourCorrection || job.Base.ColourCorrect || o.GrayWedge;
-    job.ColourOn = colourOptions.ColourCorrection;
-    QString colourError;
-    if (!BatchColourCorrection(colourOptions, job.Correction, &colourError)) {
-        Say(QStringLiteral("Kelvora: ") + colourError);
+    colorOptions.UseColorCorrection = o.UseColorCorrection || job.Base.ColorCorrect || o.GrayWedge;
+    job.ColorOn = colorOptions.UseColorCorrection;
+    QString colorError;
+    if (!BatchColorCorrection(colorOptions, job.Correction, &colorError)) {
+        Say(QStringLiteral("Kelvora: ") + colorError);
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
         return 1;
     }
@@ -370,7 +370,7 @@ PrintCommand BatchCommand(const BatchOptions& o, const BatchSetup& job, const Ca
     settings.Dpi = o.Dpi.value_or(300);
     settings.Sheet.FrameMM = order.Layout.FrameMM;
     // A setting no option names keeps the template's (an option can only tick a box).
-    settings.Sheet.ColourCorrect = job.ColourOn;
+    settings.Sheet.ColorCorrect = job.ColorOn;
     settings.Sheet.CutMarks = o.CutMarks || job.Base.CutMarks;
     settings.Sheet.Names = o.Names || job.Base.Names;
     settings.Sheet.NameSizeMM

@@ -16,20 +16,20 @@ bool Fail(QString* error, const QString& text)
 }
 } // namespace
 
-bool BatchColourCorrection(const BatchOptions& options, ColorCorrection& out, QString* error)
+bool BatchColorCorrection(const BatchOptions& options, ColorCorrection& out, QString* error)
 {
     // The model resets Out: the dialog's state at its creation.
     ColorDialogModel model(out);
     try {
-        if (!options.ColourFile.isEmpty()) {
-            const QString& file = options.ColourFile;
+        if (!options.ColorFile.isEmpty()) {
+            const QString& file = options.ColorFile;
             if (!QFileInfo(file).isFile())
                 return Fail(error, QStringLiteral("Datei %1 nicht gefunden").arg(file));
             SettingsStore store = SettingsStore::CreateIniFile(file);
-            if (!IsColourDefinition(store))
+            if (!IsColorDefinition(store))
                 return Fail(error, QStringLiteral("Datei %1 ist keine Farbdefinition").arg(file));
             model.ReadSettings(store);
-        } else if (options.ColourCorrection) {
+        } else if (options.UseColorCorrection) {
             SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
             model.ReadSettings(store);
         }

@@ -11,4 +11,4 @@
 // with the German reason naming the file in Error, when the colour file is missing, unreadable
 // or no colour definition, or when the saved settings cannot be read: nothing must be printed
 // then.
-bool BatchColourCorrection(const BatchOptions& options, ColorCorrection& out, QString* error);
+bool BatchColorCorrection(const BatchOptions& options, ColorCorrection& out, QString* error);

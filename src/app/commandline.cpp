@@ -128,11 +128,11 @@ CommandLine ParseCommandLine(const QStringList& args, const QList<QByteArray>& r
                     QStringLiteral("Ungültige Auflösung \"%1\" (10 bis 9600 dpi)").arg(value));
             o.Dpi = dpi;
         } else if (name == QLatin1String("--colour-correction") && !hasValue) {
-            o.ColourCorrection = true;
+            o.UseColorCorrection = true;
         } else if (name == QLatin1String("--colour")) {
             if (value.isEmpty())
                 return fail(QStringLiteral("--colour braucht den Namen einer Farbdefinition"));
-            o.ColourFile = value;
+            o.ColorFile = value;
         } else if (name == QLatin1String("--paper")) {
             if (PaperSizeId(value) < 0)
                 return fail(QStringLiteral("Unbekanntes Papierformat \"%1\"").arg(value));
@@ -170,14 +170,14 @@ CommandLine ParseCommandLine(const QStringList& args, const QList<QByteArray>& r
     if (o.Help)
         return cl;
     const bool batchOnly = o.WidthMM || !o.PresetText.isEmpty() || o.FrameMM || o.Center
-        || o.MarginsMM || o.AutoMargins || o.CutMarks || o.Names || o.Dpi || o.ColourCorrection
+        || o.MarginsMM || o.AutoMargins || o.CutMarks || o.Names || o.Dpi || o.UseColorCorrection
         || !o.Paper.isEmpty() || o.Landscape || !o.Printer.isEmpty() || !o.Output.isEmpty()
         || o.GrayWedge;
     if (batchOnly && !o.Print)
         return fail(QStringLiteral("Druckoptionen gelten nur mit --print"));
     // A colour definition to print with is the correction to print through.
-    if (o.Print && !o.ColourFile.isEmpty())
-        o.ColourCorrection = true;
+    if (o.Print && !o.ColorFile.isEmpty())
+        o.UseColorCorrection = true;
     if (!o.Printer.isEmpty() && !o.Output.isEmpty())
         return fail(QStringLiteral("--printer und --output schließen einander aus"));
     if (o.GrayWedge) {

@@ -25,8 +25,8 @@ struct BatchOptions {
     bool Names = false; // --names, --names=MM
     std::optional<double> NameSizeMM;
     std::optional<int> Dpi; // --dpi N
-    bool ColourCorrection = false; // --colour-correction (also set by --colour)
-    QString ColourFile; // --colour FILE.kvc: a colour definition
+    bool UseColorCorrection = false; // --colour-correction (also set by --colour)
+    QString ColorFile; // --colour FILE.kvc: a colour definition
     QString Paper; // --paper A4|A5|Letter|... (a page size key)
     bool Landscape = false; // --landscape
     QString Printer; // --printer NAME (a print queue)

@@ -61,5 +61,5 @@ int main(int argc, char** argv)
     std::function<void(MainWindow&)> whenIdle;
     if (qEnvironmentVariableIsSet("KELVORA_QUIT_WHEN_IDLE"))
         whenIdle = [](MainWindow&) {};
-    return RunWindows(cl.Options.Files, whenIdle, cl.Options.Template, cl.Options.ColourFile);
+    return RunWindows(cl.Options.Files, whenIdle, cl.Options.Template, cl.Options.ColorFile);
 }

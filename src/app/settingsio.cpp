@@ -57,9 +57,9 @@ bool RestoreSettings(const PersistedWindows& w)
         SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
         if (w.Main)
             LoadForm(store, *w.Main);
-        if (w.ColourDialog) {
-            w.ColourDialog->Model().ReadSettings(store);
-            w.ColourDialog->ShowModel();
+        if (w.ColorWindow) {
+            w.ColorWindow->Model().ReadSettings(store);
+            w.ColorWindow->ShowModel();
         }
         if (w.Options)
             LoadForm(store, *w.Options);
@@ -71,8 +71,8 @@ bool RestoreSettings(const PersistedWindows& w)
             m.resize(m.width(), ReadPlacement(store, "height", m.height()));
             maximised = store.ReadBool(QString(), QStringLiteral("maximized"), false);
         }
-        if (w.ColourDialog) {
-            QWidget& d = *w.ColourDialog;
+        if (w.ColorWindow) {
+            QWidget& d = *w.ColorWindow;
             d.move(d.x(), ReadPlacement(store, "top2", d.y()));
             d.move(ReadPlacement(store, "left2", d.x()), d.y());
         }
@@ -82,8 +82,8 @@ bool RestoreSettings(const PersistedWindows& w)
             w.Options->move(w.Options->x(), ReadPlacement(store, "top4", corner.y()));
             w.Options->move(ReadPlacement(store, "left4", corner.x()), w.Options->y());
         }
-        if (w.ColourTest) {
-            QWidget& t = *w.ColourTest;
+        if (w.TestWindow) {
+            QWidget& t = *w.TestWindow;
             const QPoint corner = w.Main ? w.Main->pos() : t.pos();
             t.move(t.x(), ReadPlacement(store, "top5", corner.y()));
             t.move(ReadPlacement(store, "left5", corner.x()), t.y());
@@ -91,8 +91,8 @@ bool RestoreSettings(const PersistedWindows& w)
     } catch (const SettingsError& e) {
         ReportRestoreFailure(e);
     }
-    for (QWidget* window : { static_cast<QWidget*>(w.Main), static_cast<QWidget*>(w.ColourDialog),
-             static_cast<QWidget*>(w.Options), w.ColourTest })
+    for (QWidget* window : { static_cast<QWidget*>(w.Main), static_cast<QWidget*>(w.ColorWindow),
+             static_cast<QWidget*>(w.Options), w.TestWindow })
         if (window)
             KeepOnScreen(*window);
     return maximised;
@@ -102,8 +102,8 @@ void SaveSettings(const PersistedWindows& w)
 {
     try {
         SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
-        if (w.ColourDialog)
-            w.ColourDialog->Model().WriteSettings(store);
+        if (w.ColorWindow)
+            w.ColorWindow->Model().WriteSettings(store);
         if (w.Options)
             SaveForm(store, *w.Options);
         if (w.Main) {
@@ -116,17 +116,17 @@ void SaveSettings(const PersistedWindows& w)
             store.WriteInteger(QString(), QStringLiteral("width"), bounds.width());
             store.WriteInteger(QString(), QStringLiteral("height"), bounds.height());
         }
-        if (w.ColourDialog) {
-            store.WriteInteger(QString(), QStringLiteral("top2"), w.ColourDialog->y());
-            store.WriteInteger(QString(), QStringLiteral("left2"), w.ColourDialog->x());
+        if (w.ColorWindow) {
+            store.WriteInteger(QString(), QStringLiteral("top2"), w.ColorWindow->y());
+            store.WriteInteger(QString(), QStringLiteral("left2"), w.ColorWindow->x());
         }
         if (w.Options) {
             store.WriteInteger(QString(), QStringLiteral("top4"), w.Options->y());
             store.WriteInteger(QString(), QStringLiteral("left4"), w.Options->x());
         }
-        if (w.ColourTest) {
-            store.WriteInteger(QString(), QStringLiteral("top5"), w.ColourTest->y());
-            store.WriteInteger(QString(), QStringLiteral("left5"), w.ColourTest->x());
+        if (w.TestWindow) {
+            store.WriteInteger(QString(), QStringLiteral("top5"), w.TestWindow->y());
+            store.WriteInteger(QString(), QStringLiteral("left5"), w.TestWindow->x());
         }
         if (w.Main)
             store.WriteBool(QString(), QStringLiteral("maximized"), w.Main->isMaximized());

@@ -20,8 +20,8 @@ inline const QString kSettingsKey = QStringLiteral("\\Software\\KVR");
 struct PersistedWindows {
     MainWindow* Main = nullptr;
     PrintOptionsWindow* Options = nullptr;
-    ColorDialog* ColourDialog = nullptr; // "Farbkorrektur": the correction and its place
-    QWidget* ColourTest = nullptr; // "Farbtest": its place ("top5", "left5")
+    ColorDialog* ColorWindow = nullptr; // "Farbkorrektur": the correction and its place
+    QWidget* TestWindow = nullptr; // "Farbtest": its place ("top5", "left5")
 };
 
 // Before the main window is first shown. Returns whether it was closed maximised.

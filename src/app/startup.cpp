@@ -68,7 +68,7 @@ QString AskPrintSystemBeforeTheWindows()
 } // namespace
 
 int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle,
-    const QString& templateFile, const QString& colourFile)
+    const QString& templateFile, const QString& colorFile)
 {
     InstallQtGermanTranslation();
     // Before anything of Qt's asks the print system for its queues: one that takes the
@@ -90,7 +90,7 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     ColorTestWindow form5(&colorDlg, correction, &form1);
     form5.CatalogueCount = [&form1] { return form1.PictureCount(); };
     form5.CataloguePath = [&form1](int i) { return form1.Pictures().At(i).FileName; };
-    form5.AddPictures = [&form1] { form1.BildZufuegenClick(); };
+    form5.AddPictures = [&form1] { form1.AddPicturesClick(); };
     colorDlg.SetTestWindow(&form5);
     // The splash shows without a loop of its own: the named pictures load behind it.
     form1.SetSplash(&splash);
@@ -110,8 +110,8 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     const PersistedWindows persisted { &form1, &form4, &colorDlg, &form5 };
     const bool maximised = RestoreSettings(persisted);
     // A colour definition named on the command line, loaded as "Laden" would.
-    if (!colourFile.isEmpty())
-        colorDlg.LoadColourFile(colourFile);
+    if (!colorFile.isEmpty())
+        colorDlg.LoadColorFile(colorFile);
     if (!templateFile.isEmpty() && form1.LoadFormatTemplate(templateFile, true))
         form1.RefreshLayout();
 

@@ -21,4 +21,4 @@ void EndProgramWhenClosed(MainWindow& form);
 // TemplateFile, if given, is loaded into the main window (bounds included) before it shows;
 // ColourFile, if given, into the colour dialog over the restored correction.
 int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle = {},
-    const QString& templateFile = QString(), const QString& colourFile = QString());
+    const QString& templateFile = QString(), const QString& colorFile = QString());

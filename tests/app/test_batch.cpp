@@ -337,7 +337,7 @@ TEST_F(BatchTest, MissingOrForeignTemplatePrintsNothing)
     }
 }
 
-TEST_F(BatchTest, ColourCorrectionFromAFileOrTheSavedSettings)
+TEST_F(BatchTest, ColorCorrectionFromAFileOrTheSavedSettings)
 {
     // The saved settings live in the test's own folder; the run inherits the variable.
     struct ConfigHome {

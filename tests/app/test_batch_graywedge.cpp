@@ -111,7 +111,7 @@ TEST_F(BatchGrayWedgeTest, WedgeOffTheSheetFailsAndKeepsTheOldFile)
     EXPECT_FALSE(QFileInfo::exists(pdf + QStringLiteral(".part")));
 }
 
-TEST_F(BatchGrayWedgeTest, WedgeThroughAColourFile)
+TEST_F(BatchGrayWedgeTest, WedgeThroughAColorFile)
 {
     // The file's curves as the colour dialog derives them from its controls.
     WriteFile(QStringLiteral("x.kvc"),

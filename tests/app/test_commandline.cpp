@@ -14,7 +14,7 @@ TEST(CommandLine, OptionsAreRead)
     EXPECT_EQ(*o.WidthMM, 76.9);
     EXPECT_EQ(*o.HeightMM, 76.9);
     EXPECT_EQ(*o.FrameMM, 3.0);
-    EXPECT_TRUE(o.Center && o.AutoMargins && o.CutMarks && o.Names && o.ColourCorrection);
+    EXPECT_TRUE(o.Center && o.AutoMargins && o.CutMarks && o.Names && o.UseColorCorrection);
     EXPECT_EQ(*o.NameSizeMM, 4.5);
     EXPECT_EQ(*o.Dpi, 300);
     EXPECT_EQ(o.Paper, QStringLiteral("letter"));
@@ -23,19 +23,19 @@ TEST(CommandLine, OptionsAreRead)
     EXPECT_EQ(o.Files, QStringList({ "a.jpg", "--odd.jpg" }));
 }
 
-TEST(CommandLine, ColourFileImpliesTheCorrectionWhenPrinting)
+TEST(CommandLine, ColorFileImpliesTheCorrectionWhenPrinting)
 {
     const CommandLine print
         = ParseCommandLine({ "--print", "--colour", "warm.kvc", "--output", "o.pdf", "a.jpg" });
     ASSERT_TRUE(print.Error.isEmpty()) << print.Error.toStdString();
-    EXPECT_EQ(print.Options.ColourFile, QStringLiteral("warm.kvc"));
-    EXPECT_TRUE(print.Options.ColourCorrection);
+    EXPECT_EQ(print.Options.ColorFile, QStringLiteral("warm.kvc"));
+    EXPECT_TRUE(print.Options.UseColorCorrection);
 
     // Without --print the window starts with the file loaded.
     const CommandLine window = ParseCommandLine({ "--colour=warm.kvc", "a.jpg" });
     ASSERT_TRUE(window.Error.isEmpty()) << window.Error.toStdString();
-    EXPECT_EQ(window.Options.ColourFile, QStringLiteral("warm.kvc"));
-    EXPECT_FALSE(window.Options.ColourCorrection);
+    EXPECT_EQ(window.Options.ColorFile, QStringLiteral("warm.kvc"));
+    EXPECT_FALSE(window.Options.UseColorCorrection);
     EXPECT_FALSE(ParseCommandLine({ "--print", "--colour=", "a.jpg" }).Error.isEmpty());
 }
 

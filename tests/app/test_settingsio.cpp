@@ -69,7 +69,7 @@ TEST_F(SettingsIoTest, PlacesAndPrintOptionsComeBack)
     main.move(40, 30);
     main.resize(600, 500);
     options.move(300, 200);
-    options.EDOutputRes->SetWert(600);
+    options.EDOutputRes->SetValue(600);
     SaveSettings({ &main, &options });
 
     MainWindow main2(nullptr);
@@ -79,40 +79,40 @@ TEST_F(SettingsIoTest, PlacesAndPrintOptionsComeBack)
     EXPECT_EQ(main2.pos(), QPoint(40, 30));
     EXPECT_EQ(main2.size(), QSize(600, 500));
     EXPECT_EQ(options2.pos(), QPoint(300, 200));
-    EXPECT_EQ(options2.EDOutputRes->Wert(), 600);
+    EXPECT_EQ(options2.EDOutputRes->Value(), 600);
 
     SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
     for (const char* key : { "top", "left", "width", "height", "top4", "left4" })
         EXPECT_NE(store.ReadInteger(QString(), QString::fromLatin1(key), -12345), -12345) << key;
 }
 
-TEST_F(SettingsIoTest, ColourCorrectionAndTestWindowComeBack)
+TEST_F(SettingsIoTest, ColorCorrectionAndTestWindowComeBack)
 {
     ScriptedMessages messages;
     ColorCorrection first;
-    ColorDialog colour(first, nullptr);
-    ColorTestWindow test(&colour, first, nullptr);
-    colour.Radios[std::size_t(Radio::RBTiefen)]->click();
-    colour.Bars[std::size_t(Bar::SBCSat)]->setValue(160);
-    colour.Bars[std::size_t(Bar::SBBgamma)]->setValue(-40);
-    colour.Model().Image2MouseDown(true, 60, 80); // a cast on the black-point wheel
-    colour.ShowModel();
+    ColorDialog color(first, nullptr);
+    ColorTestWindow test(&color, first, nullptr);
+    color.Radios[std::size_t(Radio::RBTiefen)]->click();
+    color.Bars[std::size_t(Bar::SBCSat)]->setValue(160);
+    color.Bars[std::size_t(Bar::SBBgamma)]->setValue(-40);
+    color.Model().Image2MouseDown(true, 60, 80); // a cast on the black-point wheel
+    color.ShowModel();
     test.move(70, 60);
-    SaveSettings({ &main, &options, &colour, &test });
+    SaveSettings({ &main, &options, &color, &test });
 
     // The second start: a fresh dialog over a fresh correction.
     ColorCorrection second;
-    ColorDialog colour2(second, nullptr);
-    ColorTestWindow test2(&colour2, second, nullptr);
-    RestoreSettings({ &main, &options, &colour2, &test2 });
+    ColorDialog color2(second, nullptr);
+    ColorTestWindow test2(&color2, second, nullptr);
+    RestoreSettings({ &main, &options, &color2, &test2 });
     EXPECT_EQ(std::memcmp(second.SatFactors, first.SatFactors, sizeof first.SatFactors), 0);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(second.Curves[k].BlackPoint, first.Curves[k].BlackPoint) << k;
         EXPECT_EQ(second.Curves[k].Gamma, first.Curves[k].Gamma) << k;
     }
     EXPECT_NE(first.Curves[0].BlackPoint, 0);
-    EXPECT_TRUE(colour2.Radios[std::size_t(Radio::RBTiefen)]->isChecked());
-    EXPECT_EQ(colour2.Bars[std::size_t(Bar::SBCSat)]->value(), 160);
+    EXPECT_TRUE(color2.Radios[std::size_t(Radio::RBTiefen)]->isChecked());
+    EXPECT_EQ(color2.Bars[std::size_t(Bar::SBCSat)]->value(), 160);
     EXPECT_EQ(test2.pos(), QPoint(70, 60));
     EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
 }
@@ -121,13 +121,13 @@ TEST_F(SettingsIoTest, TestWindowOpensAtTheMainWindowFirst)
 {
     ScriptedMessages messages;
     ColorCorrection correction;
-    ColorDialog colour(correction, nullptr);
-    ColorTestWindow test(&colour, correction, nullptr);
+    ColorDialog color(correction, nullptr);
+    ColorTestWindow test(&color, correction, nullptr);
     Store([](SettingsStore& s) {
         s.WriteInteger(QString(), "top", 40);
         s.WriteInteger(QString(), "left", 30);
     });
-    RestoreSettings({ &main, &options, &colour, &test });
+    RestoreSettings({ &main, &options, &color, &test });
     EXPECT_EQ(test.pos(), main.pos());
 }
 
@@ -154,7 +154,7 @@ TEST_F(SettingsIoTest, StoredPresetWinsOnlyWithAPrinter)
         s.WriteBool("Form4", "RBExtrem", true);
     });
     RestoreSettings({ &main, &options }); // no printer geometry: the number stays
-    EXPECT_EQ(options.EDOutputRes->Wert(), 450);
+    EXPECT_EQ(options.EDOutputRes->Value(), 450);
 
     PrintOptionsWindow withPrinter;
     PageGeometry g;
@@ -162,7 +162,7 @@ TEST_F(SettingsIoTest, StoredPresetWinsOnlyWithAPrinter)
     withPrinter.SetGeometry(&g);
     RestoreSettings({ nullptr, &withPrinter });
     EXPECT_TRUE(withPrinter.RBExtrem->isChecked());
-    EXPECT_EQ(withPrinter.EDOutputRes->Wert(), 600); // the preset of the radio stored ticked
+    EXPECT_EQ(withPrinter.EDOutputRes->Value(), 600); // the preset of the radio stored ticked
 }
 
 TEST_F(SettingsIoTest, DamagedDatabaseIsSetAsideOnce)

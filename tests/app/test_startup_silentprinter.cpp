@@ -101,7 +101,7 @@ TEST(SilentPrintSystem, WindowComesUpWithinTheLimitAndPrintsIntoPdfFiles)
         SetPrinterSetupRunner({});
         form.SetOutputResolution(50);
         for (RealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
-            margin->SetWert(10); // beyond the PDF file printer's strips
+            margin->SetValue(10); // beyond the PDF file printer's strips
         form.RefreshLayout();
         form.BTPrintClick();
         if (form.LastPrintReport())

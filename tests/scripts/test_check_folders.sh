@@ -13,6 +13,7 @@ trap 'rm -rf "$work"' EXIT
 clean=$work/clean
 file() { mkdir -p "$(dirname "$clean/$1")"; printf '%s\n' "${@:2}" > "$clean/$1"; }
 file core/text/numbertext.h '#pragma once' '#include <QString>'
+file core/base/messages.h '#pragma once' 'bool AskYesNo(const QString& question);' 'void ShowInfo(const QString& text);'
 file core/layout/pagelayout.h '#pragma once' '#include "core/text/numbertext.h"'
 file core/layout/pagelayout.cpp '#include "pagelayout.h"' '#include <QPainter>'
 file core/colour/graywedge.cpp '#include "../layout/pagelayout.h"'
@@ -64,6 +65,8 @@ check "a widget header in core"                     'core/layout/pagelayout.cpp:
                                                                                                         core/layout/pagelayout.cpp    '#include <QWidget>'
 check "an indented printer header in core"          'core/colour/graywedge.cpp:2:.*QtPrintSupport/QPrinter' \
                                                                                                         core/colour/graywedge.cpp     '  # include <QtPrintSupport/QPrinter>'
+check "a question asked in core"                  'core/colour/graywedge.cpp:2:bool b = AskYesNo' \
+                                                                                                        core/colour/graywedge.cpp     'bool b = AskYesNo(QStringLiteral("?"));'
 check "the clean tree passes"                       'no cycles, layers kept'
 
 [ "$failures" = 0 ]

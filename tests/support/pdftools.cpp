@@ -47,7 +47,7 @@ QList<PdfImageInfo> PdfImages(const QString& pdf)
         info.page = f[0].toInt();
         info.width = f[3].toInt();
         info.height = f[4].toInt();
-        info.colour = f[5];
+        info.color = f[5];
         info.bitsPerComponent = f[7].toInt();
         info.encoding = f[8];
         images.append(info);
@@ -77,15 +77,15 @@ QImage RenderPdfPage(const QString& pdf, int dpi, const QRect& crop, const QStri
     return QImage(root + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
-QRect BoundsOfColour(const QImage& image, const QColor& colour, int tolerance)
+QRect BoundsOfColor(const QImage& image, const QColor& color, int tolerance)
 {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) <= tolerance
-                && std::abs(c.green() - colour.green()) <= tolerance
-                && std::abs(c.blue() - colour.blue()) <= tolerance)
+            if (std::abs(c.red() - color.red()) <= tolerance
+                && std::abs(c.green() - color.green()) <= tolerance
+                && std::abs(c.blue() - color.blue()) <= tolerance)
                 bounds |= QRect(x, y, 1, 1);
         }
     }

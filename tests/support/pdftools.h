@@ -10,7 +10,7 @@ struct PdfImageInfo {
     int page = 0;
     int width = 0;
     int height = 0;
-    QString colour; // "rgb", "gray", ...
+    QString color; // "rgb", "gray", ...
     int bitsPerComponent = 0;
     QString encoding; // "image" (lossless Flate), "jpeg", ...
 };
@@ -25,4 +25,4 @@ QImage ExtractFirstPdfImage(const QString& pdf, const QString& workDir);
 // The part Crop (in pixels at Dpi) of page 1, rendered at Dpi.
 QImage RenderPdfPage(const QString& pdf, int dpi, const QRect& crop, const QString& workDir);
 // Bounding box of the pixels of Image within Tolerance of Colour in every channel; empty if none.
-QRect BoundsOfColour(const QImage& image, const QColor& colour, int tolerance);
+QRect BoundsOfColor(const QImage& image, const QColor& color, int tolerance);

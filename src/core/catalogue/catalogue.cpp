@@ -86,7 +86,7 @@ struct DecodedCatalogueFile {
 namespace
 {
 
-// Throws EPictureError.
+// Throws PictureError.
 void ReadInto(DecodedCatalogueFile& decoded, const QString& file, bool withThumbnails)
 {
     if (withThumbnails) {

@@ -30,13 +30,13 @@ public:
     // (Error, when given, then receives Put's reason).
     int Add(const QImage& bitmap, QString* error = nullptr);
 
-    int Count() const { return FCount; }
-    int Capacity() const { return FCapacity; }
+    int Count() const { return m_count; }
+    int Capacity() const { return m_capacity; }
 
 private:
-    uchar* Record(int index) const { return FData.get() + std::size_t(index) * RecordBytes; }
+    uchar* Record(int index) const { return m_data.get() + std::size_t(index) * RecordBytes; }
 
-    std::unique_ptr<uchar[]> FData;
-    int FCapacity;
-    int FCount = 0;
+    std::unique_ptr<uchar[]> m_data;
+    int m_capacity;
+    int m_count = 0;
 };

@@ -34,22 +34,22 @@ Pixel24 Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
     return p;
 }
 
-void PutPixel(QImage& image, int x, int y, const Pixel24& colour)
+void PutPixel(QImage& image, int x, int y, const Pixel24& color)
 {
     if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
-        Row(image, y)[x] = colour;
+        Row(image, y)[x] = color;
 }
 
-void Fill(QImage& image, const Pixel24& colour)
+void Fill(QImage& image, const Pixel24& color)
 {
     for (int y = 0; y < image.height(); ++y)
-        std::fill_n(Row(image, y), image.width(), colour);
+        std::fill_n(Row(image, y), image.width(), color);
 }
 
 // One step of a polyline whose points lie one column apart: from (X - 1, YFrom) towards
 // (X, YTo), the end point left to the next step, as a line-to does. A steep step is a vertical
 // run that changes to column X half-way; only the rows inside the picture are visited.
-void DrawGraphStep(QImage& image, int x, int yFrom, int yTo, const Pixel24& colour)
+void DrawGraphStep(QImage& image, int x, int yFrom, int yTo, const Pixel24& color)
 {
     const int dy = yTo - yFrom;
     const int n = std::max(1, std::abs(dy));
@@ -63,18 +63,18 @@ void DrawGraphStep(QImage& image, int x, int yFrom, int yTo, const Pixel24& colo
         last = std::min(last, sign > 0 ? bottom - yFrom : yFrom);
     }
     for (int s = first; s <= last; ++s)
-        PutPixel(image, 2 * s >= n ? x : x - 1, yFrom + sign * s, colour);
+        PutPixel(image, 2 * s >= n ? x : x - 1, yFrom + sign * s, color);
 }
 
 // The pixels of the wheel around (Cx, Cy) within its bounding square, coloured by ColourAt(point).
-template <typename ColourAt> void DrawWheel(QImage& image, int cx, int cy, ColourAt colourAt)
+template <typename ColorAt> void DrawWheel(QImage& image, int cx, int cy, ColorAt colorAt)
 {
     const int reach = int(kWheelRadius);
     for (int y = cy - reach; y <= cy + reach; ++y) {
         for (int x = cx - reach; x <= cx + reach; ++x) {
             const WheelPoint p = WheelPolar(x, y, cx, cy);
             if (p.r < kWheelRadius)
-                PutPixel(image, x, y, colourAt(p));
+                PutPixel(image, x, y, colorAt(p));
         }
     }
 }
@@ -172,16 +172,16 @@ QImage DrawCastWheels(const QColor& buttonFace)
         Rgb(std::uint8_t(buttonFace.red()), std::uint8_t(buttonFace.green()),
             std::uint8_t(buttonFace.blue())));
     DrawWheel(image, kWhiteWheelX, kWhiteWheelY, [](const WheelPoint& p) {
-        Pixel24 colour;
+        Pixel24 color;
         const double s = p.r / 100.0;
-        HslToRgb(Hsl { WheelHue(p), s, 1.0 - 0.4 * s }, colour);
-        return colour;
+        HslToRgb(Hsl { WheelHue(p), s, 1.0 - 0.4 * s }, color);
+        return color;
     });
     DrawWheel(image, kBlackWheelX, kBlackWheelY, [](const WheelPoint& p) {
-        Pixel24 colour;
+        Pixel24 color;
         const double s = p.r / 150.0;
-        HslToRgb(Hsl { WheelHue(p), s, 0.4 * s + 0.1 }, colour);
-        return colour;
+        HslToRgb(Hsl { WheelHue(p), s, 0.4 * s + 0.1 }, color);
+        return color;
     });
     PutPixel(image, kWhiteWheelX, kWhiteWheelY, Rgb(0, 0, 0));
     PutPixel(image, kBlackWheelX, kBlackWheelY, Rgb(255, 255, 255));

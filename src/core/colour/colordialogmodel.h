@@ -106,11 +106,11 @@ void DeriveCurves(const CastControls& controls, ChannelCurve (&curves)[3]);
 // The section of the controls in colour definition files and the saved settings.
 inline constexpr const char* kColorDialogSection = "ColorDLG";
 // True when Store holds the section "ColorDLG" or the top level: anything else (an empty file,
-// a picture renamed to ".kvc") is no colour definition.
-bool IsColourDefinition(SettingsStore& store);
+// a picture renamed to ".kvc") is no color definition.
+bool IsColorDefinition(SettingsStore& store);
 // The file a colour definition is saved as: Chosen, with ".kvc" appended when its name has no
 // extension. Case is kept: on Linux ".kvc" and ".KVC" are different names.
-QString ColourFileName(const QString& chosen);
+QString ColorFileName(const QString& chosen);
 
 // A question a change leaves for the dialog to ask before it goes on; the model itself never
 // asks the user.
@@ -159,19 +159,11 @@ public:
     ColorDialogQuestion PendingQuestion() const { return m_question; }
     void Answer(bool yes);
     void SetTestWindowVisible(bool visible) { m_state.testWindowVisible = visible; }
-    void SetTimer1Enabled(bool on) { m_state.timer1Enabled = on; }
-    void SetTimer2Enabled(bool on) { m_state.timer2Enabled = on; }
     void SetTestTimerEnabled(bool on) { m_state.testTimerEnabled = on; }
 
     // Leaving a real edit: Typed is rewritten with two decimals, then the bar beside it is set
     // to the rewritten value x 100, clamped to 0..200 and rounded half to even.
     void EditExit(SatEdit edit, const QString& typed);
-    void RERExit(const QString& typed) { EditExit(SatEdit::RER, typed); }
-    void REYExit(const QString& typed) { EditExit(SatEdit::REY, typed); }
-    void REGExit(const QString& typed) { EditExit(SatEdit::REG, typed); }
-    void RECExit(const QString& typed) { EditExit(SatEdit::REC, typed); }
-    void REBExit(const QString& typed) { EditExit(SatEdit::REB, typed); }
-    void REMExit(const QString& typed) { EditExit(SatEdit::REM, typed); }
 
     // Saturation sheet.
     void CBKoppel(Bar sender);

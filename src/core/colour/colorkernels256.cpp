@@ -104,16 +104,16 @@ KELVORA_AVX2 void SaturateRowAvx2(
         const __m256d b = DivideBy255(B);
         const __m256d max = _mm256_max_pd(_mm256_max_pd(b, g), r);
         const __m256d min = _mm256_min_pd(_mm256_min_pd(b, g), r);
-        const __m256d coloured = _mm256_cmp_pd(max, min, _CMP_NEQ_OQ);
+        const __m256d colored = _mm256_cmp_pd(max, min, _CMP_NEQ_OQ);
         const __m256d redMax = _mm256_cmp_pd(r, max, _CMP_EQ_OQ);
         const __m256d greenMax = _mm256_andnot_pd(redMax, _mm256_cmp_pd(g, max, _CMP_EQ_OQ));
-        const __m256d blueMax = _mm256_andnot_pd(_mm256_or_pd(redMax, greenMax), coloured);
+        const __m256d blueMax = _mm256_andnot_pd(_mm256_or_pd(redMax, greenMax), colored);
         __m256d num = _mm256_sub_pd(r, g);
         num = _mm256_blendv_pd(num, _mm256_sub_pd(b, r), greenMax);
         num = _mm256_blendv_pd(num, _mm256_sub_pd(g, b), redMax);
         // Adding +0.0 changes nothing that matters: at most -0.0 becomes +0.0, and both give
         // the same column and weight below.
-        __m256d hue = Keep(_mm256_div_pd(num, _mm256_sub_pd(max, min)), coloured);
+        __m256d hue = Keep(_mm256_div_pd(num, _mm256_sub_pd(max, min)), colored);
         hue = _mm256_add_pd(hue, Keep(_mm256_set1_pd(2.0), greenMax));
         hue = _mm256_add_pd(hue, Keep(_mm256_set1_pd(4.0), blueMax));
         hue = _mm256_div_pd(hue, _mm256_set1_pd(6.0));

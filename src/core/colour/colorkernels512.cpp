@@ -185,7 +185,7 @@ KELVORA_AVX512 void SaturateRowAvx512(
         const __m512d b = DivideBy255(B);
         const __m512d max = _mm512_max_pd(_mm512_max_pd(b, g), r);
         const __m512d min = _mm512_min_pd(_mm512_min_pd(b, g), r);
-        const __mmask8 coloured = _mm512_cmp_pd_mask(max, min, _CMP_NEQ_OQ);
+        const __mmask8 colored = _mm512_cmp_pd_mask(max, min, _CMP_NEQ_OQ);
         const __m512d d = _mm512_sub_pd(max, min);
         const __mmask8 redMax = _mm512_cmp_pd_mask(r, max, _CMP_EQ_OQ);
         const __mmask8 greenMax = _mm512_cmp_pd_mask(g, max, _CMP_EQ_OQ) & ~redMax;
@@ -193,13 +193,13 @@ KELVORA_AVX512 void SaturateRowAvx512(
         __m512d num = _mm512_sub_pd(r, g);
         num = _mm512_mask_blend_pd(greenMax, num, _mm512_sub_pd(b, r));
         num = _mm512_mask_blend_pd(redMax, num, _mm512_sub_pd(g, b));
-        __m512d hue = _mm512_maskz_div_pd(coloured, num, d);
+        __m512d hue = _mm512_maskz_div_pd(colored, num, d);
         hue = _mm512_mask_add_pd(hue, greenMax, hue, _mm512_set1_pd(2.0));
         hue = _mm512_mask_add_pd(hue, blueMax, hue, _mm512_set1_pd(4.0));
         hue = _mm512_div_pd(hue, _mm512_set1_pd(6.0));
         hue = _mm512_mask_add_pd(
             hue, _mm512_cmp_pd_mask(hue, zero, _CMP_LT_OQ), hue, _mm512_set1_pd(1.0));
-        hue = _mm512_maskz_mov_pd(coloured, hue);
+        hue = _mm512_maskz_mov_pd(colored, hue);
 
         // Grey level; the luminance row is (y / 256) * 4, where dividing by the power of two
         // is exact, so one multiplication by 1/64 gives the same double.

@@ -82,12 +82,12 @@ private:
 
 } // namespace
 
-bool IsColourDefinition(SettingsStore& store)
+bool IsColorDefinition(SettingsStore& store)
 {
     return store.SectionExists(Section()) || store.SectionExists(QString());
 }
 
-QString ColourFileName(const QString& chosen)
+QString ColorFileName(const QString& chosen)
 {
     if (chosen.isEmpty() || chosen.endsWith('/'))
         return chosen;

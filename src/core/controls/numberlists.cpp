@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-EListIndexError::EListIndexError(const char* operation, std::int64_t index)
+ListIndexError::ListIndexError(const char* operation, std::int64_t index)
     : std::out_of_range(
         std::string("Obj not set in ObjList.") + operation + ", index " + std::to_string(index))
 {
@@ -19,7 +19,7 @@ void IntList::Clear()
 void IntList::Setitem(int index, std::int32_t value)
 {
     if (index < 0)
-        throw EListIndexError("Setitem", index);
+        throw ListIndexError("Setitem", index);
     Grow(index);
     if (index >= m_count)
         m_count = index + 1;

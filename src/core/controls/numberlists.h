@@ -9,10 +9,10 @@
 
 // An index outside the entries in use. what() is "Obj not set in ObjList.Getitem, index "
 // followed by the index, the text callers of these lists have always seen.
-class EListIndexError : public std::out_of_range
+class ListIndexError : public std::out_of_range
 {
 public:
-    EListIndexError(const char* operation, std::int64_t index);
+    ListIndexError(const char* operation, std::int64_t index);
 };
 
 namespace numberlists
@@ -32,7 +32,7 @@ public:
     T Getitem(int index) const
     {
         if (index < 0 || index >= m_count)
-            throw EListIndexError("Getitem", index);
+            throw ListIndexError("Getitem", index);
         return m_items[size_t(index)];
     }
 
@@ -80,7 +80,7 @@ public:
     void Clear();
 
     // Stores Value at Index, growing the storage and the count as needed; a negative index
-    // throws EListIndexError.
+    // throws ListIndexError.
     void Setitem(int index, std::int32_t value);
 };
 

@@ -19,7 +19,7 @@ struct UnitEntry {
 // entry after the second '|' is the decimals text. An empty factor is 1; "/x" is 1 / x ("/"
 // alone 1, a number x that reads as 0 gives 0); numbers read as StrToFloatOrZero does, and a
 // factor that is no finite number is 0. An empty decimals text is -1, any other is read by
-// StrToIntRound, whose ERangeError for numbers beyond 32 bits goes to the caller. False for an
+// StrToIntRound, whose RangeError for numbers beyond 32 bits goes to the caller. False for an
 // entry whose name is empty.
 bool ParseUnitEntry(const QString& entry, UnitEntry& unit);
 

@@ -25,7 +25,6 @@ enum class PresetMargins {
 struct FormatPreset {
     const char* Group; // menu heading: "Randlos", "Mit Rand", "Standard"
     const char* MenuText; // entry as the menu shows it, e.g. "8x (10 x 7)"
-    const char* Handler; // the menu entry's handler, e.g. "RL8xClick"
     double WidthMM;
     double HeightMM;
     PresetFrame Frame;
@@ -37,7 +36,6 @@ std::span<const FormatPreset> FormatPresets();
 
 struct MarginPreset {
     const char* MenuText; // e.g. "Seitenrand 5mm"
-    const char* Handler; // e.g. "Seitenrahmen5mm1Click"
     double ValueMM; // the SetPageMargins argument; negative means automatic
 };
 

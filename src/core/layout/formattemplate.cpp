@@ -60,7 +60,7 @@ FormatTemplate ReadFormatTemplate(SettingsStore& store, const FormatTemplate& ba
     f.WidthMM = AsEdit(store, "EDBreite", f.WidthMM);
     f.HeightMM = AsEdit(store, "EDHoehe", f.HeightMM);
     f.FrameWidthMM = AsEdit(store, "EDFrame", f.FrameWidthMM);
-    t.ColourCorrect = State(store, "CBColourCorrect", t.ColourCorrect);
+    t.ColorCorrect = State(store, "CBColourCorrect", t.ColorCorrect);
     t.CutMarks = State(store, "CBPrintCutMarks", t.CutMarks);
     t.NameSizeMM = AsEdit(store, "NameSize", t.NameSizeMM);
     t.Names = State(store, "CBPrintNames", t.Names);

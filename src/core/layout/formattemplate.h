@@ -12,7 +12,7 @@ class SettingsStore;
 
 struct FormatTemplate {
     FormatSettings Format; // kept ratio and lock as given: a template holds neither
-    bool ColourCorrect = false; // "Farbkorrektur aktiv"
+    bool ColorCorrect = false; // "Farbkorrektur aktiv"
     bool CutMarks = false; // "Schnittmarken"
     bool Names = false; // "Text (mm)"
     double NameSizeMM = 4.0;

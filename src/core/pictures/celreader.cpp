@@ -38,17 +38,17 @@ ReaderOutcome ReadCel(const QByteArray& data)
     bool sixBits = true;
     for (int i = 0; i < kCelPaletteBytes; ++i)
         sixBits = sixBits && palette[i] < 64;
-    QList<QRgb> colours(256);
+    QList<QRgb> colors(256);
     for (int i = 0; i < 256; ++i) {
         int c[3];
         for (int k = 0; k < 3; ++k)
             c[k] = sixBits ? (palette[3 * i + k] * 255 + 31) / 63 : palette[3 * i + k];
-        colours[i] = qRgb(c[0], c[1], c[2]);
+        colors[i] = qRgb(c[0], c[1], c[2]);
     }
     QImage image(width, height, QImage::Format_Indexed8);
     if (image.isNull())
         return OutOfMemoryOutcome(QSize(width, height));
-    image.setColorTable(colours);
+    image.setColorTable(colors);
     for (int y = 0; y < height; ++y)
         std::copy_n(bytes + pixelStart + qint64(y) * width, width, image.scanLine(y));
     return LoadedOutcome(std::move(image));

@@ -158,10 +158,10 @@ PcxHeader HeaderOf(const uchar* d)
 // Colours by index, blue, green, red as Format_BGR888 holds them.
 using Palette = std::vector<uchar>;
 
-Palette PaletteOf(const uchar* rgb, int colours)
+Palette PaletteOf(const uchar* rgb, int colors)
 {
-    Palette p(size_t(colours) * 3);
-    for (int i = 0; i < colours; ++i) {
+    Palette p(size_t(colors) * 3);
+    for (int i = 0; i < colors; ++i) {
         p[3 * i] = rgb[3 * i + 2];
         p[3 * i + 1] = rgb[3 * i + 1];
         p[3 * i + 2] = rgb[3 * i];
@@ -169,7 +169,7 @@ Palette PaletteOf(const uchar* rgb, int colours)
     return p;
 }
 
-struct Colours {
+struct Colors {
     Palette palette;
     QString problem; // not empty when the palette is cut off
 };
@@ -177,9 +177,9 @@ struct Colours {
 // The 256 colours of an 8-bit picture stand after the pixels, marked by a byte 12: right
 // where the pixels end, or at 769 bytes before the end of the file when something lies
 // between. A file without them is a grey picture.
-Colours ColoursAfterPixels(const uchar* d, qint64 size, qint64 pixelsEnd)
+Colors ColorsAfterPixels(const uchar* d, qint64 size, qint64 pixelsEnd)
 {
-    Colours c;
+    Colors c;
     qint64 at = -1;
     if (pixelsEnd < size && d[pixelsEnd] == kPaletteMark)
         at = pixelsEnd;
@@ -200,7 +200,7 @@ Colours ColoursAfterPixels(const uchar* d, qint64 size, qint64 pixelsEnd)
     return c;
 }
 
-inline void PutColour(uchar* out, const uchar* palette, int index)
+inline void PutColor(uchar* out, const uchar* palette, int index)
 {
     const uchar* c = palette + 3 * index;
     out[0] = c[0];
@@ -210,10 +210,10 @@ inline void PutColour(uchar* out, const uchar* palette, int index)
 
 // Replaces the colour indices at the start of Line by the colours they stand for; from the
 // end, so that no index is overwritten before it is read.
-void ColourRowInPlace(uchar* line, int width, const uchar* palette)
+void ColorRowInPlace(uchar* line, int width, const uchar* palette)
 {
     for (int x = width - 1; x >= 0; --x)
-        PutColour(line + 3 * x, palette, line[x]);
+        PutColor(line + 3 * x, palette, line[x]);
 }
 
 // Turns one decoded row into pixels of the picture's row Out.
@@ -232,12 +232,12 @@ void ConvertRow(Kind kind, const PcxHeader& h, const uchar* row, const Palette& 
             const int shift = 7 - (x & 7), at = x >> 3;
             const int index = ((row[at] >> shift) & 1) | ((row[bpl + at] >> shift) & 1) << 1
                 | ((row[2 * bpl + at] >> shift) & 1) << 2 | ((row[3 * bpl + at] >> shift) & 1) << 3;
-            PutColour(out + 3 * x, palette.data(), index);
+            PutColor(out + 3 * x, palette.data(), index);
         }
         break;
     case Kind::Nibble16:
         for (int x = 0; x < w; ++x)
-            PutColour(out + 3 * x, palette.data(), (x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4);
+            PutColor(out + 3 * x, palette.data(), (x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4);
         break;
     case Kind::Indexed256: // coloured once the palette after the pixels is found
         break;
@@ -290,9 +290,9 @@ ReaderOutcome DecodePixels(const uchar* d, qint64 size, const PcxHeader& h, Kind
         return FailedOutcome(noRow);
     QString reason;
     if (indexed) {
-        const Colours c = ColoursAfterPixels(d, size, stream.Position());
+        const Colors c = ColorsAfterPixels(d, size, stream.Position());
         for (int y = 0; y < rows; ++y)
-            ColourRowInPlace(image.scanLine(y), h.width, c.palette.data());
+            ColorRowInPlace(image.scanLine(y), h.width, c.palette.data());
         reason = c.problem;
     }
     if (rows < h.height) {

@@ -3,7 +3,7 @@
 // picture its full pixel size and a 150 x 150 thumbnail, upright and turned; the print reads the
 // whole picture again. Both see the picture as the camera meant it (EXIF orientation applied).
 // Sizes are in pixels; bitmaps are 24-bit (QImage::Format_BGR888).
-#include "core/pictures/picturereaders.h" // EPictureError
+#include "core/pictures/picturereaders.h" // PictureError
 
 #include <QImage>
 #include <QSize>
@@ -18,10 +18,10 @@ struct CatalogueEntry {
     QString warning; // German; not empty when the file decoded only with warnings
 };
 
-// Reads Path for a catalogue slot. Throws EPictureError with a German message that names the
+// Reads Path for a catalogue slot. Throws PictureError with a German message that names the
 // file and the reason.
 CatalogueEntry LoadCatalogueEntry(const QString& path);
 
 // Reads Path at full size for the print. Warning (when given) receives the German warning text,
-// empty when the file decoded cleanly. Throws EPictureError.
+// empty when the file decoded cleanly. Throws PictureError.
 QImage LoadFullPicture(const QString& path, QString* warning = nullptr);

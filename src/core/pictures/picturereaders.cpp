@@ -32,7 +32,7 @@
 #include <unistd.h>
 #include <utility>
 
-EPictureError::EPictureError(const QString& message, PictureFault fault)
+PictureError::PictureError(const QString& message, PictureFault fault)
     : std::runtime_error(message.toStdString())
     , m_fault(fault)
 {
@@ -140,7 +140,7 @@ QString Named(const QString& path)
 [[noreturn]] void ThrowFault(const QString& path, PictureFault fault,
     const QString& libraryText = QString(), QSize size = QSize())
 {
-    throw EPictureError(PictureErrorMessage(path, fault, libraryText, size), fault);
+    throw PictureError(PictureErrorMessage(path, fault, libraryText, size), fault);
 }
 
 [[noreturn]] void ThrowOpenError(const QString& path, int error)
@@ -164,7 +164,7 @@ QString Named(const QString& path)
                         .arg((pixelLimit > 0 ? pixelLimit : kMaxPicturePixels) / 1'000'000);
     if (sideLimit > 0)
         limit += QStringLiteral(" und %1 Pixel je Seite").arg(sideLimit);
-    throw EPictureError(
+    throw PictureError(
         QStringLiteral("Das Bild %1 ist mit %2 x %3 Pixeln zu groß; geladen werden Bilder bis "
                        "%4.")
             .arg(Named(path))

@@ -15,10 +15,10 @@
 #include <vector>
 
 // A picture file that cannot be read; the German message names the file and the reason.
-class EPictureError : public std::runtime_error
+class PictureError : public std::runtime_error
 {
 public:
-    explicit EPictureError(const QString& message, PictureFault fault = PictureFault::DataDamaged);
+    explicit PictureError(const QString& message, PictureFault fault = PictureFault::DataDamaged);
     QString Message() const { return QString::fromUtf8(what()); }
     PictureFault Fault() const { return m_fault; }
 
@@ -58,5 +58,5 @@ struct DecodedPicture {
 // proportions and still at least MinSize on both sides: JPEG through libjpeg's DCT scaling,
 // which is much faster than a full decode when only a small picture is wanted, PNG by averaging
 // while reading. A picture whose bitmap would exceed kMaxPictureBytes comes back reduced as
-// well. Throws EPictureError.
+// well. Throws PictureError.
 DecodedPicture ReadPicture(const QString& path, QSize minSize = QSize());

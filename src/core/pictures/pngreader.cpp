@@ -114,8 +114,8 @@ void RunDecode(PngState& s, std::FILE* file, int factor, qint64 maxPixels, PngDe
     png_set_user_limits(s.png, 0x7fffffff, 0x7fffffff);
     png_read_info(s.png, s.info);
     png_uint_32 w = 0, h = 0;
-    int depth = 0, colour = 0, interlace = 0;
-    png_get_IHDR(s.png, s.info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+    int depth = 0, color = 0, interlace = 0;
+    png_get_IHDR(s.png, s.info, &w, &h, &depth, &color, &interlace, nullptr, nullptr);
     r.fullSize = QSize(int(w), int(h));
     if (qint64(w) * h > maxPixels) {
         r.fault = PictureFault::TooLarge;
@@ -124,7 +124,7 @@ void RunDecode(PngState& s, std::FILE* file, int factor, qint64 maxPixels, PngDe
     // Every kind of PNG becomes 8-bit RGB on white.
     png_set_scale_16(s.png);
     png_set_expand(s.png); // palette, grey below 8 bits, tRNS
-    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+    if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(s.png);
     png_color_16 white { 0, 255, 255, 255, 255 };
     png_set_background(s.png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);

@@ -40,14 +40,14 @@ QImage FromProcessed(const libraw_processed_image_t* p)
 {
     if (!p || p->type != LIBRAW_IMAGE_BITMAP || p->bits != 8 || (p->colors != 3 && p->colors != 1))
         return {};
-    const int width = p->width, height = p->height, colours = p->colors;
-    if (qint64(width) * height * colours > qint64(p->data_size))
+    const int width = p->width, height = p->height, colors = p->colors;
+    if (qint64(width) * height * colors > qint64(p->data_size))
         return {};
-    QImage image(width, height, colours == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+    QImage image(width, height, colors == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
     if (image.isNull())
         return image;
     for (int y = 0; y < height; ++y)
-        std::copy_n(p->data + qint64(y) * width * colours, width * colours, image.scanLine(y));
+        std::copy_n(p->data + qint64(y) * width * colors, width * colors, image.scanLine(y));
     return image;
 }
 
@@ -121,11 +121,11 @@ ReaderOutcome ReadRaw(const QByteArray& data, QSize minSize)
         return code == LIBRAW_UNSUFFICIENT_MEMORY ? OutOfMemoryOutcome(full) : Failed(code);
     // libraw writes the developed picture, already turned upright, straight into ours in the
     // byte order the program works with: no copy of its own and no conversion afterwards.
-    int width = 0, height = 0, colours = 0, bits = 0;
-    raw->get_mem_image_format(&width, &height, &colours, &bits);
-    if (width < 1 || height < 1 || bits != 8 || (colours != 3 && colours != 1))
+    int width = 0, height = 0, colors = 0, bits = 0;
+    raw->get_mem_image_format(&width, &height, &colors, &bits);
+    if (width < 1 || height < 1 || bits != 8 || (colors != 3 && colors != 1))
         return FailedOutcome(QStringLiteral("RAW: kein Bild"));
-    QImage image(width, height, colours == 3 ? QImage::Format_BGR888 : QImage::Format_Grayscale8);
+    QImage image(width, height, colors == 3 ? QImage::Format_BGR888 : QImage::Format_Grayscale8);
     if (image.isNull())
         return OutOfMemoryOutcome(full);
     AdviseHugePages(image.bits(), image.sizeInBytes());

@@ -46,7 +46,7 @@ bool DecodeChannel(const uchar* in, qint64 length, uchar* out, int width)
 
 struct RlaHeader {
     int width = 0, height = 0;
-    int colourChannels = 0, matteChannels = 0;
+    int colorChannels = 0, matteChannels = 0;
     int channelBits = 0, matteBits = 0;
 };
 
@@ -58,7 +58,7 @@ RlaHeader HeaderOf(const QByteArray& d)
     const int bottom = Int16At(d, 12), top = Int16At(d, 14);
     h.width = right - left + 1;
     h.height = top - bottom + 1;
-    h.colourChannels = Int16At(d, 20);
+    h.colorChannels = Int16At(d, 20);
     h.matteChannels = Int16At(d, 22);
     h.channelBits = Int16At(d, 658);
     h.matteBits = Int16At(d, 662);
@@ -76,9 +76,9 @@ ReaderOutcome ReadRla(const QByteArray& data)
         return FailedOutcome(QStringLiteral("RLA: ungültige Bildgröße"));
     if (qint64(h.width) * h.height > kMaxPicturePixels)
         return TooLargeOutcome(QSize(h.width, h.height));
-    if ((h.colourChannels != 1 && h.colourChannels != 3) || h.matteChannels < 0)
+    if ((h.colorChannels != 1 && h.colorChannels != 3) || h.matteChannels < 0)
         return FailedOutcome(
-            QStringLiteral("RLA: %1 Farbkanäle werden nicht gelesen").arg(h.colourChannels));
+            QStringLiteral("RLA: %1 Farbkanäle werden nicht gelesen").arg(h.colorChannels));
     if (h.channelBits != 8)
         return FailedOutcome(
             QStringLiteral("RLA: nur 8 Bit je Kanal werden gelesen, nicht %1").arg(h.channelBits));
@@ -88,7 +88,7 @@ ReaderOutcome ReadRla(const QByteArray& data)
                                             "hinaus"));
 
     const bool matte = h.matteChannels > 0 && h.matteBits == 8;
-    const int channels = h.colourChannels + (matte ? 1 : 0);
+    const int channels = h.colorChannels + (matte ? 1 : 0);
     // A run covers at most 128 pixels in two bytes, and every channel of a row has its length:
     // a file shorter than that cannot hold the picture its header claims.
     const qint64 leastRowBytes = channels * (2 + 2 * ((qint64(h.width) + 127) / 128));
@@ -128,9 +128,9 @@ ReaderOutcome ReadRla(const QByteArray& data)
         const int step = matte ? 4 : 3;
         for (int x = 0; x < h.width; ++x) {
             for (int k = 0; k < 3; ++k)
-                line[x * step + k] = planes[size_t(h.colourChannels == 3 ? k : 0) * h.width + x];
+                line[x * step + k] = planes[size_t(h.colorChannels == 3 ? k : 0) * h.width + x];
             if (matte)
-                line[x * step + 3] = planes[size_t(h.colourChannels) * h.width + x];
+                line[x * step + 3] = planes[size_t(h.colorChannels) * h.width + x];
         }
     }
     if (damagedRows == h.height)

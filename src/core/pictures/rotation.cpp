@@ -7,7 +7,7 @@ int BytesPerPixel(const QImage& bitmap)
 {
     const int depth = bitmap.depth();
     if (bitmap.format() == QImage::Format_Invalid || depth < 8 || depth % 8 != 0)
-        throw EInvalidPixelFormat();
+        throw InvalidPixelFormatError();
     return depth / 8;
 }
 

@@ -6,18 +6,18 @@
 #include <stdexcept>
 
 // A bitmap whose pixels are not whole bytes (1 bit per pixel) or that has no format.
-class EInvalidPixelFormat : public std::runtime_error
+class InvalidPixelFormatError : public std::runtime_error
 {
 public:
-    EInvalidPixelFormat()
+    InvalidPixelFormatError()
         : std::runtime_error("Bitmap pixelformat is unknown.")
     {
     }
 };
 
 // Bytes per pixel of Bitmap's format: 1 for 8-bit, 2 for 15/16-bit, 3 for 24-bit, 4 for 32-bit
-// (8 for 64-bit). Throws EInvalidPixelFormat for formats below a byte per pixel.
+// (8 for 64-bit). Throws InvalidPixelFormatError for formats below a byte per pixel.
 int BytesPerPixel(const QImage& bitmap);
 // Turns Bitmap by 90 degrees counter-clockwise: the old right column becomes the top row. Throws
-// EInvalidPixelFormat (Bitmap unchanged) for formats below a byte per pixel.
+// InvalidPixelFormatError (Bitmap unchanged) for formats below a byte per pixel.
 void RotateBitmap90(QImage& bitmap);

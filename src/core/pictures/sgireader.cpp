@@ -36,7 +36,7 @@ struct SgiHeader {
     int dimension = 0;
     int width = 0, height = 0;
     int channels = 0; // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
-    quint32 colourMap = 0; // 0 normal; the others are obsolete dithered or palette kinds
+    quint32 colorMap = 0; // 0 normal; the others are obsolete dithered or palette kinds
 };
 
 SgiHeader HeaderOf(const uchar* d)
@@ -48,7 +48,7 @@ SgiHeader HeaderOf(const uchar* d)
     h.width = Be16(d + 6);
     h.height = Be16(d + 8);
     h.channels = Be16(d + 10);
-    h.colourMap = Be32(d + 104);
+    h.colorMap = Be32(d + 104);
     return h;
 }
 
@@ -56,7 +56,7 @@ bool IsKindWeRead(const SgiHeader& h)
 {
     return (h.storage == 0 || h.storage == 1) && (h.bytesPerChannel == 1 || h.bytesPerChannel == 2)
         && h.dimension >= 1 && h.dimension <= 3 && h.channels >= 1 && h.channels <= 4
-        && h.colourMap == 0;
+        && h.colorMap == 0;
 }
 
 // Run-length decoding of one channel of one row, one byte a value. A count byte's low 7 bits

@@ -56,7 +56,7 @@ TgaHeader HeaderOf(const uchar* p)
     return h;
 }
 
-bool IsColourDepth(int bits)
+bool IsColorDepth(int bits)
 {
     return bits == 15 || bits == 16 || bits == 24 || bits == 32;
 }
@@ -73,10 +73,10 @@ bool ReadsKind(const TgaHeader& h)
     switch (h.imageType) {
     case 1:
     case 9:
-        return h.pixelBits == 8 && IsColourDepth(h.mapEntryBits);
+        return h.pixelBits == 8 && IsColorDepth(h.mapEntryBits);
     case 2:
     case 10:
-        return IsColourDepth(h.pixelBits) && !map;
+        return IsColorDepth(h.pixelBits) && !map;
     case 3:
     case 11:
         return h.pixelBits == 8 && !map;

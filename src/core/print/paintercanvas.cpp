@@ -41,7 +41,7 @@ void PainterCanvas::ApplyState()
 {
     if (!Drawing())
         return;
-    m_painter->setPen(QPen(m_penColour, 1));
+    m_painter->setPen(QPen(m_penColor, 1));
     ApplyFont();
 }
 
@@ -51,22 +51,22 @@ void PainterCanvas::ApplyFont()
         m_painter->setFont(m_font);
 }
 
-void PainterCanvas::SetPen(const QColor& colour)
+void PainterCanvas::SetPen(const QColor& color)
 {
-    m_penColour = colour;
+    m_penColor = color;
     if (Drawing())
-        m_painter->setPen(QPen(colour, 1));
+        m_painter->setPen(QPen(color, 1));
 }
 
-void PainterCanvas::SetBrush(const QColor& colour, bool solid)
+void PainterCanvas::SetBrush(const QColor& color, bool solid)
 {
-    m_brushColour = colour;
+    m_brushColor = color;
     m_brushSolid = solid;
 }
 
-void PainterCanvas::SetFontHeight(int heightPx, const QColor& colour)
+void PainterCanvas::SetFontHeight(int heightPx, const QColor& color)
 {
-    m_fontColour = colour;
+    m_fontColor = color;
     if (heightPx <= 0)
         return;
     // The height names the whole text cell; Qt's pixel size is the em, a little smaller.
@@ -107,7 +107,7 @@ void PainterCanvas::Rectangle(int left, int top, int right, int bottom)
     if (r.isEmpty())
         return;
     if (m_brushSolid)
-        m_painter->fillRect(r, m_brushColour);
+        m_painter->fillRect(r, m_brushColor);
     // A 1-pixel pen on QRect(x, y, w, h) covers w + 1 columns: the outline stays inside r.
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawRect(r.adjusted(0, 0, -1, -1));
@@ -125,10 +125,10 @@ void PainterCanvas::TextOut(int x, int y, const QString& text)
         return;
     const QFontMetrics fm = Metrics(m_font, m_metrics);
     if (m_brushSolid)
-        m_painter->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), m_brushColour);
-    m_painter->setPen(m_fontColour);
+        m_painter->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), m_brushColor);
+    m_painter->setPen(m_fontColor);
     m_painter->drawText(QPoint(x, y + fm.ascent()), text);
-    m_painter->setPen(QPen(m_penColour, 1));
+    m_painter->setPen(QPen(m_penColor, 1));
 }
 
 void PainterCanvas::StretchDIBits(const QRect& dest, const QImage& bitmap)

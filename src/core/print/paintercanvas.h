@@ -23,9 +23,9 @@ public:
     bool BeginDoc(QString* error) override;
     void NewPage() override { }
     bool EndDoc(QString* = nullptr) override { return true; }
-    void SetPen(const QColor& colour) override;
-    void SetBrush(const QColor& colour, bool solid) override;
-    void SetFontHeight(int heightPx, const QColor& colour) override;
+    void SetPen(const QColor& color) override;
+    void SetBrush(const QColor& color, bool solid) override;
+    void SetFontHeight(int heightPx, const QColor& color) override;
     void SetFontPointSize(int points) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
@@ -46,10 +46,10 @@ private:
 
     QPainter* m_painter;
     QPaintDevice* m_metrics;
-    QColor m_penColour = Qt::black;
-    QColor m_brushColour = Qt::white;
+    QColor m_penColor = Qt::black;
+    QColor m_brushColor = Qt::white;
     bool m_brushSolid = true;
     QFont m_font;
-    QColor m_fontColour = Qt::black;
+    QColor m_fontColor = Qt::black;
     QPoint m_position;
 };

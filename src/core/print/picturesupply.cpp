@@ -43,8 +43,8 @@ DecodedPicture Read(const PrintPicture& pic, QSize output, const PrintHooks& hoo
 }
 } // namespace
 
-PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, bool colourCorrect,
-    const ColorCorrection& colour, const PrintHooks& hooks,
+PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, bool colorCorrect,
+    const ColorCorrection& color, const PrintHooks& hooks,
     const std::function<void()>& beforeCorrection)
 {
     PreparedPicture prepared;
@@ -59,21 +59,21 @@ PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, bool colou
     } // only one decoded picture is held at a time
     if (pic.Rotated)
         RotateBitmap90(work);
-    if (colourCorrect && work.width() > 0 && work.height() > 0) {
+    if (colorCorrect && work.width() > 0 && work.height() > 0) {
         if (beforeCorrection)
             beforeCorrection();
-        ApplyColorCorrection(work, prepared.bitmap, colour);
+        ApplyColorCorrection(work, prepared.bitmap, color);
     } else {
         prepared.bitmap = std::move(work);
     }
     return prepared;
 }
 
-PictureSupply::PictureSupply(std::span<const PrintPicture> pictures, bool colourCorrect,
-    const ColorCorrection& colour, const PrintHooks& hooks, int threads)
+PictureSupply::PictureSupply(std::span<const PrintPicture> pictures, bool colorCorrect,
+    const ColorCorrection& color, const PrintHooks& hooks, int threads)
     : m_pictures(pictures)
-    , m_colourCorrect(colourCorrect)
-    , m_colour(colour)
+    , m_colorCorrect(colorCorrect)
+    , m_color(color)
     , m_hooks(hooks)
 {
     // More threads than pictures held ahead would only wait.
@@ -101,7 +101,7 @@ PreparedPicture PictureSupply::PrepareHere(
     int index, QSize output, const std::function<void()>& before)
 {
     return PreparePicture(
-        m_pictures[std::size_t(index)], output, m_colourCorrect, m_colour, m_hooks, before);
+        m_pictures[std::size_t(index)], output, m_colorCorrect, m_color, m_hooks, before);
 }
 
 PictureSupply::Outcome PictureSupply::PrepareOnWorker(int index, QSize output) const
@@ -109,7 +109,7 @@ PictureSupply::Outcome PictureSupply::PrepareOnWorker(int index, QSize output) c
     Outcome outcome;
     try {
         outcome.picture = PreparePicture(
-            m_pictures[std::size_t(index)], output, m_colourCorrect, m_colour, m_hooks);
+            m_pictures[std::size_t(index)], output, m_colorCorrect, m_color, m_hooks);
     } catch (const PictureLeftOut& e) {
         outcome.failure = Outcome::Failure::LeftOut;
         outcome.message = e.what();
@@ -160,7 +160,7 @@ PreparedPicture PictureSupply::Take(
     }
     PreparedPicture prepared = std::move(outcome.picture);
     // Corrected already; the progress says so in the same order as when it is done here.
-    if (m_colourCorrect && beforeCorrection && prepared.bitmap.width() > 0
+    if (m_colorCorrect && beforeCorrection && prepared.bitmap.width() > 0
         && prepared.bitmap.height() > 0)
         beforeCorrection();
     return prepared;

@@ -35,8 +35,8 @@ struct PreparedPicture {
 
 // Reads and prepares Picture for Output on the calling thread. BeforeCorrection, when set, runs
 // just before the colour correction. Throws what reading throws, PictureLeftOut, bad_alloc.
-PreparedPicture PreparePicture(const PrintPicture& picture, QSize output, bool colourCorrect,
-    const ColorCorrection& colour, const PrintHooks& hooks,
+PreparedPicture PreparePicture(const PrintPicture& picture, QSize output, bool colorCorrect,
+    const ColorCorrection& color, const PrintHooks& hooks,
     const std::function<void()>& beforeCorrection = {});
 
 class PictureSupply
@@ -45,8 +45,8 @@ public:
     static constexpr int kPreparedAhead = 2;
 
     // Pictures, Colour and Hooks must outlive the supply. Threads as WorkerThreadCount().
-    PictureSupply(std::span<const PrintPicture> pictures, bool colourCorrect,
-        const ColorCorrection& colour, const PrintHooks& hooks, int threads);
+    PictureSupply(std::span<const PrintPicture> pictures, bool colorCorrect,
+        const ColorCorrection& color, const PrintHooks& hooks, int threads);
     // Drops the pictures not yet started and waits for the ones being prepared.
     ~PictureSupply();
     PictureSupply(const PictureSupply&) = delete;
@@ -80,8 +80,8 @@ private:
     PreparedPicture PrepareHere(int index, QSize output, const std::function<void()>& before);
 
     std::span<const PrintPicture> m_pictures;
-    bool m_colourCorrect;
-    const ColorCorrection& m_colour;
+    bool m_colorCorrect;
+    const ColorCorrection& m_color;
     const PrintHooks& m_hooks;
     std::unique_ptr<WorkerPool> m_pool; // none with one thread
     std::deque<Pending> m_pending; // handed out, in list order

@@ -50,9 +50,9 @@ public:
     virtual void SetDeliveryWait(DeliveryWait wait) { (void)wait; }
 
     // Drawing, in device pixels relative to the printable area.
-    virtual void SetPen(const QColor& colour) = 0; // solid, width 1
-    virtual void SetBrush(const QColor& colour, bool solid) = 0;
-    virtual void SetFontHeight(int heightPx, const QColor& colour) = 0;
+    virtual void SetPen(const QColor& color) = 0; // solid, width 1
+    virtual void SetBrush(const QColor& color, bool solid) = 0;
+    virtual void SetFontHeight(int heightPx, const QColor& color) = 0;
     virtual void SetFontPointSize(int points) = 0;
     virtual void MoveTo(int x, int y) = 0;
     virtual void LineTo(int x, int y) = 0;

@@ -106,7 +106,7 @@ namespace
 // still being prepared when it returns are dropped or waited for here, before the document ends.
 void DrawPictures(PrinterDevice& device, const PageGeometry& g,
     std::span<const PrintPicture> pictures, int perPage, const PrintSettings& s,
-    const ColorCorrection& colour, const PrintHooks& hooks, PrintReport& report)
+    const ColorCorrection& color, const PrintHooks& hooks, PrintReport& report)
 {
     const auto progress = [&](const QString& text) {
         if (hooks.Progress)
@@ -118,7 +118,7 @@ void DrawPictures(PrinterDevice& device, const PageGeometry& g,
     const int pages = perPage > 0 ? (n + perPage - 1) / perPage : 0;
     // Pictures are read and prepared ahead on worker threads while this thread draws: the device
     // (which compresses every picture) and the decoding take about as long, so both cores work.
-    PictureSupply supply(pictures, s.ColourCorrect, colour, hooks,
+    PictureSupply supply(pictures, s.ColorCorrect, color, hooks,
         hooks.Threads > 0 ? hooks.Threads : WorkerThreadCount());
     for (int i = 0; i < n; ++i) {
         const PrintPicture& pic = pictures[i];
@@ -172,9 +172,9 @@ void DrawPictures(PrinterDevice& device, const PageGeometry& g,
 
 PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
     std::span<const PrintPicture> pictures, int perPage, const PrintSettings& s,
-    const ColorCorrection& colourNow, const PrintHooks& hooks)
+    const ColorCorrection& colorNow, const PrintHooks& hooks)
 {
-    const ColorCorrection colour = colourNow; // the job's own copy
+    const ColorCorrection color = colorNow; // the job's own copy
     PrintReport report;
     if (!device.BeginDoc(&report.OpenError))
         return report;
@@ -182,7 +182,7 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
     report.PagesStarted = 1;
     device.SetPen(Qt::black);
     device.SetBrush(Qt::white, false);
-    DrawPictures(device, g, pictures, perPage, s, colour, hooks, report);
+    DrawPictures(device, g, pictures, perPage, s, color, hooks, report);
     if (!device.EndDoc(&report.DeliveryError)) {
         if (report.DeliveryError.isEmpty())
             report.DeliveryError = QStringLiteral("Der Drucker hat das Dokument nicht angenommen.");

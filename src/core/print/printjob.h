@@ -39,7 +39,7 @@ struct PrintPicture {
 
 struct PrintSettings {
     double FrameMM = 0; // white band around each picture; 0 when "Rand" is off
-    bool ColourCorrect = false;
+    bool ColorCorrect = false;
     bool CutMarks = false;
     bool Names = false;
     double NameSizeMM = 4;
@@ -110,4 +110,4 @@ void ReduceNearest(const QImage& source, int width, int height, QImage& dest);
 // stays usable) does not alter the rest of the job.
 PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& geometry,
     std::span<const PrintPicture> pictures, int perPage, const PrintSettings& settings,
-    const ColorCorrection& colour, const PrintHooks& hooks);
+    const ColorCorrection& color, const PrintHooks& hooks);

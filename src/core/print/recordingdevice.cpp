@@ -9,8 +9,8 @@ QString RecordedCall::ToString() const
         parts << QString::number(a);
     if (!text.isNull())
         parts << text;
-    if (colour.isValid())
-        parts << colour.name();
+    if (color.isValid())
+        parts << color.name();
     if (name == QLatin1String("SetBrush"))
         parts << (solid ? QStringLiteral("solid") : QStringLiteral("clear"));
     if (name == QLatin1String("StretchDIBits"))
@@ -94,21 +94,21 @@ bool RecordingDevice::EndDoc(QString* error)
     return false;
 }
 
-void RecordingDevice::SetPen(const QColor& colour)
+void RecordingDevice::SetPen(const QColor& color)
 {
-    Record(QStringLiteral("SetPen")).colour = colour;
+    Record(QStringLiteral("SetPen")).color = color;
 }
 
-void RecordingDevice::SetBrush(const QColor& colour, bool solid)
+void RecordingDevice::SetBrush(const QColor& color, bool solid)
 {
     RecordedCall& c = Record(QStringLiteral("SetBrush"));
-    c.colour = colour;
+    c.color = color;
     c.solid = solid;
 }
 
-void RecordingDevice::SetFontHeight(int heightPx, const QColor& colour)
+void RecordingDevice::SetFontHeight(int heightPx, const QColor& color)
 {
-    Record(QStringLiteral("SetFontHeight"), { heightPx }).colour = colour;
+    Record(QStringLiteral("SetFontHeight"), { heightPx }).color = color;
     m_fontHeight = heightPx;
 }
 

@@ -12,7 +12,7 @@ struct RecordedCall {
     QList<int>
         args; // integer arguments in declaration order (a rectangle as left, top, right, bottom)
     QString text; // TextOut's text
-    QColor colour; // SetPen, SetBrush, SetFontHeight
+    QColor color; // SetPen, SetBrush, SetFontHeight
     bool solid = false; // SetBrush
     QImage bitmap; // StretchDIBits: the bitmap as handed over
 
@@ -48,9 +48,9 @@ public:
     void NewPage() override;
     bool EndDoc(QString* error = nullptr) override;
     QString SavedDocument() const override { return m_saved; }
-    void SetPen(const QColor& colour) override;
-    void SetBrush(const QColor& colour, bool solid) override;
-    void SetFontHeight(int heightPx, const QColor& colour) override;
+    void SetPen(const QColor& color) override;
+    void SetBrush(const QColor& color, bool solid) override;
+    void SetFontHeight(int heightPx, const QColor& color) override;
     void SetFontPointSize(int points) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;

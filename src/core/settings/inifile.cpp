@@ -50,44 +50,44 @@ QString Native(const QString& path)
 } // namespace
 
 IniFile::IniFile(const QString& path)
-    : FPath(path)
+    : m_path(path)
 {
     Load();
 }
 
 void IniFile::Load()
 {
-    if (!QFileInfo::exists(FPath))
+    if (!QFileInfo::exists(m_path))
         return; // a new file: the store starts empty
-    QFile file(FPath);
-    if (QFileInfo(FPath).size() > MaxFileBytes)
+    QFile file(m_path);
+    if (QFileInfo(m_path).size() > MaxFileBytes)
         throw SettingsError(
             QStringLiteral("Die Datei %1 ist größer als 16 MiB und wird nicht gelesen.")
-                .arg(Native(FPath)));
+                .arg(Native(m_path)));
     if (!file.open(QIODevice::ReadOnly))
         throw SettingsError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                                .arg(Native(FPath), file.errorString()));
+                                .arg(Native(m_path), file.errorString()));
     // Read one byte beyond the limit, so a device that reports no size cannot feed us forever.
     QByteArray bytes = file.read(MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw SettingsError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                                .arg(Native(FPath), file.errorString()));
+                                .arg(Native(m_path), file.errorString()));
     if (bytes.size() > MaxFileBytes)
         throw SettingsError(
             QStringLiteral("Die Datei %1 ist größer als 16 MiB und wird nicht gelesen.")
-                .arg(Native(FPath)));
+                .arg(Native(m_path)));
     Parse(Decode(bytes));
 }
 
 QString IniFile::Decode(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        FEncoding = Encoding::Utf8Bom;
+        m_encoding = Encoding::Utf8Bom;
         return QString::fromUtf8(bytes.sliced(3));
     }
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         const bool little = bytes.startsWith("\xFF\xFE");
-        FEncoding = little ? Encoding::Utf16LE : Encoding::Utf16BE;
+        m_encoding = little ? Encoding::Utf16LE : Encoding::Utf16BE;
         QStringDecoder utf16(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
             QStringConverter::Flag::Stateless);
         return utf16(bytes.sliced(2));
@@ -95,22 +95,22 @@ QString IniFile::Decode(const QByteArray& bytes)
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(bytes);
     if (!utf8.hasError()) {
-        FEncoding = Encoding::Utf8;
+        m_encoding = Encoding::Utf8;
         return text;
     }
     // Not UTF-8: a file from a system that writes its ANSI code page.
     QStringDecoder ansi(Cp1252);
     if (ansi.isValid()) {
-        FEncoding = Encoding::Windows1252;
+        m_encoding = Encoding::Windows1252;
         return ansi(bytes);
     }
-    FEncoding = Encoding::Latin1; // Qt without a Windows-1252 codec
+    m_encoding = Encoding::Latin1; // Qt without a Windows-1252 codec
     return QString::fromLatin1(bytes);
 }
 
 QByteArray IniFile::Encode(const QString& text)
 {
-    switch (FEncoding) {
+    switch (m_encoding) {
     case Encoding::Utf8:
         return text.toUtf8();
     case Encoding::Utf8Bom:
@@ -118,13 +118,13 @@ QByteArray IniFile::Encode(const QString& text)
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
         QStringEncoder utf16(
-            FEncoding == Encoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+            m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
             QStringConverter::Flag::WriteBom);
         return utf16(text);
     }
     case Encoding::Windows1252:
     case Encoding::Latin1: {
-        QStringEncoder ansi = FEncoding == Encoding::Windows1252
+        QStringEncoder ansi = m_encoding == Encoding::Windows1252
             ? QStringEncoder(Cp1252)
             : QStringEncoder(QStringConverter::Latin1);
         QByteArray bytes = ansi(text);
@@ -132,7 +132,7 @@ QByteArray IniFile::Encode(const QString& text)
             return bytes;
         // A character the code page cannot hold would be lost; the whole file goes to UTF-8,
         // which the reader recognises, instead.
-        FEncoding = Encoding::Utf8;
+        m_encoding = Encoding::Utf8;
         return text.toUtf8();
     }
     }
@@ -154,10 +154,10 @@ void IniFile::Parse(const QString& text)
         if (line.isEmpty() || line.front() == u';')
             continue;
         if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
-            FSections.push_back({ Trimmed(line.sliced(1, line.size() - 2)).toString(), {} });
+            m_sections.push_back({ Trimmed(line.sliced(1, line.size() - 2)).toString(), {} });
             continue;
         }
-        if (FSections.empty())
+        if (m_sections.empty())
             continue; // before the first section header
         const qsizetype eq = line.indexOf(u'=');
         Line l;
@@ -168,14 +168,14 @@ void IniFile::Parse(const QString& text)
             l.Key = Trimmed(line.first(eq)).toString();
             l.Value = Trimmed(line.sliced(eq + 1)).toString();
         }
-        FSections.back().Lines.push_back(std::move(l));
+        m_sections.back().Lines.push_back(std::move(l));
     }
 }
 
 QString IniFile::Serialise() const
 {
     QString out;
-    for (const Section& s : FSections) {
+    for (const Section& s : m_sections) {
         out += u'[' + s.Name + QStringLiteral("]\r\n");
         for (const Line& l : s.Lines) {
             out += l.Key;
@@ -190,7 +190,7 @@ QString IniFile::Serialise() const
 
 IniFile::Section* IniFile::FindSection(const QString& name)
 {
-    for (auto it = FSections.rbegin(); it != FSections.rend(); ++it)
+    for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it)
         if (it->Name.compare(name, Qt::CaseInsensitive) == 0)
             return &*it;
     return nullptr;
@@ -218,8 +218,8 @@ void IniFile::WriteText(const QString& section, const QString& ident, const QStr
     const QString name = OneLine(section);
     Section* s = FindSection(name);
     if (!s) {
-        FSections.push_back({ name, {} });
-        s = &FSections.back();
+        m_sections.push_back({ name, {} });
+        s = &m_sections.back();
     }
     Line* l = FindKey(*s, OneLine(ident));
     if (!l) {
@@ -246,13 +246,13 @@ void IniFile::UpdateFile()
     const QByteArray bytes = Encode(Serialise());
     auto fail = [&](const QString& reason) {
         return SettingsError(
-            QStringLiteral("Datei %1 kann nicht erstellt werden: %2").arg(Native(FPath), reason));
+            QStringLiteral("Datei %1 kann nicht erstellt werden: %2").arg(Native(m_path), reason));
     };
     // A temporary file beside the target, renamed over it only when every byte is written: a
     // crash, a kill or a full disk leaves the old file whole. QSaveFile's commit() alone does
     // not notice a last buffer that could not be written, so the counts and the flush are
     // checked here. Unbuffered, a short write is followed by one that fails with the reason.
-    QSaveFile file(FPath);
+    QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw fail(file.errorString());
     qint64 done = 0;
@@ -275,5 +275,5 @@ void IniFile::UpdateFile()
 
 QString IniFile::InvalidTypeMessage(const QString& ident) const
 {
-    return QStringLiteral("Ungültiger Datentyp für '%1' (Datei %2)").arg(ident, Native(FPath));
+    return QStringLiteral("Ungültiger Datentyp für '%1' (Datei %2)").arg(ident, Native(m_path));
 }

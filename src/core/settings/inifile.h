@@ -57,7 +57,7 @@ private:
     Section* FindSection(const QString& name);
     static Line* FindKey(Section& section, const QString& ident);
 
-    QString FPath;
-    std::vector<Section> FSections;
-    Encoding FEncoding = Encoding::Utf8;
+    QString m_path;
+    std::vector<Section> m_sections;
+    Encoding m_encoding = Encoding::Utf8;
 };

@@ -101,18 +101,18 @@ const char* const CreateSchema = "CREATE TABLE IF NOT EXISTS keys("
 } // namespace
 
 SettingsDatabase::SettingsDatabase(const QString& file, const QString& key)
-    : FFile(file)
+    : m_file(file)
 {
-    FKey = key;
-    while (FKey.startsWith(u'\\'))
-        FKey.remove(0, 1);
-    while (FKey.endsWith(u'\\'))
-        FKey.chop(1);
-    if (!QFileInfo::exists(FFile))
+    m_key = key;
+    while (m_key.startsWith(u'\\'))
+        m_key.remove(0, 1);
+    while (m_key.endsWith(u'\\'))
+        m_key.chop(1);
+    if (!QFileInfo::exists(m_file))
         return;
     try {
         Open(SQLITE_OPEN_READWRITE);
-        FHasSchema = HasSchema(); // a file that is no database, or of a later version, fails here
+        m_hasSchema = HasSchema(); // a file that is no database, or of a later version, fails here
     } catch (const SqlFailure& f) {
         Close();
         Fail(QStringLiteral("Die Einstellungen können nicht gelesen werden"), f.Reason);
@@ -127,25 +127,25 @@ SettingsDatabase::~SettingsDatabase()
 // Opens the connection with the settings every connection needs; throws SqlFailure.
 void SettingsDatabase::Open(int flags)
 {
-    const int rc = sqlite3_open_v2(QFile::encodeName(FFile).constData(), &FDb, flags, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK)
-        throw SqlFailure { ReasonText(FDb, rc) };
-    sqlite3_busy_timeout(FDb, BusyTimeoutMs);
-    sqlite3_extended_result_codes(FDb, 1);
+        throw SqlFailure { ReasonText(m_db, rc) };
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 1);
     Exec("PRAGMA journal_mode = DELETE");
     Exec("PRAGMA synchronous = FULL");
 }
 
 void SettingsDatabase::Close()
 {
-    if (FTransaction != Transaction::None)
-        sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    FTransaction = Transaction::None;
-    for (auto& [sql, st] : FStatements)
+    if (m_transaction != Transaction::None)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_transaction = Transaction::None;
+    for (auto& [sql, st] : m_statements)
         sqlite3_finalize(st);
-    FStatements.clear();
-    sqlite3_close_v2(FDb);
-    FDb = nullptr;
+    m_statements.clear();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
 }
 
 // True when the tables exist; throws SqlFailure for a schema this program does not know.
@@ -153,7 +153,7 @@ bool SettingsDatabase::HasSchema()
 {
     sqlite3_stmt* st = Prepared(SelectVersion);
     const auto reset = qScopeGuard([st] { sqlite3_reset(st); });
-    Step(FDb, st);
+    Step(m_db, st);
     const int version = sqlite3_column_int(st, 0);
     if (version > SchemaVersion)
         throw SqlFailure { QStringLiteral("unbekannte Version %1 der Datenbank").arg(version) };
@@ -164,7 +164,7 @@ void SettingsDatabase::CreateFolder() const
 {
     // Each missing folder on the way is made private to the user, as the settings may tell
     // which pictures and printers the user works with.
-    const QString folder = QFileInfo(FFile).absolutePath();
+    const QString folder = QFileInfo(m_file).absolutePath();
     const QByteArray path = QFile::encodeName(folder);
     for (qsizetype i = 1; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '/')
@@ -185,25 +185,25 @@ void SettingsDatabase::CreateFolder() const
 // one per value), and one consistent state even while another program saves.
 void SettingsDatabase::BeginReading()
 {
-    if (FTransaction != Transaction::None)
+    if (m_transaction != Transaction::None)
         return;
     Exec("BEGIN");
-    FTransaction = Transaction::Reading;
-    FHasSchema = HasSchema();
+    m_transaction = Transaction::Reading;
+    m_hasSchema = HasSchema();
 }
 
 void SettingsDatabase::BeginWriting()
 {
-    if (FTransaction == Transaction::Writing)
+    if (m_transaction == Transaction::Writing)
         return;
-    if (FTransaction == Transaction::Reading) {
+    if (m_transaction == Transaction::Reading) {
         // The read lock goes first: holding it while waiting for another program's save would
         // keep that save from ever committing.
         Exec("COMMIT");
-        FTransaction = Transaction::None;
-        FKeyIds.clear(); // known under the state just read; the write starts from a fresh look
+        m_transaction = Transaction::None;
+        m_keyIds.clear(); // known under the state just read; the write starts from a fresh look
     }
-    if (!FDb) {
+    if (!m_db) {
         CreateFolder();
         try {
             Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -215,35 +215,35 @@ void SettingsDatabase::BeginWriting()
     // IMMEDIATE takes the write lock now, waiting for another program's save to end, rather
     // than at the first change, where two stores waiting for each other could not go on.
     Exec("BEGIN IMMEDIATE");
-    FTransaction = Transaction::Writing;
+    m_transaction = Transaction::Writing;
     if (!HasSchema())
-        Check(FDb, sqlite3_exec(FDb, CreateSchema, nullptr, nullptr, nullptr));
-    FHasSchema = true;
+        Check(m_db, sqlite3_exec(m_db, CreateSchema, nullptr, nullptr, nullptr));
+    m_hasSchema = true;
     KeyId(QString(), true); // the store's own key exists once it has been written to
 }
 
 void SettingsDatabase::Exec(const char* sql)
 {
-    Check(FDb, sqlite3_exec(FDb, sql, nullptr, nullptr, nullptr));
+    Check(m_db, sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr));
 }
 
 sqlite3_stmt* SettingsDatabase::Prepared(const char* sql)
 {
-    auto it = FStatements.find(sql);
-    if (it != FStatements.end()) {
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end()) {
         sqlite3_reset(it->second);
         sqlite3_clear_bindings(it->second);
         return it->second;
     }
     sqlite3_stmt* st = nullptr;
-    Check(FDb, sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr));
-    FStatements.emplace(sql, st);
+    Check(m_db, sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr));
+    m_statements.emplace(sql, st);
     return st;
 }
 
 QString SettingsDatabase::KeyPath(const QString& section) const
 {
-    return section.isEmpty() ? FKey : FKey + u'\\' + section;
+    return section.isEmpty() ? m_key : m_key + u'\\' + section;
 }
 
 // The id of the section's key; 0 when it does not exist and Create is false.
@@ -251,37 +251,37 @@ qint64 SettingsDatabase::KeyId(const QString& section, bool create)
 {
     const QString path = KeyPath(section);
     const QString cacheKey = path.toLower();
-    if (const auto it = FKeyIds.constFind(cacheKey); it != FKeyIds.constEnd())
+    if (const auto it = m_keyIds.constFind(cacheKey); it != m_keyIds.constEnd())
         return *it;
     sqlite3_stmt* select = Prepared(SelectKey);
     const auto reset = qScopeGuard([select] { sqlite3_reset(select); });
     BindText(select, 1, path);
-    qint64 id = Step(FDb, select) ? sqlite3_column_int64(select, 0) : 0;
+    qint64 id = Step(m_db, select) ? sqlite3_column_int64(select, 0) : 0;
     if (id == 0 && create) {
         sqlite3_stmt* insert = Prepared(InsertKey);
         const auto resetInsert = qScopeGuard([insert] { sqlite3_reset(insert); });
         BindText(insert, 1, path);
-        Step(FDb, insert);
-        id = sqlite3_last_insert_rowid(FDb);
+        Step(m_db, insert);
+        id = sqlite3_last_insert_rowid(m_db);
     }
     if (id != 0)
-        FKeyIds.insert(cacheKey, id);
+        m_keyIds.insert(cacheKey, id);
     return id;
 }
 
 std::optional<StoredValue> SettingsDatabase::Read(const QString& section, const QString& ident)
 {
-    if (!FDb)
+    if (!m_db)
         return std::nullopt;
     try {
         BeginReading();
-        if (!FHasSchema)
+        if (!m_hasSchema)
             return std::nullopt;
         sqlite3_stmt* st = Prepared(SelectValue);
         const auto reset = qScopeGuard([st] { sqlite3_reset(st); });
         BindText(st, 1, KeyPath(section));
         BindText(st, 2, ident);
-        if (!Step(FDb, st))
+        if (!Step(m_db, st))
             return std::nullopt;
         StoredValue v;
         const int type = sqlite3_column_int(st, 0);
@@ -321,7 +321,7 @@ void SettingsDatabase::Store(
             const auto reset = qScopeGuard([st] { sqlite3_reset(st); });
             sqlite3_bind_int64(st, 1, key);
             BindText(st, 2, ident);
-            if (Step(FDb, st) && sqlite3_column_int(st, 0) == TextType)
+            if (Step(m_db, st) && sqlite3_column_int(st, 0) == TextType)
                 type = TextType;
         }
         sqlite3_stmt* st = Prepared(UpsertValue);
@@ -333,7 +333,7 @@ void SettingsDatabase::Store(
             sqlite3_bind_int(st, 4, number);
         else
             BindText(st, 4, integer ? QString::number(number) : text);
-        Step(FDb, st);
+        Step(m_db, st);
     } catch (const SqlFailure& f) {
         Fail(QStringLiteral("Fehler beim Setzen der Daten für '%1'").arg(ident), f.Reason);
     }
@@ -351,11 +351,11 @@ void SettingsDatabase::WriteInteger(const QString& section, const QString& ident
 
 bool SettingsDatabase::SectionExists(const QString& section)
 {
-    if (!FDb)
+    if (!m_db)
         return false;
     try {
         BeginReading();
-        return FHasSchema && KeyId(section, false) != 0;
+        return m_hasSchema && KeyId(section, false) != 0;
     } catch (const SqlFailure& f) {
         Fail(QStringLiteral("Fehler beim Lesen von Schlüssel %1").arg(KeyPath(section)), f.Reason);
     }
@@ -363,34 +363,34 @@ bool SettingsDatabase::SectionExists(const QString& section)
 
 void SettingsDatabase::UpdateFile()
 {
-    if (FTransaction == Transaction::None)
+    if (m_transaction == Transaction::None)
         return;
-    const bool writing = FTransaction == Transaction::Writing;
-    const int rc = sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
+    const bool writing = m_transaction == Transaction::Writing;
+    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK || !writing) {
-        FTransaction = Transaction::None;
+        m_transaction = Transaction::None;
         return;
     }
-    const QString reason = ReasonText(FDb, rc);
+    const QString reason = ReasonText(m_db, rc);
     // A commit that failed may leave the transaction open (a lock not obtained in time); the
     // changes are dropped either way, so that no later commit writes half of them.
-    if (!sqlite3_get_autocommit(FDb))
-        sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    FTransaction = Transaction::None;
-    FKeyIds.clear();
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_transaction = Transaction::None;
+    m_keyIds.clear();
     Fail(QStringLiteral("Die Einstellungen können nicht gespeichert werden"), reason);
 }
 
 QString SettingsDatabase::InvalidTypeMessage(const QString& ident) const
 {
     return QStringLiteral("Ungültiger Datentyp für '%1' (Datenbank %2)")
-        .arg(ident, QDir::toNativeSeparators(FFile));
+        .arg(ident, QDir::toNativeSeparators(m_file));
 }
 
 void SettingsDatabase::Fail(const QString& what, const QString& reason) const
 {
-    throw SettingsError(
-        QStringLiteral("%1 (Datenbank %2: %3)").arg(what, QDir::toNativeSeparators(FFile), reason));
+    throw SettingsError(QStringLiteral("%1 (Datenbank %2: %3)")
+                            .arg(what, QDir::toNativeSeparators(m_file), reason));
 }
 
 bool SettingsDatabaseIsDamaged(const QString& path)

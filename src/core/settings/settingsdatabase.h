@@ -60,14 +60,14 @@ private:
     void Exec(const char* sql);
     [[noreturn]] void Fail(const QString& what, const QString& reason) const;
 
-    QString FFile;
-    QString FKey; // without leading and trailing backslashes
-    sqlite3* FDb = nullptr;
+    QString m_file;
+    QString m_key; // without leading and trailing backslashes
+    sqlite3* m_db = nullptr;
     enum class Transaction { None, Reading, Writing };
-    Transaction FTransaction = Transaction::None;
-    bool FHasSchema = false; // the tables exist
-    QHash<QString, qint64> FKeyIds; // by lower-case key path
-    std::unordered_map<const char*, sqlite3_stmt*> FStatements; // by SQL text
+    Transaction m_transaction = Transaction::None;
+    bool m_hasSchema = false; // the tables exist
+    QHash<QString, qint64> m_keyIds; // by lower-case key path
+    std::unordered_map<const char*, sqlite3_stmt*> m_statements; // by SQL text
 };
 
 // True when the file at Path exists but is no settings database SQLite can use: not a database

@@ -137,7 +137,7 @@ QString FloatToText(double value)
 }
 
 SettingsStore::SettingsStore(std::unique_ptr<SettingsBacking> backing)
-    : FBacking(std::move(backing))
+    : m_backing(std::move(backing))
 {
 }
 
@@ -174,33 +174,33 @@ QString SettingsStore::DatabasePath()
 
 void SettingsStore::UpdateFile()
 {
-    FBacking->UpdateFile();
+    m_backing->UpdateFile();
 }
 
 bool SettingsStore::SectionExists(const QString& section)
 {
-    return FBacking->SectionExists(section);
+    return m_backing->SectionExists(section);
 }
 
 QString SettingsStore::ReadString(
     const QString& section, const QString& ident, const QString& defaultValue)
 {
-    const std::optional<StoredValue> v = FBacking->Read(section, ident);
+    const std::optional<StoredValue> v = m_backing->Read(section, ident);
     if (!v)
         return defaultValue;
     if (v->Type != StoredValue::Kind::Text)
-        throw SettingsError(FBacking->InvalidTypeMessage(ident));
+        throw SettingsError(m_backing->InvalidTypeMessage(ident));
     return v->Text;
 }
 
 void SettingsStore::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    FBacking->WriteText(section, ident, value);
+    m_backing->WriteText(section, ident, value);
 }
 
 int SettingsStore::ReadInteger(const QString& section, const QString& ident, int defaultValue)
 {
-    const std::optional<StoredValue> v = FBacking->Read(section, ident);
+    const std::optional<StoredValue> v = m_backing->Read(section, ident);
     if (!v)
         return defaultValue;
     switch (v->Type) {
@@ -211,12 +211,12 @@ int SettingsStore::ReadInteger(const QString& section, const QString& ident, int
     case StoredValue::Kind::Other:
         break;
     }
-    throw SettingsError(FBacking->InvalidTypeMessage(ident));
+    throw SettingsError(m_backing->InvalidTypeMessage(ident));
 }
 
 void SettingsStore::WriteInteger(const QString& section, const QString& ident, int value)
 {
-    FBacking->WriteInteger(section, ident, value);
+    m_backing->WriteInteger(section, ident, value);
 }
 
 bool SettingsStore::ReadBool(const QString& section, const QString& ident, bool defaultValue)
@@ -226,15 +226,15 @@ bool SettingsStore::ReadBool(const QString& section, const QString& ident, bool 
 
 void SettingsStore::WriteBool(const QString& section, const QString& ident, bool value)
 {
-    FBacking->WriteText(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+    m_backing->WriteText(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 double SettingsStore::ReadFloat(const QString& section, const QString& ident, double defaultValue)
 {
     // The default goes through its text, so that a NaN or infinite default reads as 0.0 too.
-    const std::optional<StoredValue> v = FBacking->Read(section, ident);
+    const std::optional<StoredValue> v = m_backing->Read(section, ident);
     if (v && v->Type != StoredValue::Kind::Text)
-        throw SettingsError(FBacking->InvalidTypeMessage(ident));
+        throw SettingsError(m_backing->InvalidTypeMessage(ident));
     const QString text = v ? v->Text : FloatToText(defaultValue);
     if (text.isEmpty() || text == u"NAN")
         return 0.0;
@@ -243,5 +243,5 @@ double SettingsStore::ReadFloat(const QString& section, const QString& ident, do
 
 void SettingsStore::WriteFloat(const QString& section, const QString& ident, double value)
 {
-    FBacking->WriteText(section, ident, FloatToText(value));
+    m_backing->WriteText(section, ident, FloatToText(value));
 }

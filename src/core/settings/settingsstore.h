@@ -85,7 +85,7 @@ public:
 private:
     explicit SettingsStore(std::unique_ptr<SettingsBacking> backing);
 
-    std::unique_ptr<SettingsBacking> FBacking;
+    std::unique_ptr<SettingsBacking> m_backing;
 };
 
 // The float text of the settings files: the shortest text that gives Value to 15 significant

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-EConvertError::EConvertError(const QString& message)
+ConversionError::ConversionError(const QString& message)
     : std::runtime_error(message.toStdString())
 {
 }
@@ -67,8 +67,8 @@ int TimePart(const QString& part, const QString& whole)
 {
     int32_t value = 0;
     if (!ParseInt32Text(part, value))
-        throw EConvertError(QStringLiteral("'%1' ist keine gültige Uhrzeit (Stunden:Minuten)")
-                                .arg(ShortForMessage(whole)));
+        throw ConversionError(QStringLiteral("'%1' ist keine gültige Uhrzeit (Stunden:Minuten)")
+                                  .arg(ShortForMessage(whole)));
     return value;
 }
 

@@ -9,10 +9,10 @@
 #include <stdexcept>
 
 // A text that should name an integer does not. what() is a German message for the user (UTF-8).
-class EConvertError : public std::runtime_error
+class ConversionError : public std::runtime_error
 {
 public:
-    explicit EConvertError(const QString& message);
+    explicit ConversionError(const QString& message);
 };
 
 // The number text of an edit showing Unit after its number: with an empty Unit the text as it
@@ -66,7 +66,7 @@ QString BinEditText(uint32_t value);
 // hours from the minutes, of which at most p + 3 characters are read when the separator is the
 // p-th character; hours are clamped to 0 ... 24 and minutes to 0 ... 59, so "25:70" is 24 h 59 min.
 // Without a separator the whole text is the hours. An empty text is 0. Returns days; throws
-// EConvertError when a part is not an integer.
+// ConversionError when a part is not an integer.
 double TimeEditValue(const QString& numberText);
 
 // The time of day of Days as "hh:mm" (seconds dropped) followed by Unit. The time of day is taken

@@ -9,7 +9,7 @@
 #include <locale.h>
 #include <string>
 
-ERangeError::ERangeError()
+RangeError::RangeError()
     : std::runtime_error("Fehler bei Bereichsprüfung")
 {
 }
@@ -210,7 +210,7 @@ int StrToIntRound(const QString& s)
     if (rest > 0.5 || (rest == 0.5 && std::fmod(rounded, 2.0) != 0.0))
         rounded += 1.0;
     if (rounded < -2147483648.0 || rounded > 2147483647.0)
-        throw ERangeError();
+        throw RangeError();
     return int(rounded);
 }
 

@@ -8,10 +8,10 @@
 
 // Raised when a number does not fit the integer it is converted to. what() is the German text
 // the user sees: "Fehler bei Bereichsprüfung" (UTF-8).
-class ERangeError : public std::runtime_error
+class RangeError : public std::runtime_error
 {
 public:
-    ERangeError();
+    RangeError();
 };
 
 // Value in fixed-point notation: exactly Decimals digits after a '.', no '.' when Decimals is 0
@@ -37,7 +37,7 @@ bool IsNumber(const QString& s);
 double StrToFloatOrZero(const QString& s);
 
 // StrToFloatOrZero(S) rounded to the nearest integer, an exact half going to the even one
-// (2.5 -> 2, -2.5 -> -2, 3.5 -> 4). Throws ERangeError outside the 32-bit signed range.
+// (2.5 -> 2, -2.5 -> -2, 3.5 -> 4). Throws RangeError outside the 32-bit signed range.
 int StrToIntRound(const QString& s);
 
 // True when S begins with Prefix, ignoring the case of A-Z only. An empty prefix always matches.

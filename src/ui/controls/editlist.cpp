@@ -101,11 +101,11 @@ RealEditList::RealEditList(QWidget* parent)
     SetCount(5);
 }
 
-void RealEditList::SetKomma(int komma)
+void RealEditList::SetDecimals(int komma)
 {
     m_komma = komma;
     for (QLineEdit* item : m_items)
-        static_cast<RealEdit*>(item)->SetKomma(komma);
+        static_cast<RealEdit*>(item)->SetDecimals(komma);
 }
 
 RealEdit* RealEditList::RealItem(int index) const
@@ -117,7 +117,7 @@ QLineEdit* RealEditList::NewItem()
 {
     // New items take the list's decimals, so their text starts as "0.0" with one decimal.
     auto* item = new RealEdit(this);
-    item->SetKomma(m_komma);
+    item->SetDecimals(m_komma);
     return item;
 }
 
@@ -137,7 +137,7 @@ RealSpinEditList::RealSpinEditList(QWidget* parent)
 QLineEdit* RealSpinEditList::NewItem()
 {
     auto* item = new RealSpinEdit(this);
-    item->SetKomma(Komma());
+    item->SetDecimals(Decimals());
     return item;
 }
 

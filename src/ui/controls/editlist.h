@@ -64,12 +64,12 @@ class RealEdit;
 class RealEditList : public EditList
 {
     Q_OBJECT
-    Q_PROPERTY(int komma READ Komma WRITE SetKomma)
+    Q_PROPERTY(int decimals READ Decimals WRITE SetDecimals)
 public:
     explicit RealEditList(QWidget* parent = nullptr);
 
-    int Komma() const { return m_komma; }
-    void SetKomma(int komma);
+    int Decimals() const { return m_komma; }
+    void SetDecimals(int komma);
 
     RealEdit* RealItem(int index) const;
 

@@ -72,7 +72,7 @@ void SaveComponent(SettingsStore& store, QWidget& owner, const QString& section)
             for (int i = 0; i < edits->Count(); ++i)
                 store.WriteString(section, name + QString::number(i), edits->Item(i)->text());
         } else if (auto* unit = qobject_cast<UnitEdit*>(w)) {
-            store.WriteFloat(section, name, unit->Wert());
+            store.WriteFloat(section, name, unit->Value());
             store.WriteInteger(section, name + QStringLiteral(".uitem"), unit->UnitListItem());
             if (unit->CheckBoxVisible())
                 store.WriteBool(section, name + QStringLiteral(".checked"), unit->Checked());
@@ -111,7 +111,7 @@ void LoadComponent(SettingsStore& store, QWidget& owner, const QString& section)
                 edits->Item(i)->setText(
                     store.ReadString(section, name + QString::number(i), edits->Item(i)->text()));
         } else if (auto* unit = qobject_cast<UnitEdit*>(w)) {
-            unit->SetWert(store.ReadFloat(section, name, unit->Wert()));
+            unit->SetValue(store.ReadFloat(section, name, unit->Value()));
             unit->SetUnitListItem(
                 store.ReadInteger(section, name + QStringLiteral(".uitem"), unit->UnitListItem()));
             if (unit->CheckBoxVisible())
@@ -128,7 +128,7 @@ void LoadComponent(SettingsStore& store, QWidget& owner, const QString& section)
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             edit->setText(store.ReadString(section, name, edit->text()));
             if (auto* number = qobject_cast<RealEdit*>(w))
-                number->SetWert(number->StoredValue(number->text())); // its own number format
+                number->SetValue(number->StoredValue(number->text())); // its own number format
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             bool ok = false;
             const int index

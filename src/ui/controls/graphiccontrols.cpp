@@ -43,16 +43,16 @@ void GraphicItem::Invalidate() const
         m_parent->update(m_bounds);
 }
 
-void ShapeItem::SetPen(const QColor& colour, Qt::PenStyle style)
+void ShapeItem::SetPen(const QColor& color, Qt::PenStyle style)
 {
-    m_pen = colour;
+    m_pen = color;
     m_penStyle = style;
     Invalidate();
 }
 
-void ShapeItem::SetBrush(const QColor& colour, bool clear)
+void ShapeItem::SetBrush(const QColor& color, bool clear)
 {
-    m_brush = colour;
+    m_brush = color;
     m_brushClear = clear;
     Invalidate();
 }

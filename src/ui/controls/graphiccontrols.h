@@ -53,9 +53,9 @@ class ShapeItem : public GraphicItem
 {
 public:
     using GraphicItem::GraphicItem;
-    void SetPen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine);
-    void SetBrush(const QColor& colour, bool clear);
-    QColor PenColour() const { return m_pen; }
+    void SetPen(const QColor& color, Qt::PenStyle style = Qt::SolidLine);
+    void SetBrush(const QColor& color, bool clear);
+    QColor PenColor() const { return m_pen; }
     Qt::PenStyle PenStyle() const { return m_penStyle; }
     void Paint(QPainter& painter) const override;
 

@@ -7,26 +7,26 @@ IntEdit::IntEdit(QWidget* parent)
 {
 }
 
-int64_t IntEdit::Wert() const
+int64_t IntEdit::Value() const
 {
-    return IntEditValue(CutUnit(text(), FEinheit));
+    return IntEditValue(CutUnit(text(), m_unitText));
 }
 
-void IntEdit::SetWert(int64_t value)
+void IntEdit::SetValue(int64_t value)
 {
-    setText(IntEditText(value, FEinheit));
+    setText(IntEditText(value, m_unitText));
 }
 
-void IntEdit::SetEinheit(const QString& einheit)
+void IntEdit::SetUnit(const QString& einheit)
 {
-    const int64_t value = Wert(); // read with the old unit
-    FEinheit = einheit;
-    SetWert(value);
+    const int64_t value = Value(); // read with the old unit
+    m_unitText = einheit;
+    SetValue(value);
 }
 
 void IntEdit::Normalise()
 {
-    SetWert(Wert());
+    SetValue(Value());
 }
 
 HexEdit::HexEdit(QWidget* parent)
@@ -34,19 +34,19 @@ HexEdit::HexEdit(QWidget* parent)
 {
 }
 
-uint32_t HexEdit::Wert() const
+uint32_t HexEdit::Value() const
 {
     return HexEditValue(text());
 }
 
-void HexEdit::SetWert(uint32_t value)
+void HexEdit::SetValue(uint32_t value)
 {
     setText(HexEditText(value));
 }
 
 void HexEdit::Normalise()
 {
-    SetWert(Wert());
+    SetValue(Value());
 }
 
 BinEdit::BinEdit(QWidget* parent)
@@ -54,17 +54,17 @@ BinEdit::BinEdit(QWidget* parent)
 {
 }
 
-uint32_t BinEdit::Wert() const
+uint32_t BinEdit::Value() const
 {
     return BinEditValue(text());
 }
 
-void BinEdit::SetWert(uint32_t value)
+void BinEdit::SetValue(uint32_t value)
 {
     setText(BinEditText(value));
 }
 
 void BinEdit::Normalise()
 {
-    SetWert(Wert());
+    SetValue(Value());
 }

@@ -44,7 +44,6 @@ public:
     double Interpolate(double x) const { return m_table.Interpolate(x); }
     double InverseInterpolate(double y) const { return m_table.InverseInterpolate(y); }
     double Slope(double x) const { return m_table.Slope(x); }
-    const CalibrationTable& Table() const { return m_table; }
 
     // Repaints, then loads the table from the text as leaving the edit does.
     void Update();

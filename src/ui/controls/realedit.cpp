@@ -65,14 +65,14 @@ RealEdit::RealEdit(QWidget* parent)
 {
 }
 
-double RealEdit::Wert() const
+double RealEdit::Value() const
 {
-    return TypedNumberValue(CutUnit(text(), FEinheit));
+    return TypedNumberValue(CutUnit(text(), m_unitText));
 }
 
 double RealEdit::StoredValue(const QString& stored) const
 {
-    return StrToFloatOrZero(CutUnit(stored, FEinheit));
+    return StrToFloatOrZero(CutUnit(stored, m_unitText));
 }
 
 QString RealEdit::StoredText() const
@@ -80,28 +80,28 @@ QString RealEdit::StoredText() const
     return DecimalCommaToPoint(text());
 }
 
-void RealEdit::SetWert(double value)
+void RealEdit::SetValue(double value)
 {
-    setText(RealEditText(value, FKomma, FEinheit));
+    setText(RealEditText(value, m_decimals, m_unitText));
 }
 
-void RealEdit::SetKomma(int komma)
+void RealEdit::SetDecimals(int komma)
 {
-    const double value = Wert();
-    FKomma = komma;
-    SetWert(value);
+    const double value = Value();
+    m_decimals = komma;
+    SetValue(value);
 }
 
-void RealEdit::SetEinheit(const QString& einheit)
+void RealEdit::SetUnit(const QString& einheit)
 {
-    const double value = Wert(); // read with the old unit
-    FEinheit = einheit;
-    SetWert(value);
+    const double value = Value(); // read with the old unit
+    m_unitText = einheit;
+    SetValue(value);
 }
 
 void RealEdit::Normalise()
 {
-    SetWert(Wert());
+    SetValue(Value());
 }
 
 RealSpinEdit::RealSpinEdit(QWidget* parent)
@@ -109,9 +109,9 @@ RealSpinEdit::RealSpinEdit(QWidget* parent)
 {
     auto* arrows = new SpinArrows(this);
     arrows->resize(15, 17);
-    FPair = arrows;
-    FUp = arrows->Up;
-    FDown = arrows->Down;
+    m_pair = arrows;
+    m_up = arrows->Up;
+    m_down = arrows->Down;
     connect(arrows->Up, &QToolButton::clicked, this, [this] { SpinClick(true); });
     connect(arrows->Down, &QToolButton::clicked, this, [this] { SpinClick(false); });
     PlaceSpinPair();
@@ -119,21 +119,21 @@ RealSpinEdit::RealSpinEdit(QWidget* parent)
 
 void RealSpinEdit::SetIncrement(double increment)
 {
-    FIncrement = ValidSpinIncrement(increment);
+    m_increment = ValidSpinIncrement(increment);
 }
 
 void RealSpinEdit::SetSpinWidth(int width)
 {
-    FSpinWidth = std::max(0, width);
-    const QRect old = FPair->geometry();
+    m_spinWidth = std::max(0, width);
+    const QRect old = m_pair->geometry();
     const int right = old.x() + old.width();
-    FPair->setGeometry(std::max(1, right - FSpinWidth), old.y(), FSpinWidth, old.height());
+    m_pair->setGeometry(std::max(1, right - m_spinWidth), old.y(), m_spinWidth, old.height());
     KeepTextLeftOfPair();
 }
 
 void RealSpinEdit::SpinClick(bool up)
 {
-    SetWert(SpinStep(Wert(), FIncrement, up));
+    SetValue(SpinStep(Value(), m_increment, up));
     emit OnSpinClick();
     setFocus(Qt::MouseFocusReason);
 }
@@ -155,7 +155,7 @@ void RealSpinEdit::PlaceSpinPair()
     QStyleOptionFrame option;
     initStyleOption(&option);
     const int frameWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
-    FPair->setGeometry(SpinPairRect(size(), FPair->width(), hasFrame(), frameWidth));
+    m_pair->setGeometry(SpinPairRect(size(), m_pair->width(), hasFrame(), frameWidth));
     KeepTextLeftOfPair();
 }
 
@@ -166,7 +166,7 @@ void RealSpinEdit::KeepTextLeftOfPair()
     QStyleOptionFrame option;
     initStyleOption(&option);
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-    const int right = std::max(0, contents.right() + 1 - (FPair->x() - 2));
+    const int right = std::max(0, contents.right() + 1 - (m_pair->x() - 2));
     QMargins margins = textMargins();
     if (margins.right() != right) {
         margins.setRight(right);

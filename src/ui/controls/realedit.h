@@ -1,8 +1,8 @@
 #pragma once
 // Edits for real numbers (millimetres on the main window, factors in the colour dialog). The
-// value lives only in the text: Wert parses it with '.' as the decimal point (a typed decimal
-// comma is read as one too), SetWert writes it with Komma decimals followed by the unit text
-// Einheit, and leaving the edit rewrites the text into that form ("5" becomes "5.0", "5,5"
+// value lives only in the text: Value parses it with '.' as the decimal point (a typed decimal
+// comma is read as one too), SetValue writes it with Decimals decimals followed by the unit text
+// Unit, and leaving the edit rewrites the text into that form ("5" becomes "5.0", "5,5"
 // becomes "5.5"). Stored settings and files always hold the point.
 #include "ui/controls/normalisingedit.h"
 
@@ -11,34 +11,34 @@ class QAbstractButton;
 class RealEdit : public NormalisingEdit
 {
     Q_OBJECT
-    Q_PROPERTY(double Wert READ Wert WRITE SetWert)
-    Q_PROPERTY(int Komma READ Komma WRITE SetKomma)
-    Q_PROPERTY(QString Einheit READ Einheit WRITE SetEinheit)
+    Q_PROPERTY(double Value READ Value WRITE SetValue)
+    Q_PROPERTY(int Decimals READ Decimals WRITE SetDecimals)
+    Q_PROPERTY(QString Unit READ Unit WRITE SetUnit)
 public:
     explicit RealEdit(QWidget* parent = nullptr);
 
     // The number before the unit; 0 when the text is no number.
-    double Wert() const;
-    void SetWert(double value);
+    double Value() const;
+    void SetValue(double value);
     // The value of a text from stored settings or a file, where only '.' is a decimal point.
     double StoredValue(const QString& stored) const;
     // The text as settings and files keep it: a typed decimal comma written as '.'.
     QString StoredText() const;
 
     // Digits after the decimal point (initially 1); setting it rewrites the text.
-    int Komma() const { return FKomma; }
-    void SetKomma(int komma);
+    int Decimals() const { return m_decimals; }
+    void SetDecimals(int komma);
 
     // Unit text shown right after the number (initially none); setting it keeps the value.
-    QString Einheit() const { return FEinheit; }
-    void SetEinheit(const QString& einheit);
+    QString Unit() const { return m_unitText; }
+    void SetUnit(const QString& einheit);
 
 protected:
     void Normalise() override;
 
 private:
-    int FKomma = 1;
-    QString FEinheit;
+    int m_decimals = 1;
+    QString m_unitText;
 };
 
 // A real-number edit with an up-down arrow pair inside its right edge. A click on an arrow snaps
@@ -53,19 +53,19 @@ public:
     explicit RealSpinEdit(QWidget* parent = nullptr);
 
     // Step of the arrows (initially 1); values below 1e-20 are stored as 1.
-    double Increment() const { return FIncrement; }
+    double Increment() const { return m_increment; }
     void SetIncrement(double increment);
 
     // Width of the arrows (initially 15); their right edge stays, their left edge stays >= 1.
-    int SpinWidth() const { return FSpinWidth; }
+    int SpinWidth() const { return m_spinWidth; }
     void SetSpinWidth(int width);
 
     // What a click on the up (true) or down arrow does.
     void SpinClick(bool up);
 
-    QWidget* SpinPair() const { return FPair; }
-    QAbstractButton* UpButton() const { return FUp; }
-    QAbstractButton* DownButton() const { return FDown; }
+    QWidget* SpinPair() const { return m_pair; }
+    QAbstractButton* UpButton() const { return m_up; }
+    QAbstractButton* DownButton() const { return m_down; }
 
 signals:
     void OnSpinClick();
@@ -77,9 +77,9 @@ private:
     void PlaceSpinPair();
     void KeepTextLeftOfPair();
 
-    double FIncrement = 1.0;
-    int FSpinWidth = 15;
-    QWidget* FPair = nullptr;
-    QAbstractButton* FUp = nullptr;
-    QAbstractButton* FDown = nullptr;
+    double m_increment = 1.0;
+    int m_spinWidth = 15;
+    QWidget* m_pair = nullptr;
+    QAbstractButton* m_up = nullptr;
+    QAbstractButton* m_down = nullptr;
 };

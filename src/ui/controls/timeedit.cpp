@@ -7,34 +7,34 @@ TimeEdit::TimeEdit(QWidget* parent)
 {
 }
 
-double TimeEdit::Wert() const
+double TimeEdit::Value() const
 {
-    return TimeEditValue(CutUnit(text(), FEinheit));
+    return TimeEditValue(CutUnit(text(), m_unitText));
 }
 
-void TimeEdit::SetWert(double days)
+void TimeEdit::SetValue(double days)
 {
-    setText(TimeEditText(days, FEinheit));
+    setText(TimeEditText(days, m_unitText));
 }
 
-double TimeEdit::HWert() const
+double TimeEdit::HoursValue() const
 {
-    return TimeOfDayHours(Wert());
+    return TimeOfDayHours(Value());
 }
 
-void TimeEdit::SetHWert(double hours)
+void TimeEdit::SetHoursValue(double hours)
 {
-    SetWert(hours / 24.0);
+    SetValue(hours / 24.0);
 }
 
-void TimeEdit::SetEinheit(const QString& einheit)
+void TimeEdit::SetUnit(const QString& einheit)
 {
-    const double value = Wert(); // read with the old unit
-    FEinheit = einheit;
-    SetWert(value);
+    const double value = Value(); // read with the old unit
+    m_unitText = einheit;
+    SetValue(value);
 }
 
 void TimeEdit::Normalise()
 {
-    SetWert(Wert());
+    SetValue(Value());
 }

@@ -92,7 +92,7 @@ void UnitEdit::BuildParts()
     LayOut();
 }
 
-void UnitEdit::SetWert(double value)
+void UnitEdit::SetValue(double value)
 {
     *m_value = value;
     ShowValue();
@@ -111,7 +111,7 @@ void UnitEdit::BindValue(double* variable)
     update();
 }
 
-void UnitEdit::SetKomma(int komma)
+void UnitEdit::SetDecimals(int komma)
 {
     m_komma = komma;
     if (m_valid)
@@ -249,7 +249,7 @@ void UnitEdit::BuildUnits()
         m_unitLabel->setText(m_unitNames.front());
         m_factor = m_factors.Getitem(0);
         const int decimals = m_decimals.Getitem(0);
-        SetKomma(decimals >= 0 ? decimals : m_komma);
+        SetDecimals(decimals >= 0 ? decimals : m_komma);
     }
     LayOut();
 }
@@ -262,7 +262,7 @@ void UnitEdit::SelectUnit(int index)
     m_factor = m_factors.Getitem(index);
     const int decimals = m_decimals.Getitem(index);
     // Set even when unchanged, so that the value is always shown anew in the new unit.
-    SetKomma(decimals >= 0 ? decimals : m_komma);
+    SetDecimals(decimals >= 0 ? decimals : m_komma);
     ShowValue();
     LayOut();
     if (index != m_lastReportedUnit) {

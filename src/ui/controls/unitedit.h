@@ -18,8 +18,8 @@ class QToolButton;
 class UnitEdit : public DescribedPanel
 {
     Q_OBJECT
-    Q_PROPERTY(double wert READ Wert WRITE SetWert)
-    Q_PROPERTY(int Komma READ Komma WRITE SetKomma)
+    Q_PROPERTY(double value READ Value WRITE SetValue)
+    Q_PROPERTY(int Decimals READ Decimals WRITE SetDecimals)
     Q_PROPERTY(bool Valid READ Valid WRITE SetValid)
     Q_PROPERTY(double minvalue READ MinValue WRITE SetMinValue)
     Q_PROPERTY(double maxvalue READ MaxValue WRITE SetMaxValue)
@@ -42,15 +42,15 @@ public:
     ~UnitEdit() override;
 
     // The value in the base unit; setting it shows it. It is not limited by minvalue/maxvalue.
-    double Wert() const { return *m_value; }
-    void SetWert(double value);
+    double Value() const { return *m_value; }
+    void SetValue(double value);
 
     // From now on the value lives in Variable, which must outlive the box (or be unbound first);
     // the current value is copied into it. nullptr unbinds: the box keeps the value itself.
     void BindValue(double* variable);
 
-    int Komma() const { return m_komma; }
-    void SetKomma(int komma);
+    int Decimals() const { return m_komma; }
+    void SetDecimals(int komma);
     // False shows " - " and ignores typed text.
     bool Valid() const { return m_valid; }
     void SetValid(bool valid);
@@ -62,7 +62,7 @@ public:
     double Increment() const { return m_increment; }
     void SetIncrement(double increment) { m_increment = increment; }
 
-    // The units offered. Throws ERangeError (the box unchanged) when a decimals text lies beyond
+    // The units offered. Throws RangeError (the box unchanged) when a decimals text lies beyond
     // 32 bits.
     QStringList UnitList() const { return m_unitEntries; }
     void SetUnitList(const QStringList& entries);

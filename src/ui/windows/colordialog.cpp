@@ -113,12 +113,12 @@ ColorDialog::ColorDialog(ColorCorrection& correction, QWidget* parent)
     PageControl->addTab(TabSheet2, QStringLiteral("Farbstich"));
     PageControl->setCurrentIndex(0);
 
-    Timer1 = Named(new QTimer(this), "Timer1");
-    Timer1->setInterval(Timer1Ms);
-    Timer2 = Named(new QTimer(this), "Timer2");
-    Timer2->setInterval(Timer2Ms);
+    GraphTimer = Named(new QTimer(this), "Timer1");
+    GraphTimer->setInterval(GraphTimerMs);
+    CurveTimer = Named(new QTimer(this), "Timer2");
+    CurveTimer->setInterval(CurveTimerMs);
     PreviewTimer = Named(new QTimer(this), "PreviewTimer");
-    PreviewTimer->setInterval(Timer2Ms);
+    PreviewTimer->setInterval(CurveTimerMs);
     PreviewTimer->setSingleShot(true);
     Connect();
     ConnectCast();
@@ -143,9 +143,9 @@ QWidget* ColorDialog::CreateSaturationSheet()
     CreateRangeControls(sheet);
 
     NewBevel("Bevel2", sheet, QRect(19, 191, 302, 202));
-    Image1 = Named(new SaturationGraphView(sheet), "Image1");
-    Image1->setGeometry(20, 192, kSatMapWidth, kSatMapHeight);
-    Image1->SetPicture(m_model.UpdateSaturationGraph());
+    SaturationGraph = Named(new SaturationGraphView(sheet), "Image1");
+    SaturationGraph->setGeometry(20, 192, kSatMapWidth, kSatMapHeight);
+    SaturationGraph->SetPicture(m_model.UpdateSaturationGraph());
     CreateSheetButtons(sheet, false);
     BTHelp = NewButton("BTHelp", QStringLiteral("Hilfe"), sheet, QRect(400, 368, 57, 21));
     BTHelp->setToolTip(QStringLiteral("Hilfe"));
@@ -160,7 +160,7 @@ void ColorDialog::CreateSaturationBars(QWidget* sheet)
     const struct {
         const char* shape;
         const char* text;
-        QColor colour;
+        QColor color;
     } bands[6] = { { "Shape1", "Rot", Qt::red }, { "Shape2", "Gelb", Qt::yellow },
         { "Shape3", "Gruen", QColor(0, 255, 0) }, { "Shape4", "Cyan", Qt::cyan },
         { "Shape5", "Blau", Qt::blue }, { "Shape6", "Magenta", Qt::magenta } };
@@ -170,10 +170,10 @@ void ColorDialog::CreateSaturationBars(QWidget* sheet)
         bar->setGeometry(24, top, 257, kBarHeight);
         Bars[std::size_t(i)] = bar;
         RealEdit* edit = Named(new RealEdit(sheet), ControlName(SatEdit(i)));
-        edit->SetKomma(2);
+        edit->SetDecimals(2);
         edit->setGeometry(280, top - 2, 48, 21);
         Edits[std::size_t(i)] = edit;
-        Named(new CircleShape(Qt::black, bands[i].colour, sheet), bands[i].shape)
+        Named(new CircleShape(Qt::black, bands[i].color, sheet), bands[i].shape)
             ->setGeometry(334, top + 2, 13, 13);
         NewLabel(QString::fromLatin1(bands[i].text), sheet, 352, top + 1);
     }
@@ -196,8 +196,8 @@ void ColorDialog::CreateRangeControls(QWidget* sheet)
         next->setGeometry(16, 0, 16, 17);
         NewLabel(label, sheet, x + 36, 169);
     };
-    arrows("UpDown1", QStringLiteral("1 x"), 120, UpDown1Prev, UpDown1Next);
-    arrows("UpDown2", QStringLiteral("10 x"), 200, UpDown2Prev, UpDown2Next);
+    arrows("UpDown1", QStringLiteral("1 x"), 120, StepBy1Down, StepBy1Up);
+    arrows("UpDown2", QStringLiteral("10 x"), 200, StepBy10Down, StepBy10Up);
     Named(new CircleShape(Qt::black, Qt::white, sheet), "Shape9")->setGeometry(334, 169, 13, 13);
     NewLabel(QStringLiteral("Alle"), sheet, 352, 168);
 
@@ -226,13 +226,13 @@ void ColorDialog::CreateSheetButtons(QWidget* sheet, bool cast)
     const QRect second(128, 392, 100, 17);
     const QRect third(236, 392, 100, 17);
     if (cast) {
-        Button1 = NewButton("Button1", QStringLiteral("Reset (Farbstich)"), sheet, first);
+        BTCastReset = NewButton("Button1", QStringLiteral("Reset (Farbstich)"), sheet, first);
         BTCload = NewButton("BTCload", QStringLiteral("Laden"), sheet, second);
         BTCSave = NewButton("BTCSave", QStringLiteral("Speichern"), sheet, third);
     } else {
-        Button2 = NewButton("Button2", QStringLiteral("Reset (Sättigung)"), sheet, first);
-        Button3 = NewButton("Button3", QStringLiteral("Laden"), sheet, second);
-        Button4 = NewButton("Button4", QStringLiteral("Speichern"), sheet, third);
+        BTSatReset = NewButton("Button2", QStringLiteral("Reset (Sättigung)"), sheet, first);
+        BTSatLoad = NewButton("Button3", QStringLiteral("Laden"), sheet, second);
+        BTSatSave = NewButton("Button4", QStringLiteral("Speichern"), sheet, third);
     }
 }
 
@@ -243,9 +243,9 @@ QWidget* ColorDialog::CreateCastSheet()
     CreateCurveGroup(sheet, 8, true);
     CreateCurveGroup(sheet, 164, false);
     NewBevel("Bevel3", sheet, QRect(19, 263, 302, 130));
-    Image3 = Named(new PictureView(sheet), "Image3");
-    Image3->setGeometry(20, 264, kCurveStripWidth, kCurveStripHeight);
-    Image3->SetPicture(CurveStripImage(m_model.Correction()));
+    CurveStrip = Named(new PictureView(sheet), "Image3");
+    CurveStrip->setGeometry(20, 264, kCurveStripWidth, kCurveStripHeight);
+    CurveStrip->SetPicture(CurveStripImage(m_model.Correction()));
     CreateSheetButtons(sheet, true);
     BTInvert = NewButton("BTInvert", QStringLiteral("Umkehren"), sheet, QRect(336, 368, 110, 21));
     BTPrintGkril = NewButton(
@@ -257,15 +257,17 @@ QWidget* ColorDialog::CreateCastSheet()
 void ColorDialog::CreateCastWheels(QWidget* sheet)
 {
     // The wheels' picture is the sheet's background: everything else lies on top of it.
-    Image2 = Named(new CastWheelsView(sheet), "Image2");
-    Image2->setGeometry(0, 0, kCastWheelsWidth, kCastWheelsHeight);
-    Image2->SetPicture(DrawCastWheels(palette().color(QPalette::Button)));
-    Named(new CircleShape(Qt::black, QColor(), Image2), "Shape7")->setGeometry(10, 20, 152, 152);
-    Named(new CircleShape(Qt::black, QColor(), Image2), "Shape8")->setGeometry(170, 20, 152, 152);
+    CastWheels = Named(new CastWheelsView(sheet), "Image2");
+    CastWheels->setGeometry(0, 0, kCastWheelsWidth, kCastWheelsHeight);
+    CastWheels->SetPicture(DrawCastWheels(palette().color(QPalette::Button)));
+    Named(new CircleShape(Qt::black, QColor(), CastWheels), "Shape7")
+        ->setGeometry(10, 20, 152, 152);
+    Named(new CircleShape(Qt::black, QColor(), CastWheels), "Shape8")
+        ->setGeometry(170, 20, 152, 152);
     // Children of the wheels, so they are drawn only where they lie on the wheels' picture.
     // Outlined in the colour that stands out on its wheel; the centre stays visible through it.
-    OPCenter2 = Named(new CircleShape(Qt::white, QColor(), Image2), "OPCenter2");
-    OPCenter1 = Named(new CircleShape(Qt::black, QColor(), Image2), "OPCenter1");
+    OPCenter2 = Named(new CircleShape(Qt::white, QColor(), CastWheels), "OPCenter2");
+    OPCenter1 = Named(new CircleShape(Qt::black, QColor(), CastWheels), "OPCenter1");
     OPCenter2->resize(11, 11);
     OPCenter1->resize(11, 11);
 
@@ -361,25 +363,25 @@ void ColorDialog::Connect()
     for (int i = 0; i < kCheckCount; ++i)
         connect(Checks[std::size_t(i)], &QCheckBox::clicked, this,
             [this, i](bool on) { Handle([&] { m_model.SetChecked(Check(i), on); }); });
-    connect(UpDown1Prev, &QToolButton::clicked, this,
+    connect(StepBy1Down, &QToolButton::clicked, this,
         [this] { Handle([&] { m_model.UpDown1Click(false); }); });
-    connect(UpDown1Next, &QToolButton::clicked, this,
+    connect(StepBy1Up, &QToolButton::clicked, this,
         [this] { Handle([&] { m_model.UpDown1Click(true); }); });
-    connect(UpDown2Prev, &QToolButton::clicked, this,
+    connect(StepBy10Down, &QToolButton::clicked, this,
         [this] { Handle([&] { m_model.UpDown2Click(false); }); });
-    connect(UpDown2Next, &QToolButton::clicked, this,
+    connect(StepBy10Up, &QToolButton::clicked, this,
         [this] { Handle([&] { m_model.UpDown2Click(true); }); });
-    connect(
-        Button2, &QPushButton::clicked, this, [this] { Handle([&] { m_model.BTResetClick(); }); });
+    connect(BTSatReset, &QPushButton::clicked, this,
+        [this] { Handle([&] { m_model.BTResetClick(); }); });
     connect(
         BTHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QString::fromLatin1(HelpTopic)); });
-    for (QPushButton* load : { Button3, BTCload })
+    for (QPushButton* load : { BTSatLoad, BTCload })
         connect(load, &QPushButton::clicked, this, &ColorDialog::BTCloadClick);
-    for (QPushButton* save : { Button4, BTCSave })
+    for (QPushButton* save : { BTSatSave, BTCSave })
         connect(save, &QPushButton::clicked, this, &ColorDialog::BTCSaveClick);
     connect(BTTestbild, &QPushButton::clicked, this, &ColorDialog::BTTestbildClick);
-    connect(Timer1, &QTimer::timeout, this, &ColorDialog::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &ColorDialog::Timer2Timer);
+    connect(GraphTimer, &QTimer::timeout, this, &ColorDialog::Timer1Timer);
+    connect(CurveTimer, &QTimer::timeout, this, &ColorDialog::Timer2Timer);
     connect(PreviewTimer, &QTimer::timeout, this, &ColorDialog::CorrectionChanged);
     // The graph waits for its sheet: show it as soon as the sheet is back.
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { SyncTimers(); });
@@ -391,17 +393,17 @@ void ColorDialog::Connect()
 
 void ColorDialog::ConnectCast()
 {
-    connect(Image2, &CastWheelsView::MouseDownOrUp, this, [this](bool left, QPoint at) {
+    connect(CastWheels, &CastWheelsView::MouseDownOrUp, this, [this](bool left, QPoint at) {
         Handle([&] { m_model.Image2MouseDown(left, at.x(), at.y()); });
     });
-    connect(Image2, &CastWheelsView::MouseMoved, this, [this](bool left, QPoint at) {
+    connect(CastWheels, &CastWheelsView::MouseMoved, this, [this](bool left, QPoint at) {
         Handle([&] { m_model.Image2MouseMove(left, at.x(), at.y()); });
     });
     const std::pair<QPushButton*, void (ColorDialogModel::*)()> buttons[] = {
         { BtGammaReset, &ColorDialogModel::BtGammaResetClick },
         { BTKontrReset, &ColorDialogModel::BTKontrResetClick },
         { BTCOReset, &ColorDialogModel::BTCOResetClick },
-        { Button1, &ColorDialogModel::BTOfReset },
+        { BTCastReset, &ColorDialogModel::BTOfReset },
         { BTInvert, &ColorDialogModel::BTInvertClick },
     };
     for (const auto& [button, handler] : buttons)
@@ -482,8 +484,8 @@ void ColorDialog::SyncTimers()
         else if (!enabled)
             timer->stop();
     };
-    follow(Timer1, m_model.State().timer1Enabled);
-    follow(Timer2, m_model.State().timer2Enabled);
+    follow(GraphTimer, m_model.State().timer1Enabled);
+    follow(CurveTimer, m_model.State().timer2Enabled);
     if (m_model.State().testTimerEnabled) {
         // Handed on: the test window runs its own timer.
         m_model.SetTestTimerEnabled(false);
@@ -501,8 +503,8 @@ void ColorDialog::StartPreviewTimer()
 void ColorDialog::Timer1Timer()
 {
     if (std::optional<QImage> graph = m_model.Timer1Timer(PageControl->currentIndex() == 0)) {
-        Image1->SetPicture(*graph);
-        emit Timer1Ticked();
+        SaturationGraph->SetPicture(*graph);
+        emit GraphTicked();
     }
     SyncTimers();
 }
@@ -510,7 +512,7 @@ void ColorDialog::Timer1Timer()
 void ColorDialog::Timer2Timer()
 {
     const CurveStripTick tick = m_model.Timer2Timer();
-    Image3->SetPicture(tick.strip);
+    CurveStrip->SetPicture(tick.strip);
     LCoffHigh->setText(tick.labels.LCoffHigh);
     LCoffLow->setText(tick.labels.LCoffLow);
     const QString* gamma[3]
@@ -521,13 +523,13 @@ void ColorDialog::Timer2Timer()
         LBgamma[k]->setText(*gamma[k]);
         LBKontrast[k]->setText(*contrast[k]);
     }
-    emit Timer2Ticked();
+    emit CurvesTicked();
     SyncTimers();
 }
 
 void ColorDialog::UpdateSaturationGraph()
 {
-    Image1->SetPicture(m_model.UpdateSaturationGraph());
+    SaturationGraph->SetPicture(m_model.UpdateSaturationGraph());
 }
 
 void ColorDialog::ShowModel()
@@ -535,9 +537,9 @@ void ColorDialog::ShowModel()
     SyncControls();
 }
 
-void ColorDialog::SetColourMarker(std::optional<QPoint> marker)
+void ColorDialog::SetColorMarker(std::optional<QPoint> marker)
 {
-    Image1->SetColourMarker(marker);
+    SaturationGraph->SetColorMarker(marker);
 }
 
 void ColorDialog::Undo()

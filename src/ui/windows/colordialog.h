@@ -1,11 +1,12 @@
 #pragma once
-// ColorDialog, "Farbkorrektur": the editor of the program's colour correction, a non-modal
+// ColorDialog, "Farbkorrektur": the editor of the program's color correction, a non-modal
 // window with the sheets "Farbsättigung" (saturation per hue band and tonal range, with the
-// saturation graph) and "Farbstich" (colour-cast wheels, offsets, gamma and S-contrast, with the
+// saturation graph) and "Farbstich" (color-cast wheels, offsets, gamma and S-contrast, with the
 // tone-curve strip). A thin view of ColorDialogModel: every user event runs the model's handler,
 // then every control is set from the model with its signals blocked. Pixels of the sheets.
 #include "core/colour/colordialoghistory.h"
 #include "core/colour/colordialogmodel.h"
+#include "ui/windows/colorprobe.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -32,14 +33,14 @@ class QToolButton;
 class RealEdit;
 class SaturationGraphView;
 
-class ColorDialog : public QDialog
+class ColorDialog : public QDialog, public ColorProbeTarget
 {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 471;
     static constexpr int ClientHeight = 449;
-    static constexpr int Timer1Ms = 500; // saturation graph
-    static constexpr int Timer2Ms = 100; // tone-curve strip and labels
+    static constexpr int GraphTimerMs = 500; // saturation graph
+    static constexpr int CurveTimerMs = 100; // tone-curve strip and labels
     static constexpr const char* HelpTopic = "T08Farbeinstellungen1";
 
     // Edits Correction, which its creation resets; without one, a correction of its own.
@@ -52,17 +53,20 @@ public:
     void UpdateSaturationGraph();
     // Sets every control from the model, e.g. after settings were read into it.
     void ShowModel();
-    // The test window's probe on the saturation graph, in graph pixels (none: no marker).
-    void SetColourMarker(std::optional<QPoint> marker);
+    // The test window's side (see ColorProbeTarget): the probe on the saturation graph, in
+    // graph pixels (none: no marker).
+    bool ShowsProbe() const override { return isVisible(); }
+    void SetColorMarker(std::optional<QPoint> marker) override;
+    void TestWindowShown(bool shown) override { m_model.SetTestWindowVisible(shown); }
     // Colour definition files (".kvc"), "Laden" and "Speichern" on both sheets. The dialogs
     // return the chosen name, empty when cancelled (tests replace them). Saving asks before it
     // replaces a file; both name the file and the reason when it fails, and change nothing then.
     void BTCloadClick();
     void BTCSaveClick();
-    bool LoadColourFile(const QString& file);
-    bool SaveColourFile(const QString& file);
-    std::function<QString()> ColourOpenDialog;
-    std::function<QString()> ColourSaveDialog;
+    bool LoadColorFile(const QString& file);
+    bool SaveColorFile(const QString& file);
+    std::function<QString()> ColorOpenDialog;
+    std::function<QString()> ColorSaveDialog;
     // "Testbild": the test window it shows and keeps up to date (none: the button stays off).
     void SetTestWindow(ColorTestWindow* window);
     void BTTestbildClick();
@@ -85,44 +89,44 @@ public:
     std::array<RealEdit*, kSatEditCount> Edits;
     std::array<QRadioButton*, kRadioCount> Radios;
     std::array<QCheckBox*, kCheckCount> Checks;
-    QToolButton* UpDown1Prev; // "1 x" arrows
-    QToolButton* UpDown1Next;
-    QToolButton* UpDown2Prev; // "10 x" arrows
-    QToolButton* UpDown2Next;
-    SaturationGraphView* Image1;
-    CastWheelsView* Image2;
-    PictureView* Image3;
+    QToolButton* StepBy1Down; // "1 x" arrows
+    QToolButton* StepBy1Up;
+    QToolButton* StepBy10Down; // "10 x" arrows
+    QToolButton* StepBy10Up;
+    SaturationGraphView* SaturationGraph;
+    CastWheelsView* CastWheels;
+    PictureView* CurveStrip;
     CircleShape* OPCenter1; // white point marker
     CircleShape* OPCenter2; // black point marker
     QLabel* LCoffHigh;
     QLabel* LCoffLow;
     std::array<QLabel*, 3> LBgamma; // red, green, blue
     std::array<QLabel*, 3> LBKontrast;
-    QPushButton* Button2; // "Reset (Sättigung)"
-    QPushButton* Button3; // "Laden"
-    QPushButton* Button4; // "Speichern"
+    QPushButton* BTSatReset; // "Reset (Sättigung)"
+    QPushButton* BTSatLoad; // "Laden"
+    QPushButton* BTSatSave; // "Speichern"
     QPushButton* BTHelp;
     QPushButton* BTTestbild;
     QPushButton* BTCOReset;
     QPushButton* BtGammaReset;
     QPushButton* BTKontrReset;
-    QPushButton* Button1; // "Reset (Farbstich)"
+    QPushButton* BTCastReset; // "Reset (Farbstich)"
     QPushButton* BTCload;
     QPushButton* BTCSave;
     QPushButton* BTInvert;
     QPushButton* BTPrintGkril;
-    QTimer* Timer1;
-    QTimer* Timer2;
+    QTimer* GraphTimer;
+    QTimer* CurveTimer;
     // Coalesces changes of the correction for the main window's sheet preview.
     QTimer* PreviewTimer;
 
 signals:
-    // Each tick that redrew the graph (Timer1) or the strip and labels (Timer2).
-    void Timer1Ticked();
-    void Timer2Ticked();
+    // Each tick that redrew the graph (GraphTimer) or the strip and labels (CurveTimer).
+    void GraphTicked();
+    void CurvesTicked();
     // The test window's preview must be corrected again.
     void TestTimerRequested();
-    // The correction changed (at most once per Timer2Ms): corrected previews are out of date.
+    // The correction changed (at most once per CurveTimerMs): corrected previews are out of date.
     void CorrectionChanged();
 
 protected:

@@ -16,17 +16,17 @@ namespace
 // Both spellings: a file saved elsewhere as "X.KVC" is a different name here, but the same kind.
 const QString kFilter = QStringLiteral("Kelvora Colordefinition (*.kvc *.KVC)");
 
-QString ColourFolder()
+QString ColorFolder()
 {
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileInfo(docs).isDir() ? docs : QDir::homePath();
 }
 
-QString RunColourDialog(QWidget* parent, bool save)
+QString RunColorDialog(QWidget* parent, bool save)
 {
     QFileDialog dialog(parent,
         save ? QStringLiteral("Farbdefinition speichern") : QStringLiteral("Farbdefinition laden"),
-        ColourFolder(), kFilter);
+        ColorFolder(), kFilter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The dialog asks itself about the file really written, after the extension is added.
@@ -40,25 +40,25 @@ QString RunColourDialog(QWidget* parent, bool save)
 
 void ColorDialog::BTCloadClick()
 {
-    const QString file = ColourOpenDialog ? ColourOpenDialog() : RunColourDialog(this, false);
+    const QString file = ColorOpenDialog ? ColorOpenDialog() : RunColorDialog(this, false);
     // A name that is not there (typed into the dialog) is passed over without a word.
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
-    LoadColourFile(file);
+    LoadColorFile(file);
 }
 
 void ColorDialog::BTCSaveClick()
 {
-    const QString chosen = ColourSaveDialog ? ColourSaveDialog() : RunColourDialog(this, true);
+    const QString chosen = ColorSaveDialog ? ColorSaveDialog() : RunColorDialog(this, true);
     if (chosen.isEmpty())
         return;
-    const QString file = ColourFileName(chosen);
+    const QString file = ColorFileName(chosen);
     if (QFileInfo::exists(file) && !AskYesNo(QStringLiteral("Datei existiert, Überschreiben?")))
         return;
-    SaveColourFile(file);
+    SaveColorFile(file);
 }
 
-bool ColorDialog::LoadColourFile(const QString& file)
+bool ColorDialog::LoadColorFile(const QString& file)
 {
     if (!QFileInfo(file).isFile()) {
         ShowInfo(QStringLiteral("Datei %1 nicht gefunden, Abbruch...").arg(file));
@@ -66,7 +66,7 @@ bool ColorDialog::LoadColourFile(const QString& file)
     }
     try {
         SettingsStore store = SettingsStore::CreateIniFile(file);
-        if (!IsColourDefinition(store)) {
+        if (!IsColorDefinition(store)) {
             ShowInfo(QStringLiteral("Datei %1 ist keine Farbdefinition, Abbruch...").arg(file));
             return false;
         }
@@ -78,7 +78,7 @@ bool ColorDialog::LoadColourFile(const QString& file)
     }
 }
 
-bool ColorDialog::SaveColourFile(const QString& file)
+bool ColorDialog::SaveColorFile(const QString& file)
 {
     try {
         // Over an existing file: its other sections and keys are written back unchanged.
@@ -106,9 +106,5 @@ void ColorDialog::BTTestbildClick()
 {
     if (!m_testWindow)
         return;
-    m_testWindow->show();
-    m_testWindow->raise();
-    m_testWindow->activateWindow();
-    if (m_testWindow->Image1Bitmap().isNull())
-        m_testWindow->UpDownClick(true);
+    m_testWindow->Present();
 }

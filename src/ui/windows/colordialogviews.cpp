@@ -21,7 +21,7 @@ void PictureView::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, m_picture);
 }
 
-void SaturationGraphView::SetColourMarker(std::optional<QPoint> marker)
+void SaturationGraphView::SetColorMarker(std::optional<QPoint> marker)
 {
     m_marker = marker;
     update();

@@ -31,8 +31,8 @@ class SaturationGraphView : public PictureView
     Q_OBJECT
 public:
     using PictureView::PictureView;
-    void SetColourMarker(std::optional<QPoint> marker);
-    std::optional<QPoint> ColourMarker() const { return m_marker; }
+    void SetColorMarker(std::optional<QPoint> marker);
+    std::optional<QPoint> ColorMarker() const { return m_marker; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,7 +6,6 @@
 #include "core/pictures/fitting.h"
 #include "core/pictures/imagefiles.h"
 #include "core/pictures/pictureloading.h"
-#include "ui/windows/colordialog.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -75,15 +74,15 @@ protected:
     {
         const bool leftAlone = event->button() == Qt::LeftButton
             && event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
-        m_window->Image1MouseDown(leftAlone, event->position().toPoint());
+        m_window->OriginalMouseDown(leftAlone, event->position().toPoint());
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
         const bool leftAlone
             = event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
-        m_window->Image1MouseMove(leftAlone, event->position().toPoint());
+        m_window->OriginalMouseMove(leftAlone, event->position().toPoint());
     }
-    void mouseReleaseEvent(QMouseEvent*) override { m_window->Image1MouseUp(); }
+    void mouseReleaseEvent(QMouseEvent*) override { m_window->OriginalMouseUp(); }
 
 private:
     ColorTestWindow* m_window;
@@ -95,28 +94,28 @@ class SwatchView : public QWidget
 {
 public:
     using QWidget::QWidget;
-    void SetColour(const QColor& colour)
+    void SetColor(const QColor& color)
     {
-        m_colour = colour;
+        m_color = color;
         update();
     }
-    QColor Colour() const { return m_colour; }
+    QColor Color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), m_colour);
+        painter.fillRect(rect(), m_color);
         painter.setPen(Qt::black);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
 private:
-    QColor m_colour = Qt::white;
+    QColor m_color = Qt::white;
 };
 
 ColorTestWindow::ColorTestWindow(
-    ColorDialog* dialog, const ColorCorrection& correction, QWidget* parent)
+    ColorProbeTarget* dialog, const ColorCorrection& correction, QWidget* parent)
     : QDialog(parent)
     , m_dialog(dialog)
     , m_correction(correction)
@@ -143,20 +142,20 @@ void ColorTestWindow::CreateControls()
     GroupBox1 = new QGroupBox(QStringLiteral("Original"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 16, 305, 345);
-    Image1 = m_leftView = new TestPanelView(GroupBox1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(7, 17, kTestPanelWidth, kTestPanelHeight);
-    PaintBox1 = m_selectionView = new SelectionView(this, GroupBox1);
-    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
-    PaintBox1->setGeometry(7, 17, 298, 328);
-    PaintBox1->raise();
+    OriginalView = m_leftView = new TestPanelView(GroupBox1);
+    OriginalView->setObjectName(QStringLiteral("Image1"));
+    OriginalView->setGeometry(7, 17, kTestPanelWidth, kTestPanelHeight);
+    SelectionOverlay = m_selectionView = new SelectionView(this, GroupBox1);
+    SelectionOverlay->setObjectName(QStringLiteral("PaintBox1"));
+    SelectionOverlay->setGeometry(7, 17, 298, 328);
+    SelectionOverlay->raise();
 
     GroupBox2 = new QGroupBox(QStringLiteral("Korrigiert"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(320, 16, 305, 345);
-    Image2 = m_rightView = new TestPanelView(GroupBox2);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(7, 17, kTestPanelWidth, kTestPanelHeight);
+    CorrectedView = m_rightView = new TestPanelView(GroupBox2);
+    CorrectedView->setObjectName(QStringLiteral("Image2"));
+    CorrectedView->setGeometry(7, 17, kTestPanelWidth, kTestPanelHeight);
 
     Label1 = new QLabel(QStringLiteral("Original"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -176,6 +175,15 @@ void ColorTestWindow::CreateControls()
     UpDownPrev = new QToolButton(upDown);
     UpDownPrev->setArrowType(Qt::DownArrow);
     UpDownPrev->setGeometry(0, 170, 16, 171);
+}
+
+void ColorTestWindow::Present()
+{
+    show();
+    raise();
+    activateWindow();
+    if (m_original.isNull())
+        UpDownClick(true);
 }
 
 void ColorTestWindow::UpDownClick(bool next)
@@ -226,8 +234,8 @@ bool ColorTestWindow::LoadTestPicture(const QString& file)
         ClearPictures();
         return false;
     }
-    m_image1 = m_fitPicture;
-    m_displayRatio = DisplayRatio(m_image1.width(), m_fullPicture.width());
+    m_original = m_fitPicture;
+    m_displayRatio = DisplayRatio(m_original.width(), m_fullPicture.width());
     ShowPictures();
     return true;
 }
@@ -236,8 +244,8 @@ void ColorTestWindow::ClearPictures()
 {
     m_fullPicture = QImage();
     m_fitPicture = QImage();
-    m_image1 = QImage();
-    m_image2 = QImage();
+    m_original = QImage();
+    m_corrected = QImage();
     m_displayRatio = 1.0;
     m_selecting = false;
     m_selectionView->SetFrame(QRect());
@@ -246,19 +254,19 @@ void ColorTestWindow::ClearPictures()
 
 void ColorTestWindow::ShowPictures()
 {
-    m_leftView->SetPicture(m_image1);
-    m_rightView->SetPicture(m_image2);
+    m_leftView->SetPicture(m_original);
+    m_rightView->SetPicture(m_corrected);
 }
 
 void ColorTestWindow::CorrectRight()
 {
-    ApplyColorCorrection(m_image1, m_image2, m_correction);
-    m_rightView->SetPicture(m_image2);
+    ApplyColorCorrection(m_original, m_corrected, m_correction);
+    m_rightView->SetPicture(m_corrected);
 }
 
-QColor ColorTestWindow::SwatchColour() const
+QColor ColorTestWindow::SwatchColor() const
 {
-    return m_swatch->Colour();
+    return m_swatch->Color();
 }
 
 void ColorTestWindow::StartTimer()
@@ -269,7 +277,7 @@ void ColorTestWindow::StartTimer()
 
 void ColorTestWindow::TimerTimer()
 {
-    if (!m_image1.isNull())
+    if (!m_original.isNull())
         CorrectRight();
     Timer->stop();
 }
@@ -281,11 +289,11 @@ QRect ColorTestWindow::SelectionFrame() const
     return { m_selection, SelectionSize(m_displayRatio) };
 }
 
-void ColorTestWindow::Image1MouseDown(bool leftAlone, QPoint at)
+void ColorTestWindow::OriginalMouseDown(bool leftAlone, QPoint at)
 {
     if (!m_fitPicture.isNull()) {
-        m_image1 = m_fitPicture;
-        m_leftView->SetPicture(m_image1);
+        m_original = m_fitPicture;
+        m_leftView->SetPicture(m_original);
         CorrectRight();
     }
     if (!leftAlone)
@@ -295,7 +303,7 @@ void ColorTestWindow::Image1MouseDown(bool leftAlone, QPoint at)
     m_selectionView->SetFrame(SelectionFrame());
 }
 
-void ColorTestWindow::Image1MouseMove(bool leftAlone, QPoint at)
+void ColorTestWindow::OriginalMouseMove(bool leftAlone, QPoint at)
 {
     if (leftAlone) {
         m_selection = at;
@@ -303,15 +311,15 @@ void ColorTestWindow::Image1MouseMove(bool leftAlone, QPoint at)
         m_selectionView->SetFrame(SelectionFrame());
         return;
     }
-    if (!m_dialog || !m_dialog->isVisible() || !ProbeInside(m_image1, at))
+    if (!m_dialog || !m_dialog->ShowsProbe() || !ProbeInside(m_original, at))
         return;
-    const QRgb colour = m_image1.pixel(at);
-    m_swatch->SetColour(QColor(colour));
+    const QRgb color = m_original.pixel(at);
+    m_swatch->SetColor(QColor(color));
     Shape1->show();
-    m_dialog->SetColourMarker(GraphMarkerFor(colour & 0xFFFFFFu));
+    m_dialog->SetColorMarker(GraphMarkerFor(color & 0xFFFFFFu));
 }
 
-void ColorTestWindow::Image1MouseUp()
+void ColorTestWindow::OriginalMouseUp()
 {
     m_selecting = false;
     m_selectionView->SetFrame(QRect());
@@ -319,8 +327,8 @@ void ColorTestWindow::Image1MouseUp()
         return;
     if (!(m_displayRatio > 0))
         m_displayRatio = 1.0;
-    m_image1 = TestCrop(m_fullPicture, m_selection, m_displayRatio);
-    m_leftView->SetPicture(m_image1);
+    m_original = TestCrop(m_fullPicture, m_selection, m_displayRatio);
+    m_leftView->SetPicture(m_original);
     CorrectRight();
 }
 
@@ -333,7 +341,7 @@ void ColorTestWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (m_dialog)
-        m_dialog->Model().SetTestWindowVisible(true);
+        m_dialog->TestWindowShown(true);
     // The right panel catches up with changes made while the window was closed.
     StartTimer();
 }
@@ -342,7 +350,7 @@ void ColorTestWindow::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     if (m_dialog)
-        m_dialog->Model().SetTestWindowVisible(false);
+        m_dialog->TestWindowShown(false);
     Timer->stop();
 }
 

@@ -5,6 +5,7 @@
 // the colour dialog is visible, the colour under the mouse shows in a swatch and as a white dot
 // on the dialog's saturation graph. Non-modal, kept for the program's run. Pixels of the window.
 #include "core/colour/colorcorrection.h"
+#include "ui/windows/colorprobe.h"
 
 #include <QColor>
 #include <QDialog>
@@ -12,7 +13,6 @@
 
 #include <functional>
 
-class ColorDialog;
 class QGroupBox;
 class QLabel;
 class QTimer;
@@ -29,9 +29,9 @@ public:
     static constexpr int ClientHeight = 388;
     static constexpr int TimerMs = 100;
 
-    // Probes onto Dialog's graph while it is visible (none: no probe). Corrects through
-    // Correction, the one the dialog edits.
-    ColorTestWindow(ColorDialog* dialog, const ColorCorrection& correction, QWidget* parent);
+    // Probes onto Dialog's graph while it shows (none: no probe). Corrects through Correction,
+    // the one the dialog edits.
+    ColorTestWindow(ColorProbeTarget* dialog, const ColorCorrection& correction, QWidget* parent);
     ~ColorTestWindow() override;
 
     // The catalogue: the number of entries, the full path of entry i, and "Bild zufügen".
@@ -41,6 +41,8 @@ public:
 
     // Next = the upper arrow. With an empty catalogue first offers to add pictures.
     void UpDownClick(bool next);
+    // "Testbild": shows the window in front; without a picture yet, steps to the first.
+    void Present();
     // Reads File at full size and fits it into the left panel; false (panels empty) when it
     // cannot be read.
     bool LoadTestPicture(const QString& file);
@@ -49,14 +51,14 @@ public:
     void TimerTimer();
     // The mouse over the left picture, in its pixels; LeftAlone: the left button and nothing
     // else (no other button, no modifier key).
-    void Image1MouseDown(bool leftAlone, QPoint at);
-    void Image1MouseMove(bool leftAlone, QPoint at);
-    void Image1MouseUp();
+    void OriginalMouseDown(bool leftAlone, QPoint at);
+    void OriginalMouseMove(bool leftAlone, QPoint at);
+    void OriginalMouseUp();
     void FormMouseMove();
 
     int Index() const { return m_index; }
-    const QImage& Image1Bitmap() const { return m_image1; }
-    const QImage& Image2Bitmap() const { return m_image2; }
+    const QImage& OriginalBitmap() const { return m_original; }
+    const QImage& CorrectedBitmap() const { return m_corrected; }
     const QImage& FullPicture() const { return m_fullPicture; }
     double CurrentDisplayRatio() const { return m_displayRatio; }
     // The selection frame in the left panel's pixels, null when none is drawn.
@@ -64,12 +66,12 @@ public:
 
     QGroupBox* GroupBox1;
     QGroupBox* GroupBox2;
-    QWidget* Image1;
-    QWidget* PaintBox1; // over Image1: the selection frame, and the mouse
-    QWidget* Image2;
+    QWidget* OriginalView;
+    QWidget* SelectionOverlay; // over OriginalView: the selection frame, and the mouse
+    QWidget* CorrectedView;
     QLabel* Label1;
     QWidget* Shape1; // the probed colour's swatch
-    QColor SwatchColour() const;
+    QColor SwatchColor() const;
     QToolButton* UpDownNext; // the upper arrow of "UpDown1"
     QToolButton* UpDownPrev;
     QTimer* Timer;
@@ -89,13 +91,13 @@ private:
     TestPanelView* m_rightView;
     SelectionView* m_selectionView;
     SwatchView* m_swatch;
-    ColorDialog* m_dialog;
+    ColorProbeTarget* m_dialog;
     const ColorCorrection& m_correction;
     int m_index = -1;
     QImage m_fullPicture;
     QImage m_fitPicture;
-    QImage m_image1;
-    QImage m_image2;
+    QImage m_original;
+    QImage m_corrected;
     double m_displayRatio = 1.0;
     QPoint m_selection; // top-left corner of the frame
     bool m_selecting = false;

@@ -54,7 +54,7 @@ protected:
         if (!(e->buttons() & Qt::LeftButton))
             return;
         int newSize = m_form->ViewPanel->width() + int(e->position().x() - m_grab);
-        m_form->Splitter1CanResize(newSize);
+        m_form->SplitterCanResize(newSize);
     }
 
 private:
@@ -76,7 +76,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         struct Line {
-            QColor colour;
+            QColor color;
             Qt::PenStyle style;
             const char* text;
         };
@@ -86,7 +86,7 @@ protected:
         QPainter p(this);
         int y = 2;
         for (const Line& l : lines) {
-            p.setPen(QPen(l.colour, 1, l.style));
+            p.setPen(QPen(l.color, 1, l.style));
             p.drawLine(4, y + LineHeight / 2, 40, y + LineHeight / 2);
             p.setPen(palette().color(QPalette::WindowText));
             p.drawText(QRect(48, y, width() - 48, LineHeight), Qt::AlignVCenter,
@@ -148,10 +148,10 @@ void AssignMnemonics(QMenu* menu)
 RealSpinEdit* NewSpinEdit(QWidget* parent, double value)
 {
     auto* e = new RealSpinEdit(parent);
-    e->SetKomma(1);
+    e->SetDecimals(1);
     e->SetIncrement(1);
     e->SetSpinWidth(11);
-    e->SetWert(value);
+    e->SetValue(value);
     const QFontMetrics fm(parent->font());
     const int text = std::max(fm.horizontalAdvance(QStringLiteral("-99.9")),
         fm.horizontalAdvance(QStringLiteral("999.9")));
@@ -199,7 +199,7 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     for (ShapeItem* s : { ViewShape, PrintShape, PageFrameShape })
         s->SetVisible(true);
 
-    Splitter1 = new SplitterBar(this, m_client);
+    Splitter = new SplitterBar(this, m_client);
 
     ListView = new QTreeWidget(m_client);
     ListView->setRootIsDecorated(false);
@@ -216,7 +216,7 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     ListView->setColumnWidth(1, 111);
     ListView->setColumnWidth(4, 500);
 
-    Panel1 = CreatePanel1();
+    OptionsPanel = CreatePanel1();
     Tabs = new QTabBar(m_client);
     Tabs->setShape(QTabBar::RoundedSouth);
     Tabs->setExpanding(false);
@@ -245,10 +245,10 @@ void MainWindow::NameControls()
     const std::pair<QWidget*, const char*> names[] = { { PFleft, "PFleft" }, { PFtop, "PFtop" },
         { PFright, "PFright" }, { PFbottom, "PFbottom" }, { CBCenter, "CBCenter" },
         { CBFrame, "CBFrame" }, { EDBreite, "EDBreite" }, { EDHoehe, "EDHoehe" },
-        { EDFrame, "EDFrame" }, { CBColourCorrect, "CBColourCorrect" },
+        { EDFrame, "EDFrame" }, { CBColorCorrect, "CBColourCorrect" },
         { CBPrintCutMarks, "CBPrintCutMarks" }, { NameSize, "NameSize" },
         { CBPrintNames, "CBPrintNames" }, { BTHBConst, "BTHBConst" }, { ListView, "ListView" },
-        { ViewPanel, "ViewPanel" }, { Panel1, "Panel1" }, { Tabs, "Tabs" } };
+        { ViewPanel, "ViewPanel" }, { OptionsPanel, "Panel1" }, { Tabs, "Tabs" } };
     for (const auto& [control, name] : names)
         control->setObjectName(QString::fromLatin1(name));
 }
@@ -256,7 +256,7 @@ void MainWindow::NameControls()
 QList<QWidget*> MainWindow::PersistedControls() const
 {
     return { PFleft, PFtop, PFright, PFbottom, CBCenter, CBFrame, EDBreite, EDHoehe, EDFrame,
-        CBColourCorrect, CBPrintCutMarks, NameSize, CBPrintNames };
+        CBColorCorrect, CBPrintCutMarks, NameSize, CBPrintNames };
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -305,7 +305,7 @@ void MainWindow::CreateMenus()
     // Alt keys: the usual ones named here, the rest given by AssignMnemonics.
     MenuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
     add(
-        MenuDatei, QStringLiteral("Bild &zufügen"), true, [this] { BildZufuegenClick(); }, this);
+        MenuDatei, QStringLiteral("Bild &zufügen"), true, [this] { AddPicturesClick(); }, this);
     add(
         MenuDatei, QStringLiteral("Bilder &löschen"), true, [this] { DeletePicturesClick(); },
         this);
@@ -414,13 +414,13 @@ QWidget* MainWindow::CreatePanel1()
     auto* og = new QGridLayout(options);
     og->setContentsMargins(4, 2, 4, 2);
     og->setVerticalSpacing(2);
-    CBColourCorrect = new QCheckBox(QStringLiteral("Farbkorrektur aktiv"), options);
+    CBColorCorrect = new QCheckBox(QStringLiteral("Farbkorrektur aktiv"), options);
     CBPrintCutMarks = new QCheckBox(QStringLiteral("Schnittmarken"), options);
     CBPrintCutMarks->setToolTip(QStringLiteral("Bildnamen drucken"));
     CBPrintNames = new QCheckBox(QStringLiteral("Text (mm)"), options);
     CBPrintNames->setToolTip(QStringLiteral("Bildnamen drucken"));
     NameSize = NewSpinEdit(options, 4.0);
-    og->addWidget(CBColourCorrect, 0, 0, 1, 2);
+    og->addWidget(CBColorCorrect, 0, 0, 1, 2);
     og->addWidget(CBPrintCutMarks, 1, 0, 1, 2);
     og->addWidget(CBPrintNames, 2, 0);
     og->addWidget(NameSize, 2, 1);
@@ -449,8 +449,8 @@ QWidget* MainWindow::CreatePanel1()
 
     BtAutoFrame = new QPushButton(QStringLiteral("Ränder Auto-Format"), panel);
     connect(BtAutoFrame, &QPushButton::clicked, this, &MainWindow::BtAutoFrameClick);
-    BTColour = new QPushButton(QStringLiteral("Farbkorrektur"), panel);
-    connect(BTColour, &QPushButton::clicked, this, &MainWindow::Farbkorrektur1Click);
+    BTColor = new QPushButton(QStringLiteral("Farbkorrektur"), panel);
+    connect(BTColor, &QPushButton::clicked, this, &MainWindow::Farbkorrektur1Click);
     BTPrinterSetup = new QPushButton(QStringLiteral("Drucker einrichten"), panel);
     connect(BTPrinterSetup, &QPushButton::clicked, this, &MainWindow::BTPrinterSetupClick);
     BTPrint = new QPushButton(QStringLiteral("Drucken"), panel);
@@ -458,9 +458,9 @@ QWidget* MainWindow::CreatePanel1()
     bold.setBold(true);
     BTPrint->setFont(bold);
     connect(BTPrint, &QPushButton::clicked, this, &MainWindow::BTPrintClick);
-    for (QPushButton* b : { BtAutoFrame, BTColour, BTPrinterSetup, BTPrint })
+    for (QPushButton* b : { BtAutoFrame, BTColor, BTPrinterSetup, BTPrint })
         column->addWidget(b);
-    for (QPushButton* b : { BTAutoFormat, BtAutoFrame, BTColour, BTPrinterSetup, BTPrint })
+    for (QPushButton* b : { BTAutoFormat, BtAutoFrame, BTColor, BTPrinterSetup, BTPrint })
         b->setFixedHeight(21);
     column->addWidget(new LegendPanel(panel));
     column->addStretch(1);
@@ -492,21 +492,21 @@ void MainWindow::ConnectInputs()
     // Typing in the frame width refreshes at every change of its text.
     connect(EDFrame, &RealEdit::OnChange, this, &MainWindow::FormResize);
     connect(EDFrame, &RealEdit::OnExit, this, &MainWindow::EDFrameExit);
-    connect(EDFrame, &RealSpinEdit::OnSpinClick, this, [this] { SpinPositiv(EDFrame); });
+    connect(EDFrame, &RealSpinEdit::OnSpinClick, this, [this] { SpinPositiveOnly(EDFrame); });
     for (RealSpinEdit* e : { PFtop, PFleft, PFright, PFbottom }) {
         connect(e, &RealEdit::OnExit, this, &MainWindow::FormResize);
         connect(e, &RealSpinEdit::OnSpinClick, this, &MainWindow::FormResize);
     }
     // The preview draws the names at their size on the paper: it follows a new size at once.
     connect(NameSize, &RealEdit::OnExit, this, [this] {
-        SpinPositiv(NameSize);
+        SpinPositiveOnly(NameSize);
         RefreshLayout();
     });
     connect(NameSize, &RealSpinEdit::OnSpinClick, this, [this] {
-        SpinPositiv(NameSize);
+        SpinPositiveOnly(NameSize);
         RefreshLayout();
     });
-    connect(CBColourCorrect, &QCheckBox::toggled, this, &MainWindow::RefreshCorrectedPreview);
+    connect(CBColorCorrect, &QCheckBox::toggled, this, &MainWindow::RefreshCorrectedPreview);
     for (QCheckBox* box : { CBCenter, CBFrame, CBPrintCutMarks, CBPrintNames })
         connect(box, &QCheckBox::clicked, this, &MainWindow::CBCenterClick);
 }
@@ -529,15 +529,15 @@ void MainWindow::EDHoeheChange()
 
 void MainWindow::EDFrameExit()
 {
-    EDFrame->SetWert(MaxOf(EDFrame->Wert(), 0));
+    EDFrame->SetValue(MaxOf(EDFrame->Value(), 0));
     RefreshLayout();
     ShowCurrentPage();
 }
 
-void MainWindow::SpinPositiv(RealSpinEdit* sender)
+void MainWindow::SpinPositiveOnly(RealSpinEdit* sender)
 {
-    if (sender->Wert() < 0)
-        sender->SetWert(0);
+    if (sender->Value() < 0)
+        sender->SetValue(0);
 }
 
 void MainWindow::CBCenterClick()
@@ -550,13 +550,13 @@ void MainWindow::LayoutClient()
     const int w = m_client->width();
     const int h = m_client->height();
     const int tabsHeight = Tabs->sizeHint().height();
-    const int panel1Width = Panel1Width;
+    const int panel1Width = OptionsPanelWidth;
     const int top = h - tabsHeight;
     ViewPanel->setGeometry(0, 0, m_viewPanelWidth, top);
-    Splitter1->setGeometry(m_viewPanelWidth, 0, SplitterBar::Width, top);
+    Splitter->setGeometry(m_viewPanelWidth, 0, SplitterBar::Width, top);
     const int listLeft = m_viewPanelWidth + SplitterBar::Width;
     ListView->setGeometry(listLeft, 0, std::max(0, w - panel1Width - listLeft), top);
-    Panel1->setGeometry(w - panel1Width, 0, panel1Width, top);
+    OptionsPanel->setGeometry(w - panel1Width, 0, panel1Width, top);
     Tabs->setGeometry(0, top, w, tabsHeight);
 }
 
@@ -580,7 +580,7 @@ void MainWindow::FormActivate()
     // Not modal: pictures named at the start go on loading behind it, and the window answers.
     if (m_splash)
         m_splash->show();
-    FRatio = InitialKeptRatio(EDBreite->Wert(), EDHoehe->Wert());
+    FRatio = InitialKeptRatio(EDBreite->Value(), EDHoehe->Value());
 }
 
 int MainWindow::FormCanResize(int newWidth, int oldWidth)
@@ -596,7 +596,7 @@ void MainWindow::FormResize()
         RefreshLayout();
 }
 
-bool MainWindow::Splitter1CanResize(int newSize)
+bool MainWindow::SplitterCanResize(int newSize)
 {
     int delta = newSize - m_viewPanelWidth;
     const int limit = ListView->width() - MinListWidth - SplitterBar::Width;
@@ -616,7 +616,7 @@ void MainWindow::Info1Click()
         m_splash->show();
 }
 
-void MainWindow::Panel1DblClick()
+void MainWindow::OptionsPanelDblClick()
 {
     Info1Click();
 }
@@ -626,7 +626,7 @@ void MainWindow::SetColorDialog(ColorDialog* dialog)
     m_colorDialog = dialog;
     m_correction = &dialog->Model().Correction();
     connect(dialog, &ColorDialog::CorrectionChanged, this, [this] {
-        if (CBColourCorrect->isChecked())
+        if (CBColorCorrect->isChecked())
             RefreshCorrectedPreview();
     });
 }
@@ -662,12 +662,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         if (watched == ListView && event->type() == QEvent::KeyPress)
             ListViewKeyDown(VirtualKeyFromQt(static_cast<QKeyEvent*>(event)->key()));
     } else if (watched == ListView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        BildZufuegenClick();
+        AddPicturesClick();
         return true;
     } else if (watched == m_client && event->type() == QEvent::Resize) {
         LayoutClient();
-    } else if (watched == Panel1 && event->type() == QEvent::MouseButtonDblClick) {
-        Panel1DblClick();
+    } else if (watched == OptionsPanel && event->type() == QEvent::MouseButtonDblClick) {
+        OptionsPanelDblClick();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -63,7 +63,7 @@ public:
     static constexpr int MinHeight = 474;
     static constexpr int MinViewPanelWidth = 209;
     static constexpr int MinListWidth = 135;
-    static constexpr int Panel1Width = 166;
+    static constexpr int OptionsPanelWidth = 166;
 
     // Printer may be null (no printer at all): the geometry then stays empty.
     explicit MainWindow(PrinterDevice* printer, QWidget* parent = nullptr);
@@ -88,14 +88,13 @@ public:
 
     // Returns the last key code pressed and clears it (Escape polls of long operations).
     quint16 TakeLastKey();
-    quint16* LastKeyField() { return &m_lastKey; }
 
     // Window rules, public for the tests.
     void FormActivate();
     void FormKeyDown(quint16 key);
     int FormCanResize(int newWidth, int oldWidth); // returns the preview panel's new width
     void FormResize();
-    bool Splitter1CanResize(int newSize);
+    bool SplitterCanResize(int newSize);
     // The layout of the pictures on the sheets and the preview of the selected sheet.
     void RefreshLayout();
     void SetPageCount(int pages);
@@ -126,11 +125,11 @@ public:
     void EDBreiteChange();
     void EDHoeheChange();
     void EDFrameExit();
-    void SpinPositiv(RealSpinEdit* sender);
+    void SpinPositiveOnly(RealSpinEdit* sender);
     void CBCenterClick();
 
     // Adding and removing pictures.
-    void BildZufuegenClick();
+    void AddPicturesClick();
     void DropTargetDrop(const QStringList& files);
     // Lists the candidates' files and reads them into the catalogue (Escape asks to cancel);
     // then names in one message what was left out or could not be read.
@@ -166,11 +165,9 @@ public:
     // How the last print went; null before the first.
     const PrintReport* LastPrintReport() const { return m_lastPrint.get(); }
     bool Printing() const { return m_printing; }
-    // The window was closed while a print or load ran: it ends that, then closes.
-    bool QuitRequested() const { return m_quitRequested; }
 
     void Info1Click();
-    void Panel1DblClick();
+    void OptionsPanelDblClick();
     void Ende1Click();
     void HilfeClick();
 
@@ -178,9 +175,9 @@ public:
 
     // Controls, named as the window shows them.
     GraphicPanel* ViewPanel;
-    QWidget* Splitter1;
+    QWidget* Splitter;
     QTreeWidget* ListView;
-    QWidget* Panel1;
+    QWidget* OptionsPanel;
     QTabBar* Tabs;
     ShapeItem* ViewShape;
     ShapeItem* PrintShape;
@@ -196,13 +193,13 @@ public:
     RealSpinEdit* PFleft;
     RealSpinEdit* PFright;
     RealSpinEdit* PFbottom;
-    QCheckBox* CBColourCorrect;
+    QCheckBox* CBColorCorrect;
     QCheckBox* CBPrintCutMarks;
     QCheckBox* CBPrintNames;
     RealSpinEdit* NameSize;
     QPushButton* BTAutoFormat;
     QPushButton* BtAutoFrame;
-    QPushButton* BTColour;
+    QPushButton* BTColor;
     QPushButton* BTPrinterSetup;
     QPushButton* BTPrint;
 

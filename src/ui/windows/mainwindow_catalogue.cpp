@@ -44,7 +44,7 @@ void MainWindow::AppendRow(const QString& path)
     ListView->addTopLevelItem(item);
 }
 
-void MainWindow::BildZufuegenClick()
+void MainWindow::AddPicturesClick()
 {
     if (m_loading)
         return;

@@ -29,20 +29,20 @@ QRect ToQRect(const PixelRect& r)
 
 void SetIfChanged(RealEdit* edit, double value)
 {
-    if (edit->Wert() != value)
-        edit->SetWert(value);
+    if (edit->Value() != value)
+        edit->SetValue(value);
 }
 } // namespace
 
 FormatSettings MainWindow::ReadFormat() const
 {
     FormatSettings f;
-    f.WidthMM = EDBreite->Wert();
-    f.HeightMM = EDHoehe->Wert();
+    f.WidthMM = EDBreite->Value();
+    f.HeightMM = EDHoehe->Value();
     f.FrameOn = CBFrame->isChecked();
-    f.FrameWidthMM = EDFrame->Wert();
+    f.FrameWidthMM = EDFrame->Value();
     f.Centre = CBCenter->isChecked();
-    f.Margins = { PFtop->Wert(), PFleft->Wert(), PFright->Wert(), PFbottom->Wert() };
+    f.Margins = { PFtop->Value(), PFleft->Value(), PFright->Value(), PFbottom->Value() };
     f.KeptRatio = FRatio;
     f.LockRatio = BTHBConst->isChecked();
     return f;
@@ -113,10 +113,10 @@ PrintSettings MainWindow::DecorationSettings() const
 {
     PrintSettings s;
     s.FrameMM = m_layout.FrameMM;
-    s.ColourCorrect = CBColourCorrect->isChecked();
+    s.ColorCorrect = CBColorCorrect->isChecked();
     s.CutMarks = CBPrintCutMarks->isChecked();
     s.Names = CBPrintNames->isChecked();
-    s.NameSizeMM = NameSize->Wert();
+    s.NameSizeMM = NameSize->Value();
     return s;
 }
 
@@ -179,7 +179,7 @@ void MainWindow::FetchThumbnail(int index, bool rotated)
         m_spareThumbnails.pop_back();
     }
     store.Get(index, slot.Preview->Picture());
-    if (CBColourCorrect->isChecked())
+    if (CBColorCorrect->isChecked())
         ApplyColorCorrection(slot.Preview->Picture(), slot.Preview->Picture(), *m_correction);
     slot.Preview->Changed();
 }

@@ -38,13 +38,13 @@ void MainWindow::SetPrintWindows(PrintProgressWindow* progress, PrintOptionsWind
 
 int MainWindow::OutputResolution() const
 {
-    return m_options ? int(m_options->EDOutputRes->Wert()) : 300;
+    return m_options ? int(m_options->EDOutputRes->Value()) : 300;
 }
 
 void MainWindow::SetOutputResolution(int dpi)
 {
     if (m_options)
-        m_options->EDOutputRes->SetWert(dpi);
+        m_options->EDOutputRes->SetValue(dpi);
 }
 
 void MainWindow::DruckAufloesungClick()

@@ -59,10 +59,10 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
     BTHelp->setObjectName(QStringLiteral("BTHelp"));
     BTHelp->setToolTip(QStringLiteral("Hilfe"));
     BTHelp->setGeometry(8, 128, 80, 27);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(122, 128, 80, 27);
-    Button1->setDefault(true);
+    BTOk = new QPushButton(QStringLiteral("OK"), this);
+    BTOk->setObjectName(QStringLiteral("Button1"));
+    BTOk->setGeometry(122, 128, 80, 27);
+    BTOk->setDefault(true);
     Connect();
 }
 
@@ -81,7 +81,7 @@ void PrintOptionsWindow::Connect()
     onClick(RBHoch, &PrintOptionsWindow::RBHochClick);
     onClick(RBNiedrig, &PrintOptionsWindow::RBNiedrigClick);
     connect(BTHelp, &QPushButton::clicked, this, &PrintOptionsWindow::BTHelpClick);
-    connect(Button1, &QPushButton::clicked, this, &PrintOptionsWindow::Button1Click);
+    connect(BTOk, &QPushButton::clicked, this, &PrintOptionsWindow::BTOkClick);
 }
 
 qint64 PrintOptionsWindow::PresetExtrem() const
@@ -148,11 +148,11 @@ void PrintOptionsWindow::EDOutputResChange()
 {
     // In this order, each against the value as it stands then: a button ticked here writes its
     // preset back, which rewrites "0300" as "300".
-    if (SetTicked(RBExtrem, EDOutputRes->Wert() == PresetExtrem()))
+    if (SetTicked(RBExtrem, EDOutputRes->Value() == PresetExtrem()))
         RBExtremClick();
-    if (SetTicked(RBHoch, EDOutputRes->Wert() == PresetHoch()))
+    if (SetTicked(RBHoch, EDOutputRes->Value() == PresetHoch()))
         RBHochClick();
-    if (SetTicked(RBNiedrig, EDOutputRes->Wert() == PresetNiedrig()))
+    if (SetTicked(RBNiedrig, EDOutputRes->Value() == PresetNiedrig()))
         RBNiedrigClick();
 }
 
@@ -161,7 +161,7 @@ void PrintOptionsWindow::BTHelpClick()
     emit HelpRequested(QStringLiteral("T07Optionen"));
 }
 
-void PrintOptionsWindow::Button1Click()
+void PrintOptionsWindow::BTOkClick()
 {
     hide();
 }

@@ -37,7 +37,7 @@ public:
     void RBNiedrigClick();
     void EDOutputResChange();
     void BTHelpClick();
-    void Button1Click();
+    void BTOkClick();
 
     QGroupBox* GroupBox1;
     IntEdit* EDOutputRes;
@@ -46,7 +46,7 @@ public:
     QRadioButton* RBHoch;
     QRadioButton* RBNiedrig;
     QPushButton* BTHelp;
-    QPushButton* Button1;
+    QPushButton* BTOk;
 
 signals:
     // "Hilfe": the help viewer opens Topic ("T07Optionen").

@@ -44,18 +44,18 @@ QImage SplashPicture()
 
 SplashScreen::SplashScreen(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
-    , Image1(new QLabel(this))
+    , Picture(new QLabel(this))
 {
     setObjectName(QStringLiteral("SplashScreen"));
-    Image1->setPixmap(QPixmap::fromImage(SplashPicture()));
-    Image1->installEventFilter(this);
+    Picture->setPixmap(QPixmap::fromImage(SplashPicture()));
+    Picture->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Image1);
-    setFixedSize(Image1->sizeHint());
-    Timer1.setInterval(CloseAfterMs);
-    Timer1.setSingleShot(true);
-    connect(&Timer1, &QTimer::timeout, this, &SplashScreen::Timer1Timer);
+    layout->addWidget(Picture);
+    setFixedSize(Picture->sizeHint());
+    CloseTimer.setInterval(CloseAfterMs);
+    CloseTimer.setSingleShot(true);
+    connect(&CloseTimer, &QTimer::timeout, this, &SplashScreen::CloseTimerTimer);
 }
 
 void SplashScreen::showEvent(QShowEvent* event)
@@ -81,7 +81,7 @@ void SplashScreen::changeEvent(QEvent* event)
 
 bool SplashScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Image1
+    if (watched == Picture
         && (event->type() == QEvent::MouseButtonPress
             || event->type() == QEvent::MouseButtonDblClick)) {
         FormDeactivate();
@@ -92,14 +92,14 @@ bool SplashScreen::eventFilter(QObject* watched, QEvent* event)
 
 void SplashScreen::FormShow()
 {
-    Timer1.start();
+    CloseTimer.start();
     if (OnShown)
         OnShown();
 }
 
 void SplashScreen::FormHide()
 {
-    Timer1.stop();
+    CloseTimer.stop();
 }
 
 void SplashScreen::FormDeactivate()
@@ -107,7 +107,7 @@ void SplashScreen::FormDeactivate()
     close();
 }
 
-void SplashScreen::Timer1Timer()
+void SplashScreen::CloseTimerTimer()
 {
     close();
 }

@@ -16,7 +16,7 @@ public:
 
     explicit SplashScreen(QWidget* parent = nullptr);
 
-    QTimer Timer1;
+    QTimer CloseTimer;
 
     // Runs when the splash is shown; the colour dialog hooks its first chart drawing here.
     std::function<void()> OnShown;
@@ -31,9 +31,9 @@ private:
     void FormShow();
     void FormHide();
     void FormDeactivate();
-    void Timer1Timer();
+    void CloseTimerTimer();
 
-    QLabel* Image1;
+    QLabel* Picture;
 };
 
 // The start picture itself, drawn rather than stored.

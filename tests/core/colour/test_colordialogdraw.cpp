@@ -1,4 +1,4 @@
-// The colour dialog's pictures: chosen pixels against the engine's own colour functions.
+// The colour dialog's pictures: chosen pixels against the engine's own color functions.
 #include "core/colour/colordialogdraw.h"
 #include "core/colour/colorengine.h"
 

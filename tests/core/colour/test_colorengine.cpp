@@ -167,7 +167,7 @@ TEST(ColorEngine, ScaleSaturationKeepsGreyGrey)
         }
 }
 
-TEST(ColorEngine, RgbToHslKnownColours)
+TEST(ColorEngine, RgbToHslKnownColors)
 {
     const struct {
         std::uint32_t color;
@@ -195,7 +195,7 @@ TEST(ColorEngine, RgbToHslKnownColours)
     }
 }
 
-TEST(ColorEngine, HslRoundTripReproducesEveryColourOnAGrid)
+TEST(ColorEngine, HslRoundTripReproducesEveryColorOnAGrid)
 {
     int failures = 0;
     for (int r = 0; r < 256 + 4; r += 5)

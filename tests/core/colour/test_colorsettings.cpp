@@ -62,7 +62,7 @@ bool SameControls(const ColorDialogState& a, const ColorDialogState& b)
         && a.white == b.white && a.black == b.black;
 }
 
-class ColourFileTest : public TempDirTest
+class ColorFileTest : public TempDirTest
 {
 protected:
     void Save(ColorDialogModel& model, const QString& path)
@@ -84,7 +84,7 @@ protected:
 
 } // namespace
 
-TEST_F(ColourFileTest, DefaultSaveIsTheFileFormatToTheByte)
+TEST_F(ColorFileTest, DefaultSaveIsTheFileFormatToTheByte)
 {
     const QString path = PathOf(QStringLiteral("grund.kvc"));
     Save(model, path);
@@ -93,7 +93,7 @@ TEST_F(ColourFileTest, DefaultSaveIsTheFileFormatToTheByte)
     EXPECT_EQ(written, DefaultFileText());
 }
 
-TEST_F(ColourFileTest, ChangedStateSurvivesARoundTrip)
+TEST_F(ColorFileTest, ChangedStateSurvivesARoundTrip)
 {
     // Coupled bars, highlights row, a cast on both wheels, curves and a factor off the grid.
     model.SetChecked(Radio::RBTiefen, true);
@@ -124,7 +124,7 @@ TEST_F(ColourFileTest, ChangedStateSurvivesARoundTrip)
     EXPECT_EQ(model.PendingQuestion(), ColorDialogQuestion::None);
 }
 
-TEST_F(ColourFileTest, SavingOverAFileKeepsItsOtherSections)
+TEST_F(ColorFileTest, SavingOverAFileKeepsItsOtherSections)
 {
     const QString path = WriteFile(QStringLiteral("alt.kvc"),
         "[Notiz]\r\nvon=Anna\r\n\r\n[ColorDLG]\r\nSBRSat=50\r\nEigen=ja\r\n\r\n");
@@ -137,7 +137,7 @@ TEST_F(ColourFileTest, SavingOverAFileKeepsItsOtherSections)
     EXPECT_EQ(store.ReadInteger(QStringLiteral("ColorDLG"), QStringLiteral("SBRSat"), 0), 100);
 }
 
-TEST_F(ColourFileTest, FactorTextsReadAsNumbersOrZero)
+TEST_F(ColorFileTest, FactorTextsReadAsNumbersOrZero)
 {
     struct Case {
         const char* text;
@@ -165,7 +165,7 @@ TEST_F(ColourFileTest, FactorTextsReadAsNumbersOrZero)
     }
 }
 
-TEST_F(ColourFileTest, HandWrittenFilesReadAsUsual)
+TEST_F(ColorFileTest, HandWrittenFilesReadAsUsual)
 {
     // Line ends, a byte order mark, blanks around '=', other letter case and unknown keys.
     const QByteArray variants[] = {
@@ -187,7 +187,7 @@ TEST_F(ColourFileTest, HandWrittenFilesReadAsUsual)
     }
 }
 
-TEST_F(ColourFileTest, OutOfRangeValuesAreClampedOrIgnored)
+TEST_F(ColorFileTest, OutOfRangeValuesAreClampedOrIgnored)
 {
     const QString path = WriteFile(QStringLiteral("wild.kvc"),
         "[ColorDLG]\r\nSBRSat=999\r\nSBhighOff=-99\r\nSBRgamma=abc\r\nREY=7x\r\n"
@@ -202,7 +202,7 @@ TEST_F(ColourFileTest, OutOfRangeValuesAreClampedOrIgnored)
     EXPECT_EQ(model.Position(Marker::OPCenter2), (MarkerPos { -1, 90 }));
 }
 
-TEST_F(ColourFileTest, LoadingAllRangesAsksNothing)
+TEST_F(ColorFileTest, LoadingAllRangesAsksNothing)
 {
     const QString path = WriteFile(
         QStringLiteral("alle.kvc"), "[ColorDLG]\r\nRBHoehen=0\r\nRBall=1\r\nSBRSat=120\r\n");
@@ -213,7 +213,7 @@ TEST_F(ColourFileTest, LoadingAllRangesAsksNothing)
     EXPECT_FALSE(model.State().loadingSettings);
 }
 
-TEST_F(ColourFileTest, WithoutTopLevelMarkersAndFactorsStay)
+TEST_F(ColorFileTest, WithoutTopLevelMarkersAndFactorsStay)
 {
     model.Image2MouseDown(true, 260, 100);
     correction.SatFactors[1][4] = 0.4;
@@ -226,7 +226,7 @@ TEST_F(ColourFileTest, WithoutTopLevelMarkersAndFactorsStay)
     EXPECT_EQ(correction.Curves[0].BlackPoint, 9); // the curves follow the loaded controls
 }
 
-TEST_F(ColourFileTest, BarsShowTheLoadedRowAndKeepItOnTheNextMove)
+TEST_F(ColorFileTest, BarsShowTheLoadedRowAndKeepItOnTheNextMove)
 {
     // Saved under "Tiefen" with its own row; loaded while "Lichter" shows another table.
     ColorCorrection other;
@@ -252,7 +252,7 @@ TEST_F(ColourFileTest, BarsShowTheLoadedRowAndKeepItOnTheNextMove)
     EXPECT_EQ(correction.SatFactors[0][0], 1.01);
 }
 
-TEST_F(ColourFileTest, CouplingDoesNotMoveTheLoadedBarsTogether)
+TEST_F(ColorFileTest, CouplingDoesNotMoveTheLoadedBarsTogether)
 {
     ColorCorrection other;
     ColorDialogModel saver(other);
@@ -269,12 +269,12 @@ TEST_F(ColourFileTest, CouplingDoesNotMoveTheLoadedBarsTogether)
     EXPECT_TRUE(SameTable(correction, other));
 }
 
-TEST_F(ColourFileTest, OnlyFilesWithTheColourSectionsAreColourDefinitions)
+TEST_F(ColorFileTest, OnlyFilesWithTheColorSectionsAreColorDefinitions)
 {
     struct Case {
         const char* what;
         QByteArray text;
-        bool colour;
+        bool color;
     } cases[] = {
         { "empty", "", false },
         { "random bytes", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false },
@@ -286,11 +286,11 @@ TEST_F(ColourFileTest, OnlyFilesWithTheColourSectionsAreColourDefinitions)
         SCOPED_TRACE(c.what);
         SettingsStore store
             = SettingsStore::CreateIniFile(WriteFile(QStringLiteral("x.kvc"), c.text));
-        EXPECT_EQ(IsColourDefinition(store), c.colour);
+        EXPECT_EQ(IsColorDefinition(store), c.color);
     }
 }
 
-TEST(ColourFileName, ExtensionIsAddedOnlyWhenMissing)
+TEST(ColorFileName, ExtensionIsAddedOnlyWhenMissing)
 {
     const std::pair<const char*, const char*> cases[] = {
         { "/tmp/warm", "/tmp/warm.kvc" },
@@ -300,12 +300,12 @@ TEST(ColourFileName, ExtensionIsAddedOnlyWhenMissing)
         { "/tmp/warm.txt", "/tmp/warm.txt" },
     };
     for (const auto& [chosen, file] : cases)
-        EXPECT_EQ(ColourFileName(QString::fromLatin1(chosen)), QString::fromLatin1(file)) << chosen;
+        EXPECT_EQ(ColorFileName(QString::fromLatin1(chosen)), QString::fromLatin1(file)) << chosen;
 }
 
 // The saved settings: a value of the wrong type in the per-user database stops the reading; the
 // dialog and the correction stay as they were.
-class SavedColourTest : public TempDirTest
+class SavedColorTest : public TempDirTest
 {
 protected:
     void SetUp() override
@@ -317,7 +317,7 @@ protected:
     QByteArray previous;
 };
 
-TEST_F(SavedColourTest, AFailedReadChangesNothing)
+TEST_F(SavedColorTest, AFailedReadChangesNothing)
 {
     const QString key = QStringLiteral("\\Software\\KVR");
     {
@@ -338,7 +338,7 @@ TEST_F(SavedColourTest, AFailedReadChangesNothing)
     EXPECT_FALSE(model.State().loadingSettings);
 }
 
-TEST_F(SavedColourTest, TheSavedSettingsComeBackThroughTheDatabase)
+TEST_F(SavedColorTest, TheSavedSettingsComeBackThroughTheDatabase)
 {
     const QString key = QStringLiteral("\\Software\\KVR");
     ColorCorrection correction;

@@ -92,7 +92,7 @@ TEST(ColorTest, CropShowsFullPixelsUnderTheClickAndBlackBeyond)
 TEST(ColorTest, ProbeMarkerLiesInsideTheGraphOnly)
 {
     struct Case {
-        QRgb colour;
+        QRgb color;
         std::optional<QPoint> marker;
     } cases[] = {
         { qRgb(255, 0, 0), QPoint(0, 100) }, { qRgb(0, 255, 0), QPoint(100, 100) },
@@ -101,7 +101,7 @@ TEST(ColorTest, ProbeMarkerLiesInsideTheGraphOnly)
         { qRgb(255, 0, 1), std::nullopt }, // a hue just below 1 would be column 300
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GraphMarkerFor(c.colour & 0xFFFFFFu), c.marker) << std::hex << c.colour;
+        EXPECT_EQ(GraphMarkerFor(c.color & 0xFFFFFFu), c.marker) << std::hex << c.color;
 
     const QImage picture(290, 193, QImage::Format_BGR888);
     EXPECT_TRUE(ProbeInside(picture, QPoint(289, 192)));

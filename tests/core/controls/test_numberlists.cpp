@@ -10,7 +10,7 @@ template <class List> std::string GetitemError(const List& list, int index)
 {
     try {
         list.Getitem(index);
-    } catch (const EListIndexError& error) {
+    } catch (const ListIndexError& error) {
         return error.what();
     }
     return "no error";
@@ -90,7 +90,7 @@ TEST(NumberLists, SetitemWithANegativeIndexThrowsAndChangesNothing)
 {
     IntList list;
     list.Add(4);
-    EXPECT_THROW(list.Setitem(-1, 9), EListIndexError);
+    EXPECT_THROW(list.Setitem(-1, 9), ListIndexError);
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Capacity(), 100);
     EXPECT_EQ(list.Getitem(0), 4);

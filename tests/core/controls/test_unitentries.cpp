@@ -57,9 +57,9 @@ TEST(UnitEntries, DecimalsBeyond32BitsRaiseTheRangeError)
 {
     UnitEntry unit;
     unit.name = QStringLiteral("kept");
-    EXPECT_THROW(ParseUnitEntry(QStringLiteral("m|1|3000000000"), unit), ERangeError);
+    EXPECT_THROW(ParseUnitEntry(QStringLiteral("m|1|3000000000"), unit), RangeError);
     EXPECT_EQ(unit.name, QStringLiteral("kept"));
-    EXPECT_THROW(ParseUnitList({ "m|1|3", "mm|1|-2147483649" }), ERangeError);
+    EXPECT_THROW(ParseUnitList({ "m|1|3", "mm|1|-2147483649" }), RangeError);
 }
 
 TEST(UnitEntries, ShownText)

@@ -34,18 +34,18 @@ TEST(FormatPresets, MenuTable)
     using enum PresetFrame;
     using enum PresetMargins;
     const FormatPreset expected[] = {
-        { "Randlos", "8x (10 x 7)", "RL8xClick", 100, 70, Untick, Automatic },
-        { "Randlos", "4x (10 x 14)", "RL4xClick", 100, 140, Untick, Automatic },
-        { "Randlos", "2x (20 x 14)", "RL2xClick", 200, 140, Untick, Automatic },
-        { "Randlos", "1x (20 x 28)", "RL1xClick", 200, 280, Untick, Automatic },
-        { "Mit Rand", "8x (9,4 x 6,3)", "R5x8Click", 94, 63, Tick, Zero },
-        { "Mit Rand", "4x (9,4 x 13,5)", "R5x4Click", 94, 135, Tick, Zero },
-        { "Mit Rand", "2x (19,8 x 13,5)", "R5x2Click", 198, 135, Tick, Zero },
-        { "Mit Rand", "1x (19,8 x 28,5)", "R5x1Click", 198, 285, Tick, Zero },
-        { "Standard", "9 x 13", "N9x13Click", 90, 130, Leave, AutomaticUnlessFrameInUse },
-        { "Standard", "10 x 15", "N10x15Click", 100, 150, Leave, AutomaticUnlessFrameInUse },
-        { "Standard", "13 x 18", "N13x18Click", 180, 130, Leave, AutomaticUnlessFrameInUse },
-        { "Standard", "18 x 24", "N18x24Click", 180, 240, Leave, AutomaticUnlessFrameInUse },
+        { "Randlos", "8x (10 x 7)", 100, 70, Untick, Automatic },
+        { "Randlos", "4x (10 x 14)", 100, 140, Untick, Automatic },
+        { "Randlos", "2x (20 x 14)", 200, 140, Untick, Automatic },
+        { "Randlos", "1x (20 x 28)", 200, 280, Untick, Automatic },
+        { "Mit Rand", "8x (9,4 x 6,3)", 94, 63, Tick, Zero },
+        { "Mit Rand", "4x (9,4 x 13,5)", 94, 135, Tick, Zero },
+        { "Mit Rand", "2x (19,8 x 13,5)", 198, 135, Tick, Zero },
+        { "Mit Rand", "1x (19,8 x 28,5)", 198, 285, Tick, Zero },
+        { "Standard", "9 x 13", 90, 130, Leave, AutomaticUnlessFrameInUse },
+        { "Standard", "10 x 15", 100, 150, Leave, AutomaticUnlessFrameInUse },
+        { "Standard", "13 x 18", 180, 130, Leave, AutomaticUnlessFrameInUse },
+        { "Standard", "18 x 24", 180, 240, Leave, AutomaticUnlessFrameInUse },
     };
     ASSERT_EQ(FormatPresets().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -53,7 +53,6 @@ TEST(FormatPresets, MenuTable)
         const FormatPreset& e = expected[i];
         EXPECT_STREQ(a.Group, e.Group) << i;
         EXPECT_STREQ(a.MenuText, e.MenuText) << i;
-        EXPECT_STREQ(a.Handler, e.Handler) << i;
         EXPECT_EQ(a.WidthMM, e.WidthMM) << e.MenuText;
         EXPECT_EQ(a.HeightMM, e.HeightMM) << e.MenuText;
         EXPECT_EQ(a.Frame, e.Frame) << e.MenuText;
@@ -65,17 +64,13 @@ TEST(MarginPresets, MenuTable)
 {
     struct Entry {
         const char* text;
-        const char* handler;
         double value;
     };
-    const Entry expected[] = { { "Seitenrand Auto-Format", "BtAutoFrameClick", -1 },
-        { "Seitenrand 0mm", "Seitenrahmen0mmClick", 0 },
-        { "Seitenrand 5mm", "Seitenrahmen5mm1Click", 5 },
-        { "Seitenrand 10 mm", "Seitenrahmen10mm1Click", 10 } };
+    const Entry expected[] = { { "Seitenrand Auto-Format", -1 }, { "Seitenrand 0mm", 0 },
+        { "Seitenrand 5mm", 5 }, { "Seitenrand 10 mm", 10 } };
     ASSERT_EQ(MarginPresets().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_STREQ(MarginPresets()[i].MenuText, expected[i].text);
-        EXPECT_STREQ(MarginPresets()[i].Handler, expected[i].handler);
         EXPECT_EQ(MarginPresets()[i].ValueMM, expected[i].value);
     }
 }

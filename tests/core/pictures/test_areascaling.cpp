@@ -19,10 +19,10 @@ QImage Greys(int width, int height, const std::vector<int>& levels)
     return img;
 }
 
-QImage Filled(int width, int height, QColor colour)
+QImage Filled(int width, int height, QColor color)
 {
     QImage img(width, height, QImage::Format_BGR888);
-    img.fill(colour);
+    img.fill(color);
     return img;
 }
 

@@ -128,16 +128,16 @@ protected:
 };
 
 // The colour our reader should give the picture of a palette file at X, Y.
-QRgb Expected(const PcxShape& s, const QByteArray& colours, int x, int y)
+QRgb Expected(const PcxShape& s, const QByteArray& colors, int x, int y)
 {
     const QByteArray raw = PixelBytes(s);
     const int bpl = BytesPerLine(s);
     const qsizetype row = qsizetype(y) * s.planes * bpl;
     const int index = uchar(raw[row + x]);
-    if (colours.isEmpty())
+    if (colors.isEmpty())
         return qRgb(index, index, index);
     return qRgb(
-        uchar(colours[3 * index]), uchar(colours[3 * index + 1]), uchar(colours[3 * index + 2]));
+        uchar(colors[3 * index]), uchar(colors[3 * index + 1]), uchar(colors[3 * index + 2]));
 }
 
 } // namespace
@@ -208,7 +208,7 @@ TEST_F(PcxReaderTest, PalettesAndBlackAndWhiteAsTheFileMeansThem)
     const struct {
         const char* name;
         QByteArray bytes;
-        QByteArray colours; // empty: grey
+        QByteArray colors; // empty: grey
     } cases[] = {
         // MagickCore: the 16 colours of the header, black beyond, and a warning.
         { "8 bits without a palette", PcxFile(grey), {} },
@@ -226,7 +226,7 @@ TEST_F(PcxReaderTest, PalettesAndBlackAndWhiteAsTheFileMeansThem)
         EXPECT_TRUE(r->reason.isEmpty()) << r->reason.toStdString();
         for (int y = 0; y < grey.height; ++y)
             for (int x = 0; x < grey.width; ++x)
-                ASSERT_EQ(r->image.pixel(x, y), Expected(grey, c.colours, x, y)) << x << "," << y;
+                ASSERT_EQ(r->image.pixel(x, y), Expected(grey, c.colors, x, y)) << x << "," << y;
     }
 
     // A set bit is white, as painting programs write black and white pictures; MagickCore

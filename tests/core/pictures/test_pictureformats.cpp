@@ -26,7 +26,7 @@ protected:
     {
         try {
             ReadPicture(path, minSize);
-        } catch (const EPictureError& e) {
+        } catch (const PictureError& e) {
             return e.Message();
         }
         ADD_FAILURE() << "loaded: " << path.toStdString();
@@ -239,7 +239,7 @@ TEST_F(PictureFormatsTest, CutOffMagickFileLoadsWithAWarningOrIsRefusedWithTheRe
         const DecodedPicture p = ReadPicture(path);
         EXPECT_TRUE(p.warning.contains(QStringLiteral("beschädigt oder unvollständig")))
             << p.warning.toStdString();
-    } catch (const EPictureError& e) {
+    } catch (const PictureError& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("PSD:"))) << e.Message().toStdString();
     }
 }

@@ -47,8 +47,8 @@ TEST_F(CatalogueEntryTest, SmallAndOrientedPicturesAndWarnings)
 
 TEST_F(CatalogueEntryTest, FailuresThrowTheReadersError)
 {
-    EXPECT_THROW(LoadCatalogueEntry(PathOf("fehlt.jpg")), EPictureError);
-    EXPECT_THROW(LoadFullPicture(WriteFile("leer.png", {})), EPictureError);
+    EXPECT_THROW(LoadCatalogueEntry(PathOf("fehlt.jpg")), PictureError);
+    EXPECT_THROW(LoadFullPicture(WriteFile("leer.png", {})), PictureError);
 }
 
 TEST_F(CatalogueEntryTest, FullPictureForThePrint)

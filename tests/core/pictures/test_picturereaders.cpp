@@ -27,7 +27,7 @@ protected:
     {
         try {
             ReadPicture(path, minSize);
-        } catch (const EPictureError& e) {
+        } catch (const PictureError& e) {
             return e.Message();
         }
         ADD_FAILURE() << "loaded: " << path.toStdString();
@@ -35,7 +35,7 @@ protected:
     }
 };
 
-QColor ColourAt(const QImage& img, double fx, double fy)
+QColor ColorAt(const QImage& img, double fx, double fy)
 {
     return img.pixelColor(int(fx * img.width()), int(fy * img.height()));
 }
@@ -61,7 +61,7 @@ TEST_F(PictureReadersTest, EveryRegisteredExtensionReadsARealFile)
             EXPECT_TRUE(p.warning.isEmpty()) << p.warning.toStdString();
             if (ext == QLatin1String("gif")) {
                 EXPECT_EQ(p.fullSize, QSize(1, 1));
-                EXPECT_TRUE(Near(ColourAt(p.image, 0, 0), Qt::white));
+                EXPECT_TRUE(Near(ColorAt(p.image, 0, 0), Qt::white));
                 continue;
             }
             EXPECT_EQ(p.fullSize, QSize(32, 24));
@@ -69,8 +69,8 @@ TEST_F(PictureReadersTest, EveryRegisteredExtensionReadsARealFile)
             if (ext == QLatin1String("pbm") || ext == QLatin1String("fax")) // black and white
                 continue;
             const bool grey = ext == QLatin1String("pgm") || ext == QLatin1String("cut");
-            EXPECT_TRUE(Near(ColourAt(p.image, 0.2, 0.2), grey ? QColor(76, 76, 76) : Qt::red, 45));
-            EXPECT_TRUE(Near(ColourAt(p.image, 0.8, 0.8), Qt::white));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.2, 0.2), grey ? QColor(76, 76, 76) : Qt::red, 45));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.8, 0.8), Qt::white));
         }
 }
 
@@ -139,10 +139,10 @@ TEST_F(PictureReadersTest, ExifOrientationTurnsThePictureUpright)
             const DecodedPicture p = ReadPicture(path, minSize);
             EXPECT_EQ(p.fullSize, c.orientation >= 5 ? QSize(200, 400) : QSize(400, 200));
             EXPECT_EQ(p.image.width() > p.image.height(), c.orientation < 5);
-            EXPECT_TRUE(Near(ColourAt(p.image, 0.25, 0.25), c.tl));
-            EXPECT_TRUE(Near(ColourAt(p.image, 0.75, 0.25), c.tr));
-            EXPECT_TRUE(Near(ColourAt(p.image, 0.25, 0.75), c.bl));
-            EXPECT_TRUE(Near(ColourAt(p.image, 0.75, 0.75), c.br));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.25, 0.25), c.tl));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.75, 0.25), c.tr));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.25, 0.75), c.bl));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.75, 0.75), c.br));
         }
     }
 }
@@ -380,7 +380,7 @@ Outcome ReadOutcome(const QString& path)
         o.loaded = true;
         o.fault = p.warningFault;
         o.message = p.warning;
-    } catch (const EPictureError& e) {
+    } catch (const PictureError& e) {
         o.fault = e.Fault();
         o.message = e.Message();
     }
@@ -484,11 +484,11 @@ TEST_F(PictureReadersTest, PngOfEveryDepthComesOutOnWhite)
             EXPECT_GE(p.image.width(), minSize.isValid() ? 10 : 40);
             EXPECT_TRUE(p.warning.isEmpty()) << p.warning.toStdString();
             const bool grey = r.image.format() == QImage::Format_Grayscale16;
-            EXPECT_TRUE(Near(ColourAt(p.image, 0.25, 0.25), grey ? QColor(76, 76, 76) : Qt::red))
-                << ColourAt(p.image, 0.25, 0.25).name().toStdString();
-            EXPECT_TRUE(Near(ColourAt(p.image, 0.8, 0.8), Qt::white));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.25, 0.25), grey ? QColor(76, 76, 76) : Qt::red))
+                << ColorAt(p.image, 0.25, 0.25).name().toStdString();
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.8, 0.8), Qt::white));
             EXPECT_TRUE(
-                Near(ColourAt(p.image, 0.25, 0.8), grey ? QColor(29, 29, 29) : Qt::blue, 45));
+                Near(ColorAt(p.image, 0.25, 0.8), grey ? QColor(29, 29, 29) : Qt::blue, 45));
         }
     }
 }
@@ -524,7 +524,7 @@ TEST_F(PictureReadersTest, RunningOutOfMemoryIsSaidAsSuchNotAsDamage)
             try {
                 ReadPicture(path);
                 code = 2;
-            } catch (const EPictureError& e) {
+            } catch (const PictureError& e) {
                 code = e.Fault() == PictureFault::OutOfMemory
                         && e.Message().contains(QStringLiteral("Zu wenig Arbeitsspeicher"))
                     ? 0

@@ -64,13 +64,13 @@ TEST(RotateBitmap90, RefusesBitmapsBelowAByteAPixel)
 {
     QImage mono(3, 2, QImage::Format_Mono);
     mono.fill(1);
-    EXPECT_THROW(RotateBitmap90(mono), EInvalidPixelFormat);
+    EXPECT_THROW(RotateBitmap90(mono), InvalidPixelFormatError);
     EXPECT_EQ(mono.size(), QSize(3, 2)); // unchanged
     QImage none;
     try {
         RotateBitmap90(none);
         ADD_FAILURE();
-    } catch (const EInvalidPixelFormat& e) {
+    } catch (const InvalidPixelFormatError& e) {
         EXPECT_STREQ(e.what(), "Bitmap pixelformat is unknown.");
     }
 }

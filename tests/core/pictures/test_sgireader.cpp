@@ -198,7 +198,7 @@ protected:
     {
         try {
             ReadPicture(path);
-        } catch (const EPictureError& e) {
+        } catch (const PictureError& e) {
             return e.Message();
         }
         ADD_FAILURE() << "loaded: " << path.toStdString();

@@ -272,7 +272,7 @@ TEST_F(TgaReaderTest, CutOffFilesLoadTheRowsTheyHold)
     }
 }
 
-TEST_F(TgaReaderTest, IndicesPastTheColourMapLoadWithAWarning)
+TEST_F(TgaReaderTest, IndicesPastTheColorMapLoadWithAWarning)
 {
     TgaKind kind { 1, 8, 0x20, 24, 2, 3 };
     QByteArray file = TgaFile(kind);

@@ -62,13 +62,13 @@ protected:
 
     PrintReport Print(std::span<const PrintPicture> pictures, int perPage)
     {
-        return PrintPictures(printer, g, pictures, perPage, settings, colour, hooks);
+        return PrintPictures(printer, g, pictures, perPage, settings, color, hooks);
     }
 
     FakePrinter printer; // 10 dots per mm, 4 mm unprintable strips
     PageGeometry g;
     PrintSettings settings;
-    ColorCorrection colour;
+    ColorCorrection color;
     int dpi = 100; // the 60 x 40 test picture is smaller than any place at this resolution
     PrintHooks hooks;
 };
@@ -306,7 +306,7 @@ TEST_F(PrintJobTest, CancelKeepsThePagesDrawnSoFarAndAddsNoEmptyOne)
         FakePrinter printer;
         int polls = 0;
         hooks.CancelRequested = [&] { return ++polls == c.cancelAt; };
-        const PrintReport report = PrintPictures(printer, g, Grid(8), 4, settings, colour, hooks);
+        const PrintReport report = PrintPictures(printer, g, Grid(8), 4, settings, color, hooks);
         EXPECT_EQ(report.Cancelled, c.cancelAt <= 8) << c.cancelAt;
         EXPECT_TRUE(messages.all.isEmpty()); // the window asks, not the print loop
         EXPECT_EQ(report.PicturesPrinted, c.printed) << c.cancelAt;
@@ -407,14 +407,14 @@ TEST_F(PrintJobTest, CorrectionChangedMidJobLeavesTheJobsCopy)
 {
     // The colour dialog stays usable while the job lets events run: a change made after the
     // first picture (here every factor to 0, which would print grey) must not reach the rest.
-    ResetColorCorrection(colour);
-    for (auto& row : colour.SatFactors)
+    ResetColorCorrection(color);
+    for (auto& row : color.SatFactors)
         for (double& factor : row)
             factor = 0.5;
-    settings.ColourCorrect = true;
+    settings.ColorCorrect = true;
     hooks.Step = [this](int picture, int, int, int) {
         if (picture == 2)
-            for (auto& row : colour.SatFactors)
+            for (auto& row : color.SatFactors)
                 for (double& factor : row)
                     factor = 0.0;
     };

@@ -100,7 +100,7 @@ protected:
         hooks.Threads = threads;
         hooks.Progress = [&outcome](const QString& text) { outcome.progress << text; };
         const PrintReport report
-            = PrintPictures(device, g, pictures, perPage, settings, colour, hooks);
+            = PrintPictures(device, g, pictures, perPage, settings, color, hooks);
         outcome.calls = device.CallTexts();
         for (const RecordedCall& call : device.Calls())
             if (call.name == QLatin1String("StretchDIBits"))
@@ -114,7 +114,7 @@ protected:
     std::vector<PrintPicture> pictures;
     int perPage = 4;
     PrintSettings settings;
-    ColorCorrection colour;
+    ColorCorrection color;
     PrintHooks hooks;
     int dpi = 150;
     int seed = 0;
@@ -124,14 +124,14 @@ protected:
 TEST_F(PrintThreadsTest, TwoThreadsDrawExactlyWhatOneDraws)
 {
     AddMixedPictures();
-    ResetColorCorrection(colour);
-    for (auto& row : colour.SatFactors)
+    ResetColorCorrection(color);
+    for (auto& row : color.SatFactors)
         for (double& factor : row)
             factor = 1.4;
     hooks.OutputResolution = [this] { return dpi; };
     struct Row {
         const char* what;
-        bool colourCorrect, cutMarks, names;
+        bool colorCorrect, cutMarks, names;
     };
     const Row rows[] = {
         { "plain", false, false, false },
@@ -140,7 +140,7 @@ TEST_F(PrintThreadsTest, TwoThreadsDrawExactlyWhatOneDraws)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        settings.ColourCorrect = row.colourCorrect;
+        settings.ColorCorrect = row.colorCorrect;
         settings.CutMarks = row.cutMarks;
         settings.Names = row.names;
         const PrintOutcome one = Print(1);
@@ -149,7 +149,7 @@ TEST_F(PrintThreadsTest, TwoThreadsDrawExactlyWhatOneDraws)
         EXPECT_EQ(one.report.PicturesLeftOut, 2);
         EXPECT_EQ(one.report.Failures.size(), 4);
         EXPECT_EQ(
-            one.progress.count(QStringLiteral("korrigiere Bild 2")), row.colourCorrect ? 1 : 0);
+            one.progress.count(QStringLiteral("korrigiere Bild 2")), row.colorCorrect ? 1 : 0);
         for (int threads : { 2, 3, 8 }) {
             SCOPED_TRACE(threads);
             ExpectSameOutcome(one, Print(threads));
@@ -272,7 +272,7 @@ TEST_F(PrintThreadsTest, AtMostTwoPicturesAheadOfTheOneDrawn)
     };
     hooks.OutputResolution = [this] { return dpi; };
     hooks.Threads = 2;
-    const PrintReport report = PrintPictures(device, g, pictures, perPage, settings, colour, hooks);
+    const PrintReport report = PrintPictures(device, g, pictures, perPage, settings, color, hooks);
     EXPECT_EQ(report.PicturesPrinted, 16);
     EXPECT_EQ(reads, 16);
     EXPECT_LE(mostAhead, 3); // the one to be drawn and two prepared ahead

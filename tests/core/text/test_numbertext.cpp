@@ -238,7 +238,7 @@ TEST(TimeEditValue, APartThatIsNoIntegerIsAConversionError)
         try {
             TimeEditValue(QString::fromLatin1(text));
             ADD_FAILURE() << text << " gave no conversion error";
-        } catch (const EConvertError& error) {
+        } catch (const ConversionError& error) {
             const QString message = QString::fromUtf8(error.what());
             EXPECT_TRUE(message.contains(QString::fromLatin1(text))) << message.toStdString();
             EXPECT_TRUE(message.contains(QStringLiteral("keine gültige Uhrzeit")));
@@ -251,7 +251,7 @@ TEST(TimeEditValue, AHugeTextGivesAShortMessage)
     try {
         TimeEditValue(QString(10000, u'x'));
         ADD_FAILURE() << "no conversion error";
-    } catch (const EConvertError& error) {
+    } catch (const ConversionError& error) {
         EXPECT_LT(QString::fromUtf8(error.what()).size(), 120);
     }
 }

@@ -151,7 +151,7 @@ TEST(StrToIntRound, OutsideThirtyTwoBitsIsARangeError)
         try {
             StrToIntRound(QString::fromLatin1(text));
             ADD_FAILURE() << text << " gave no range error";
-        } catch (const ERangeError& error) {
+        } catch (const RangeError& error) {
             EXPECT_STREQ(error.what(), "Fehler bei Bereichsprüfung") << text;
         }
     }

@@ -96,11 +96,11 @@ TEST_F(EditListTest, AnyItemsEventsComeFromTheList)
 TEST_F(EditListTest, KommaReachesEveryItemAndOutlivesACountChange)
 {
     RealSpinEditList list;
-    list.SetKomma(2);
-    list.RealItem(0)->SetWert(1.25);
+    list.SetDecimals(2);
+    list.RealItem(0)->SetValue(1.25);
     EXPECT_EQ(list.Item(0)->text(), QStringLiteral("1.25"));
     EXPECT_EQ(list.Item(4)->text(), QStringLiteral("0.00"));
     list.SetCount(2);
-    EXPECT_EQ(list.Komma(), 2);
+    EXPECT_EQ(list.Decimals(), 2);
     EXPECT_EQ(list.Item(1)->text(), QStringLiteral("0.00"));
 }

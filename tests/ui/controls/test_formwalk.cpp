@@ -28,7 +28,7 @@ struct Probe : QWidget {
         setObjectName("Probe");
         edit = Named(new QLineEdit(this), "Edit");
         number = Named(new RealEdit(this), "Zahl");
-        number->SetKomma(1);
+        number->SetDecimals(1);
         box = Named(new QCheckBox(this), "Box");
         combo = Named(new QComboBox(this), "Wahl");
         combo->addItems({ "a", "b", "c" });
@@ -86,7 +86,7 @@ TEST_F(FormWalkTest, EachKindWritesItsKeys)
 {
     Probe probe;
     probe.edit->setText("Hallo");
-    probe.number->SetWert(2.5);
+    probe.number->SetValue(2.5);
     probe.box->setChecked(true);
     probe.combo->setCurrentIndex(2);
     probe.bar->setValue(-7);
@@ -158,13 +158,13 @@ TEST_F(FormWalkTest, EditListsAndUnitEditsRoundTrip)
     window.setObjectName("Probe");
     auto* values = new RealEditList(&window);
     values->setObjectName("Werte");
-    values->SetKomma(2);
+    values->SetDecimals(2);
     auto* length = new UnitEdit(&window);
     length->setObjectName("Laenge");
     length->SetUnitList({ "m|1|3", "mm|1000|0" });
     length->SetCheckBoxVisible(true);
     values->Item(2)->setText("3.75");
-    length->SetWert(0.25);
+    length->SetValue(0.25);
     length->SetUnitListItem(1);
     length->SetChecked(true);
     {
@@ -181,14 +181,14 @@ TEST_F(FormWalkTest, EditListsAndUnitEditsRoundTrip)
         EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
 
     values->Item(2)->setText("9");
-    length->SetWert(7);
+    length->SetValue(7);
     length->SetUnitListItem(0);
     length->SetChecked(false);
     length->SetValid(false);
     SettingsStore store = SettingsStore::CreateIniFile(Ini());
     LoadForm(store, window);
     EXPECT_EQ(values->Item(2)->text(), "3.75");
-    EXPECT_EQ(length->Wert(), 0.25);
+    EXPECT_EQ(length->Value(), 0.25);
     EXPECT_EQ(length->UnitListItem(), 1);
     EXPECT_TRUE(length->Checked());
     EXPECT_TRUE(length->Valid());

@@ -41,24 +41,24 @@ TEST_F(IntEditTest, IntEditReadsDecimalAndHexadecimal)
 TEST_F(IntEditTest, IntEditShowsSixtyFourBitsButReadsThirtyTwo)
 {
     auto* edit = Add<IntEdit>();
-    edit->SetWert(2147483648LL);
+    edit->SetValue(2147483648LL);
     EXPECT_EQ(edit->text(), QStringLiteral("2147483648"));
-    EXPECT_EQ(edit->Wert(), 0);
-    edit->SetWert(-7);
-    EXPECT_EQ(edit->Wert(), -7);
-    edit->setProperty("Wert", QVariant::fromValue<qint64>(300));
+    EXPECT_EQ(edit->Value(), 0);
+    edit->SetValue(-7);
+    EXPECT_EQ(edit->Value(), -7);
+    edit->setProperty("Value", QVariant::fromValue<qint64>(300));
     EXPECT_EQ(edit->text(), QStringLiteral("300"));
 }
 
 TEST_F(IntEditTest, IntEditEinheit)
 {
     auto* edit = Add<IntEdit>();
-    edit->SetEinheit(QStringLiteral("dpi"));
+    edit->SetUnit(QStringLiteral("dpi"));
     ExpectLeavingShows(
         edit, { { "300 dpi", "300dpi" }, { " 300dpi ", "300dpi" }, { "$12C", "300dpi" } });
-    edit->SetEinheit(QStringLiteral(" dots"));
+    edit->SetUnit(QStringLiteral(" dots"));
     EXPECT_EQ(edit->text(), QStringLiteral("300 dots"));
-    EXPECT_EQ(edit->Wert(), 300);
+    EXPECT_EQ(edit->Value(), 300);
 }
 
 TEST_F(IntEditTest, HexEditReadsTheTrailingDigits)
@@ -67,19 +67,19 @@ TEST_F(IntEditTest, HexEditReadsTheTrailingDigits)
     ExpectLeavingShows(edit,
         { { "0x1F", "1F" }, { "12 ", "0" }, { "ff", "FF" }, { "123456789", "23456789" },
             { "", "0" } });
-    edit->SetWert(255);
+    edit->SetValue(255);
     EXPECT_EQ(edit->text(), QStringLiteral("FF"));
-    EXPECT_EQ(edit->Wert(), 255u);
+    EXPECT_EQ(edit->Value(), 255u);
 }
 
 TEST_F(IntEditTest, BinEditReadsTheTrailingDigits)
 {
     auto* edit = Add<BinEdit>();
     ExpectLeavingShows(edit, { { "b101", "101" }, { "0011", "11" }, { "2", "0" }, { "", "0" } });
-    edit->SetWert(0);
+    edit->SetValue(0);
     EXPECT_EQ(edit->text(), QStringLiteral("0"));
-    edit->SetWert(0x80000001u);
-    EXPECT_EQ(edit->Wert(), 0x80000001u);
+    edit->SetValue(0x80000001u);
+    EXPECT_EQ(edit->Value(), 0x80000001u);
 }
 
 TEST_F(IntEditTest, UpdateNormalisesEveryKind)

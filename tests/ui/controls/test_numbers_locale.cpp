@@ -110,7 +110,7 @@ TEST_F(GermanLocaleTest, EditsWriteAndReadAPoint)
     TypeOver(real, QStringLiteral("5.55"));
     Leave(real);
     EXPECT_EQ(real->text(), QStringLiteral("5.5"));
-    real->SetWert(1234.5);
+    real->SetValue(1234.5);
     EXPECT_EQ(real->text(), QStringLiteral("1234.5"));
 
     auto* spin = Add<RealSpinEdit>();
@@ -120,7 +120,7 @@ TEST_F(GermanLocaleTest, EditsWriteAndReadAPoint)
     EXPECT_EQ(spin->text(), QStringLiteral("1.5"));
 
     auto* ints = Add<IntEdit>();
-    ints->SetWert(1234567);
+    ints->SetValue(1234567);
     EXPECT_EQ(ints->text(), QStringLiteral("1234567"));
 
     auto* time = Add<TimeEdit>();

@@ -31,7 +31,7 @@ TEST_F(RealEditTest, LeavingShowsTheNormalForm)
     struct Case {
         const char* typed;
         const char* shown;
-        double value; // what Wert read before leaving
+        double value; // what Value read before leaving
     };
     const Case cases[] = {
         { "5", "5.0", 5 },
@@ -60,7 +60,7 @@ TEST_F(RealEditTest, LeavingShowsTheNormalForm)
     for (const Case& c : cases) {
         TypeOver(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
-        EXPECT_EQ(edit->Wert(), c.value) << c.typed;
+        EXPECT_EQ(edit->Value(), c.value) << c.typed;
         exits->clear();
         Leave(edit);
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << c.typed;
@@ -78,7 +78,7 @@ TEST_F(RealEditTest, OnChangeFollowsEveryTextChangeAndTheRewrite)
     EXPECT_EQ(changes.count(), 3); // "12" became "12.0"
     Leave(edit);
     EXPECT_EQ(changes.count(), 3); // already in normal form: the text does not change
-    edit->SetWert(3);
+    edit->SetValue(3);
     EXPECT_EQ(changes.count(), 4);
 }
 
@@ -111,7 +111,7 @@ TEST_F(RealEditTest, UpdateNormalisesAndRaisesOnExit)
     auto* edit = Add<RealEdit>();
     QStringList* exits = RecordExits(edit);
     edit->setText(QStringLiteral("2.675"));
-    edit->SetKomma(2);
+    edit->SetDecimals(2);
     EXPECT_EQ(edit->text(), QStringLiteral("2.67"));
     edit->setText(QStringLiteral("7"));
     edit->Update();
@@ -121,31 +121,31 @@ TEST_F(RealEditTest, UpdateNormalisesAndRaisesOnExit)
 TEST_F(RealEditTest, KommaRewritesWithItsDigits)
 {
     auto* edit = Add<RealEdit>();
-    EXPECT_EQ(edit->Komma(), 1);
-    edit->SetWert(5);
+    EXPECT_EQ(edit->Decimals(), 1);
+    edit->SetValue(5);
     EXPECT_EQ(edit->text(), QStringLiteral("5.0"));
-    edit->SetKomma(2);
+    edit->SetDecimals(2);
     EXPECT_EQ(edit->text(), QStringLiteral("5.00"));
-    edit->SetKomma(0);
+    edit->SetDecimals(0);
     EXPECT_EQ(edit->text(), QStringLiteral("5"));
-    edit->SetKomma(-1);
+    edit->SetDecimals(-1);
     EXPECT_EQ(edit->text(), QStringLiteral("5E+00"));
-    EXPECT_EQ(edit->Wert(), 5);
+    EXPECT_EQ(edit->Value(), 5);
 }
 
 TEST_F(RealEditTest, EinheitIsCutOffAndWrittenBack)
 {
     auto* edit = Add<RealEdit>();
-    edit->SetEinheit(QStringLiteral("mm"));
+    edit->SetUnit(QStringLiteral("mm"));
     for (const char* typed : { "70mm", "70 mm", " 70 mm ", "70" }) {
         TypeOver(edit, QString::fromLatin1(typed));
-        EXPECT_EQ(edit->Wert(), 70) << typed;
+        EXPECT_EQ(edit->Value(), 70) << typed;
         Leave(edit);
         EXPECT_EQ(edit->text(), QStringLiteral("70.0mm")) << typed;
     }
-    edit->SetEinheit(QStringLiteral("cm"));
+    edit->SetUnit(QStringLiteral("cm"));
     EXPECT_EQ(edit->text(), QStringLiteral("70.0cm"));
-    edit->SetEinheit(QString());
+    edit->SetUnit(QString());
     EXPECT_EQ(edit->text(), QStringLiteral("70.0"));
 }
 
@@ -162,12 +162,12 @@ TEST_F(RealEditTest, AHugePasteReadsAsZero)
     EXPECT_EQ(edit->text(), QStringLiteral("0.0"));
 }
 
-TEST_F(RealEditTest, WertIsAProperty)
+TEST_F(RealEditTest, ValueIsAProperty)
 {
     auto* edit = Add<RealEdit>();
-    edit->setProperty("Wert", 3.25);
+    edit->setProperty("Value", 3.25);
     EXPECT_EQ(edit->text(), QStringLiteral("3.3"));
-    EXPECT_EQ(edit->property("Wert").toDouble(), 3.3);
+    EXPECT_EQ(edit->property("Value").toDouble(), 3.3);
     EXPECT_STREQ(edit->metaObject()->className(), "RealEdit");
 }
 
@@ -208,7 +208,7 @@ TEST_F(RealEditTest, SpinClickTakesTheFocusWithoutOnExit)
     QSignalSpy beforeExits(before, &RealEdit::OnExit);
     before->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(before, QStringLiteral("4"));
-    edit->SetWert(2);
+    edit->SetValue(2);
     QTest::mouseClick(edit->UpButton(), Qt::LeftButton);
     EXPECT_EQ(spinTexts, QStringList { QStringLiteral("3.0") }); // raised after the step
     EXPECT_TRUE(edit->hasFocus());

@@ -43,16 +43,16 @@ TEST_F(TimeEditTest, LeavingShowsHoursAndMinutes)
 TEST_F(TimeEditTest, EinheitAndHoursValue)
 {
     auto* edit = Add<TimeEdit>();
-    edit->SetHWert(7.5);
+    edit->SetHoursValue(7.5);
     EXPECT_EQ(edit->text(), QStringLiteral("07:30"));
-    EXPECT_DOUBLE_EQ(edit->HWert(), 7.5);
-    EXPECT_DOUBLE_EQ(edit->Wert(), 7.5 / 24);
-    edit->SetEinheit(QStringLiteral("Uhr"));
+    EXPECT_DOUBLE_EQ(edit->HoursValue(), 7.5);
+    EXPECT_DOUBLE_EQ(edit->Value(), 7.5 / 24);
+    edit->SetUnit(QStringLiteral("Uhr"));
     EXPECT_EQ(edit->text(), QStringLiteral("07:30Uhr"));
     TypeOver(edit, QStringLiteral(" 8:15 Uhr "));
     Leave(edit);
     EXPECT_EQ(edit->text(), QStringLiteral("08:15Uhr"));
-    EXPECT_DOUBLE_EQ(edit->HWert(), 8.25);
+    EXPECT_DOUBLE_EQ(edit->HoursValue(), 8.25);
 }
 
 TEST_F(TimeEditTest, BadTextIsReportedAndKept)
@@ -61,7 +61,7 @@ TEST_F(TimeEditTest, BadTextIsReportedAndKept)
     auto* edit = Add<TimeEdit>();
     QSignalSpy exits(edit, &TimeEdit::OnExit);
     TypeOver(edit, QStringLiteral("7:3x"));
-    EXPECT_THROW(edit->Wert(), EConvertError);
+    EXPECT_THROW(edit->Value(), ConversionError);
     Leave(edit);
     EXPECT_TRUE(messages.infos.isEmpty()); // shown once the focus change is over
     QCoreApplication::processEvents();
@@ -70,5 +70,5 @@ TEST_F(TimeEditTest, BadTextIsReportedAndKept)
         << messages.infos[0].toStdString();
     EXPECT_EQ(edit->text(), QStringLiteral("7:3x"));
     EXPECT_EQ(exits.count(), 0);
-    EXPECT_THROW(edit->Update(), EConvertError); // code that asks gets the error itself
+    EXPECT_THROW(edit->Update(), ConversionError); // code that asks gets the error itself
 }

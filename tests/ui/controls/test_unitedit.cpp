@@ -41,7 +41,7 @@ TEST_F(UnitEditTest, StartsWithMetresAndMillimetres)
     EXPECT_EQ(box.Caption(), QStringLiteral("UEdit"));
     EXPECT_EQ(box.UnitList(), (QStringList { "m|1|3", "mm|1000|0" }));
     EXPECT_EQ(box.UnitChooser()->count(), 2);
-    EXPECT_EQ(box.Komma(), 3); // the first unit's decimals
+    EXPECT_EQ(box.Decimals(), 3); // the first unit's decimals
     EXPECT_EQ(box.Edit()->text(), QStringLiteral("0.000"));
     EXPECT_EQ(box.Text(), QStringLiteral("0.000 m"));
     EXPECT_FALSE(box.UnitChooser()->isVisibleTo(&box));
@@ -55,7 +55,7 @@ TEST_F(UnitEditTest, ShowsTheValueInTheChosenUnitAndTakesTypedNumbers)
 {
     UnitEdit* box = AddBox();
     QSignalSpy unitChanges(box, &UnitEdit::OnUnitChanged);
-    box->SetWert(0.25);
+    box->SetValue(0.25);
     EXPECT_EQ(box->Edit()->text(), QStringLiteral("0.250"));
     box->SetUnitListItem(1);
     EXPECT_EQ(box->Edit()->text(), QStringLiteral("250"));
@@ -67,18 +67,18 @@ TEST_F(UnitEditTest, ShowsTheValueInTheChosenUnitAndTakesTypedNumbers)
 
     QSignalSpy exits(box, &UnitEdit::OnExit);
     TypeAndLeave(box, QStringLiteral("12"));
-    EXPECT_DOUBLE_EQ(box->Wert(), 0.012);
+    EXPECT_DOUBLE_EQ(box->Value(), 0.012);
     EXPECT_GE(exits.count(), 1);
     box->SetUnitListItem(0);
     EXPECT_EQ(box->Edit()->text(), QStringLiteral("0.012"));
 
     TypeAndLeave(box, QStringLiteral("12,5")); // a typed decimal comma is the decimal point
-    EXPECT_EQ(box->Wert(), 12.5);
-    box->SetWert(1);
+    EXPECT_EQ(box->Value(), 12.5);
+    box->SetValue(1);
     box->Edit()->setFocus();
     TypeOver(box->Edit(), QStringLiteral("3"));
     QTest::keyClick(box->Edit(), Qt::Key_Return);
-    EXPECT_EQ(box->Wert(), 3.0);
+    EXPECT_EQ(box->Value(), 3.0);
 }
 
 TEST_F(UnitEditTest, PassingThroughTheEditKeepsTheValue)
@@ -95,11 +95,11 @@ TEST_F(UnitEditTest, PassingThroughTheEditKeepsTheValue)
     for (const Case& c : cases) {
         box->SetMinValue(c.minValue);
         box->SetMaxValue(c.maxValue);
-        box->SetWert(c.value);
+        box->SetValue(c.value);
         EXPECT_EQ(box->Edit()->text(), QString::fromLatin1(c.shown));
         box->Edit()->setFocus();
         Leave(box->Edit());
-        EXPECT_EQ(box->Wert(), c.value) << c.shown;
+        EXPECT_EQ(box->Value(), c.value) << c.shown;
         EXPECT_EQ(box->Edit()->text(), QString::fromLatin1(c.shown));
     }
 }
@@ -107,11 +107,11 @@ TEST_F(UnitEditTest, PassingThroughTheEditKeepsTheValue)
 TEST_F(UnitEditTest, InvalidShowsADashAndTakesNothing)
 {
     UnitEdit* box = AddBox();
-    box->SetWert(2);
+    box->SetValue(2);
     box->SetValid(false);
     EXPECT_EQ(box->Edit()->text(), QStringLiteral(" - "));
     TypeAndLeave(box, QStringLiteral("5"));
-    EXPECT_EQ(box->Wert(), 2.0);
+    EXPECT_EQ(box->Value(), 2.0);
     EXPECT_EQ(box->Edit()->text(), QStringLiteral(" - "));
     box->SetValid(true);
     EXPECT_EQ(box->Edit()->text(), QStringLiteral("2.000"));
@@ -121,11 +121,11 @@ TEST_F(UnitEditTest, AUnitWithoutFactorRefusesTypedNumbers)
 {
     UnitEdit* box = AddBox();
     box->SetUnitList({ "x|0|1", "m|1|3" });
-    box->SetWert(4);
+    box->SetValue(4);
     EXPECT_EQ(box->Edit()->text(), QStringLiteral("0.0"));
     TypeAndLeave(box, QStringLiteral("5"));
     EXPECT_EQ(box->Edit()->text(), QStringLiteral("Err: F=0"));
-    EXPECT_EQ(box->Wert(), 0.0);
+    EXPECT_EQ(box->Value(), 0.0);
 }
 
 TEST_F(UnitEditTest, SpinButtonsLandOnTheGridFirst)
@@ -143,12 +143,12 @@ TEST_F(UnitEditTest, SpinButtonsLandOnTheGridFirst)
         { -0.3, -1, 0 },
     };
     for (const Case& c : cases) {
-        box->SetWert(c.value);
+        box->SetValue(c.value);
         box->SpinClick(false);
-        EXPECT_DOUBLE_EQ(box->Wert(), c.down) << c.value;
-        box->SetWert(c.value);
+        EXPECT_DOUBLE_EQ(box->Value(), c.down) << c.value;
+        box->SetValue(c.value);
         box->SpinClick(true);
-        EXPECT_DOUBLE_EQ(box->Wert(), c.up) << c.value;
+        EXPECT_DOUBLE_EQ(box->Value(), c.up) << c.value;
     }
     EXPECT_EQ(box->Edit()->text(), QStringLiteral("0.000")); // -0.3 up: no "-0.000"
     // A number typed and not yet taken is taken first.
@@ -156,7 +156,7 @@ TEST_F(UnitEditTest, SpinButtonsLandOnTheGridFirst)
     TypeOver(box->Edit(), QStringLiteral("7.2"));
     QSignalSpy exits(box, &UnitEdit::OnExit);
     box->SpinClick(true);
-    EXPECT_DOUBLE_EQ(box->Wert(), 8);
+    EXPECT_DOUBLE_EQ(box->Value(), 8);
     EXPECT_GE(exits.count(), 1);
 }
 
@@ -185,7 +185,7 @@ TEST_F(UnitEditTest, ASingleUnitDoesNotReactToTheMouse)
 {
     UnitEdit* box = AddBox();
     box->SetUnitList({ QStringLiteral("°C|1|1") });
-    box->SetWert(20.5);
+    box->SetValue(20.5);
     EXPECT_EQ(box->Text(), QStringLiteral("20.5°C"));
     emit box->UnitLabel()->MouseEnter();
     EXPECT_FALSE(box->MouseTimer()->isActive());
@@ -196,15 +196,15 @@ TEST_F(UnitEditTest, ASingleUnitDoesNotReactToTheMouse)
 TEST_F(UnitEditTest, WithoutUnitsTheNumberStandsAlone)
 {
     UnitEdit* box = AddBox();
-    box->SetKomma(2);
+    box->SetDecimals(2);
     box->SetUnitList({ " |5|1", "" });
-    box->SetWert(1.5);
+    box->SetValue(1.5);
     EXPECT_EQ(box->Edit()->text(), QStringLiteral("1.50"));
     EXPECT_EQ(box->Text(), QStringLiteral("1.50"));
     box->SetUnitListItem(1);
     EXPECT_EQ(box->Edit()->text(), QStringLiteral("1.50"));
     TypeAndLeave(box, QStringLiteral("4"));
-    EXPECT_EQ(box->Wert(), 4.0);
+    EXPECT_EQ(box->Value(), 4.0);
     box->SetUnitList({ "-|1|0" });
     EXPECT_EQ(box->Text(), QStringLiteral("4"));
 }
@@ -212,7 +212,7 @@ TEST_F(UnitEditTest, WithoutUnitsTheNumberStandsAlone)
 TEST_F(UnitEditTest, DecimalsBeyond32BitsRaiseTheErrorToTheCaller)
 {
     UnitEdit box;
-    EXPECT_THROW(box.SetUnitList({ "m|1|3", "km|0.001|9999999999" }), ERangeError);
+    EXPECT_THROW(box.SetUnitList({ "m|1|3", "km|0.001|9999999999" }), RangeError);
     EXPECT_EQ(box.UnitList(), (QStringList { "m|1|3", "mm|1000|0" }));
     EXPECT_EQ(box.UnitChooser()->count(), 2);
 }
@@ -220,18 +220,18 @@ TEST_F(UnitEditTest, DecimalsBeyond32BitsRaiseTheErrorToTheCaller)
 TEST_F(UnitEditTest, BoundValueLivesInTheCallersVariable)
 {
     auto box = std::make_unique<UnitEdit>();
-    box->SetWert(1.5);
+    box->SetValue(1.5);
     double held = 99;
     box->BindValue(&held);
     EXPECT_EQ(held, 1.5);
-    box->SetWert(2);
+    box->SetValue(2);
     EXPECT_EQ(held, 2.0);
     held = 3;
-    EXPECT_EQ(box->Wert(), 3.0);
+    EXPECT_EQ(box->Value(), 3.0);
     box->BindValue(nullptr);
-    box->SetWert(4);
+    box->SetValue(4);
     EXPECT_EQ(held, 3.0);
-    EXPECT_EQ(box->Wert(), 4.0);
+    EXPECT_EQ(box->Value(), 4.0);
 }
 
 TEST_F(UnitEditTest, PartsFollowTheLayout)

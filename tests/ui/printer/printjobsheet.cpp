@@ -42,18 +42,18 @@ void CheckCutMarks(const QString& pdf, int dpi, const QRect& frame, int length,
         const QRect crop = expected.adjusted(-6, -6, 6, 6);
         const QImage area = RenderPdfPage(pdf, dpi, crop, workDir);
         ASSERT_FALSE(area.isNull());
-        const QRect marks = BoundsOfColour(area, Qt::black, 120).translated(crop.topLeft());
+        const QRect marks = BoundsOfColor(area, Qt::black, 120).translated(crop.topLeft());
         ExpectWithinOnePixel(
             marks, expected, QStringLiteral("%1 cut mark at corner %2").arg(what).arg(c));
     }
 }
 } // namespace
 
-QColor SheetColour(int picture)
+QColor SheetColor(int picture)
 {
-    static const QColor colours[] = { { 220, 30, 30 }, { 30, 160, 30 }, { 30, 30, 220 },
+    static const QColor colors[] = { { 220, 30, 30 }, { 30, 160, 30 }, { 30, 30, 220 },
         { 220, 160, 0 }, { 160, 0, 160 }, { 0, 160, 160 }, { 120, 60, 0 }, { 60, 60, 60 } };
-    return colours[picture % 8];
+    return colors[picture % 8];
 }
 
 std::vector<PrintPicture> SheetPictures(const QString& dir, int count)
@@ -61,7 +61,7 @@ std::vector<PrintPicture> SheetPictures(const QString& dir, int count)
     std::vector<PrintPicture> pictures;
     for (int k = 0; k < count; ++k) {
         QImage img(60, 45, QImage::Format_RGB32);
-        img.fill(SheetColour(k));
+        img.fill(SheetColor(k));
         const QString file = QDir(dir).filePath(QStringLiteral("bild%1.png").arg(k));
         img.save(file);
         const int cell = k % 4;
@@ -84,7 +84,7 @@ void CheckSheet(const QString& pdf, int dpi, QPoint offset, const PageGeometry& 
         const QImage area = RenderPdfPage(pdf, dpi, crop, workDir);
         ASSERT_FALSE(area.isNull()) << what.toStdString();
         ExpectWithinOnePixel(
-            BoundsOfColour(area, SheetColour(k), 30).translated(crop.topLeft()), picture, what);
+            BoundsOfColor(area, SheetColor(k), 30).translated(crop.topLeft()), picture, what);
         if (s.CutMarks)
             CheckCutMarks(pdf, dpi, Box(r.Frame, offset), int(g.DotsPerMMX), workDir, what);
         if (!s.Names)
@@ -93,7 +93,7 @@ void CheckSheet(const QString& pdf, int dpi, QPoint offset, const PageGeometry& 
         const QImage columns
             = area.copy(picture.left() - crop.left(), 0, picture.width(), area.height());
         const QRect text
-            = BoundsOfColour(columns, Qt::black, 120).translated(picture.left(), crop.top());
+            = BoundsOfColor(columns, Qt::black, 120).translated(picture.left(), crop.top());
         ASSERT_FALSE(text.isNull()) << what.toStdString() << ": no name";
         EXPECT_GE(text.left(), picture.left() - 1) << what.toStdString();
         EXPECT_LT(text.left(), picture.left() + fontHeight) << what.toStdString();
@@ -104,7 +104,7 @@ void CheckSheet(const QString& pdf, int dpi, QPoint offset, const PageGeometry& 
             const QRect inside = QRect(picture.left() - crop.left(), picture.top() - crop.top(),
                 picture.width(), picture.height());
             const QRect white
-                = BoundsOfColour(area.copy(inside), Qt::white, 20).translated(picture.topLeft());
+                = BoundsOfColor(area.copy(inside), Qt::white, 20).translated(picture.topLeft());
             ASSERT_FALSE(white.isNull()) << what.toStdString() << ": no white box";
             EXPECT_NEAR(white.left(), picture.left(), 1) << what.toStdString();
             EXPECT_NEAR(white.bottom(), picture.bottom(), 1) << what.toStdString();

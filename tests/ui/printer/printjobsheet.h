@@ -15,7 +15,7 @@
 // Count solid-coloured PNG pictures of 60 x 45 pixels in Dir, four to a sheet in a 2 x 2 grid of
 // 60 x 45 mm cells starting 12 mm from the sheet's corner, 10 mm apart.
 std::vector<PrintPicture> SheetPictures(const QString& dir, int count);
-QColor SheetColour(int picture);
+QColor SheetColor(int picture);
 
 // Checks the first page of Pdf, rendered at the device's Dpi, whose printable area starts Offset
 // device pixels from the sheet's corner, for the first Shown pictures of Pictures.

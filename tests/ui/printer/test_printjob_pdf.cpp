@@ -26,7 +26,7 @@ protected:
     }
     PrintReport Print(const std::vector<PrintPicture>& pictures, int perPage)
     {
-        return PrintPictures(device, g, pictures, perPage, settings, colour, hooks);
+        return PrintPictures(device, g, pictures, perPage, settings, color, hooks);
     }
     QPoint Offset() const { return QPoint(g.OffsetXPx, g.OffsetYPx); }
     int DeviceDpi() const { return device.DeviceCaps(DeviceCap::LogPixelsX); }
@@ -35,7 +35,7 @@ protected:
     PageGeometry g;
     QString pdf;
     PrintSettings settings;
-    ColorCorrection colour;
+    ColorCorrection color;
     PrintHooks hooks;
     int dpi = 100;
 };

@@ -106,7 +106,7 @@ TEST_F(PdfPrinterTest, TextCellHasTheAskedHeight)
     device.EndDoc();
     const QImage page = RenderPdfPage(PathOf(QStringLiteral("out.pdf")), 600,
         QRect(100, 100, extent.width(), extent.height()), dir.path());
-    const QRect ink = BoundsOfColour(page, Qt::black, 100);
+    const QRect ink = BoundsOfColor(page, Qt::black, 100);
     ASSERT_FALSE(ink.isEmpty()) << "no text inside its cell";
     EXPECT_GT(ink.height(), extent.height() / 2);
 }

@@ -40,7 +40,7 @@ void CheckTestPage(const QString& pdf, int dpi, const QPoint& offset, const QStr
     ASSERT_EQ(images.size(), 1) << "pdfimages -list " << pdf.toStdString();
     EXPECT_EQ(images[0].width, 200);
     EXPECT_EQ(images[0].height, 100);
-    EXPECT_EQ(images[0].colour, QStringLiteral("rgb"));
+    EXPECT_EQ(images[0].color, QStringLiteral("rgb"));
     EXPECT_EQ(images[0].bitsPerComponent, 8);
     EXPECT_EQ(images[0].encoding, QStringLiteral("image")) << "the picture must not be JPEG";
 
@@ -49,15 +49,15 @@ void CheckTestPage(const QString& pdf, int dpi, const QPoint& offset, const QStr
     const QRect crop = picture.adjusted(-50, -50, 50, 50);
     const QImage page = RenderPdfPage(pdf, dpi, crop, workDir);
     ASSERT_FALSE(page.isNull());
-    const QRect red = BoundsOfColour(page, QColor(255, 0, 0), 60);
-    const QRect green = BoundsOfColour(page, QColor(0, 255, 0), 60);
+    const QRect red = BoundsOfColor(page, QColor(255, 0, 0), 60);
+    const QRect green = BoundsOfColor(page, QColor(0, 255, 0), 60);
     ExpectNear(red | green, QRect(50, 50, picture.width(), picture.height()), "picture");
     ExpectNear(green, QRect(50, 50, picture.width() / 2, picture.height() / 2), "green quarter");
 
     const QRect lineCrop(0, offset.y() + kTestLineY - 20, offset.x() + kTestLineToX + 50, 40);
     const QImage strip = RenderPdfPage(pdf, dpi, lineCrop, workDir);
     ASSERT_FALSE(strip.isNull());
-    const QRect line = BoundsOfColour(strip, Qt::black, 128);
+    const QRect line = BoundsOfColor(strip, Qt::black, 128);
     ExpectNear(
         line, QRect(offset.x() + kTestLineFromX, 20, kTestLineToX - kTestLineFromX + 1, 1), "line");
 }

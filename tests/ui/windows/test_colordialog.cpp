@@ -64,7 +64,7 @@ protected:
         // from a quiet dialog.
         ASSERT_TRUE(QTest::qWaitFor([this] { return Quiet(); }, 3000));
     }
-    bool Quiet() const { return !dlg.Timer1->isActive() && !dlg.Timer2->isActive(); }
+    bool Quiet() const { return !dlg.GraphTimer->isActive() && !dlg.CurveTimer->isActive(); }
     QScrollBar* BarOf(Bar bar) { return dlg.Bars[std::size_t(bar)]; }
     void ShowCastSheet()
     {
@@ -96,20 +96,20 @@ TEST_F(ColorDialogTest, WindowTextsNamesAndDisabledButtons)
         EXPECT_NE(dlg.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(BarOf(Bar::SBRSat)->geometry(), QRect(24, 24, 257, 17));
     EXPECT_EQ(BarOf(Bar::SBRSat)->pageStep(), 10);
-    EXPECT_EQ(dlg.Image1->geometry(), QRect(20, 192, 300, 200));
-    EXPECT_EQ(dlg.Image3->geometry(), QRect(20, 264, 300, 128));
+    EXPECT_EQ(dlg.SaturationGraph->geometry(), QRect(20, 192, 300, 200));
+    EXPECT_EQ(dlg.CurveStrip->geometry(), QRect(20, 264, 300, 128));
     EXPECT_EQ(dlg.Edits[0]->text(), QStringLiteral("1.00"));
     EXPECT_TRUE(dlg.Radios[std::size_t(Radio::RBHoehen)]->isChecked());
     for (QPushButton* b : { dlg.BTTestbild, dlg.BTPrintGkril })
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(dlg.Timer1->interval(), 500);
-    EXPECT_EQ(dlg.Timer2->interval(), 100);
+    EXPECT_EQ(dlg.GraphTimer->interval(), 500);
+    EXPECT_EQ(dlg.CurveTimer->interval(), 100);
 }
 
 TEST_F(ColorDialogTest, WheelPixelsAreTheDrawnWheels)
 {
     ShowCastSheet();
-    const QImage shown = Grab(dlg.Image2);
+    const QImage shown = Grab(dlg.CastWheels);
     const QImage drawn = Rgb32(DrawCastWheels(dlg.palette().color(QPalette::Button)));
     ASSERT_EQ(shown.size(), QSize(463, 421));
     // Centre dots, points across both wheels away from rims and markers, and the background.
@@ -126,24 +126,24 @@ TEST_F(ColorDialogTest, MarkerDraggedInsideAWheelFollowsAndNotOutside)
     ShowCastSheet();
     const ColorCorrection before = dlg.Model().Correction();
     // Outside both wheels: nothing moves.
-    QTest::mousePress(dlg.Image2, Qt::LeftButton, {}, QPoint(400, 300));
-    QTest::mouseMove(dlg.Image2, QPoint(420, 320));
-    QTest::mouseRelease(dlg.Image2, Qt::LeftButton, {}, QPoint(420, 320));
+    QTest::mousePress(dlg.CastWheels, Qt::LeftButton, {}, QPoint(400, 300));
+    QTest::mouseMove(dlg.CastWheels, QPoint(420, 320));
+    QTest::mouseRelease(dlg.CastWheels, Qt::LeftButton, {}, QPoint(420, 320));
     EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(240, 90));
     EXPECT_EQ(dlg.OPCenter2->pos(), QPoint(80, 90));
     EXPECT_TRUE(SameCorrection(dlg.Model().Correction(), before));
 
     // Pressed on the white marker itself (it lets the mouse through) and dragged.
-    QSignalSpy strip(&dlg, &ColorDialog::Timer2Ticked);
-    QTest::mousePress(dlg.Image2, Qt::LeftButton, {}, QPoint(245, 95));
-    QTest::mouseMove(dlg.Image2, QPoint(270, 80));
-    QTest::mouseRelease(dlg.Image2, Qt::LeftButton, {}, QPoint(270, 80));
+    QSignalSpy strip(&dlg, &ColorDialog::CurvesTicked);
+    QTest::mousePress(dlg.CastWheels, Qt::LeftButton, {}, QPoint(245, 95));
+    QTest::mouseMove(dlg.CastWheels, QPoint(270, 80));
+    QTest::mouseRelease(dlg.CastWheels, Qt::LeftButton, {}, QPoint(270, 80));
     EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(265, 75));
     EXPECT_EQ(dlg.OPCenter2->pos(), QPoint(80, 90));
     EXPECT_NE(dlg.Model().Correction().Curves[0].WhitePoint, 255);
     ASSERT_TRUE(strip.wait(1000));
     EXPECT_EQ(dlg.LCoffHigh->text(), Timer2Labels(dlg.Model().Correction()).LCoffHigh);
-    const QImage shown = Grab(dlg.Image2);
+    const QImage shown = Grab(dlg.CastWheels);
     EXPECT_EQ(shown.pixel(265, 80), qRgb(0, 0, 0)); // the marker's outline, left edge
     const QImage drawn = Rgb32(DrawCastWheels(dlg.palette().color(QPalette::Button)));
     EXPECT_EQ(shown.pixel(240, 95), drawn.pixel(240, 95)); // its old place is plain wheel again
@@ -152,7 +152,7 @@ TEST_F(ColorDialogTest, MarkerDraggedInsideAWheelFollowsAndNotOutside)
 TEST_F(ColorDialogTest, StripAndLabelsFollowTheGammaBar)
 {
     ShowCastSheet();
-    QSignalSpy ticks(&dlg, &ColorDialog::Timer2Ticked);
+    QSignalSpy ticks(&dlg, &ColorDialog::CurvesTicked);
     BarOf(Bar::SBRgamma)->setValue(-20);
     ASSERT_TRUE(ticks.wait(1000));
     EXPECT_EQ(dlg.LBgamma[0]->text(), QStringLiteral("Rot (0.80)"));
@@ -161,22 +161,22 @@ TEST_F(ColorDialogTest, StripAndLabelsFollowTheGammaBar)
     EXPECT_EQ(dlg.LCoffHigh->text(), QStringLiteral("Weiß: (255,255,255)"));
     EXPECT_EQ(dlg.LCoffLow->text(), QStringLiteral("Schwarz: (0,0,0)"));
     const QImage expected = Rgb32(CurveStripImage(dlg.Model().Correction()));
-    const QImage shown = Grab(dlg.Image3);
+    const QImage shown = Grab(dlg.CurveStrip);
     EXPECT_EQ(shown, expected);
 }
 
-TEST_F(ColorDialogTest, GraphFollowsTheRedSliderWithTheColourMarker)
+TEST_F(ColorDialogTest, GraphFollowsTheRedSliderWithTheColorMarker)
 {
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.SetColourMarker(QPoint(10, 10));
-    QSignalSpy ticks(&dlg, &ColorDialog::Timer1Ticked);
+    dlg.SetColorMarker(QPoint(10, 10));
+    QSignalSpy ticks(&dlg, &ColorDialog::GraphTicked);
     BarOf(Bar::SBRSat)->setValue(0); // "Lichter" is checked: rows 3 and 4
     ASSERT_TRUE(ticks.wait(2000));
     EXPECT_EQ(dlg.Model().Correction().SatFactors[3][0], 0.0);
     QImage expected = Rgb32(SaturationGraphImage(SatMapImage(), dlg.Model().Correction()));
     expected.setPixel(10, 10, qRgb(255, 255, 255));
-    EXPECT_EQ(Grab(dlg.Image1), expected);
+    EXPECT_EQ(Grab(dlg.SaturationGraph), expected);
     // The factor line of luminance 0.75 (baseline 50) dropped towards factor 0 at the red end.
     int lineY = -1;
     for (int y = 1; y < expected.height(); ++y) // row 0 of the map is white itself
@@ -189,43 +189,43 @@ TEST_F(ColorDialogTest, BurstsOfChangesCoalesceIntoOneTick)
 {
     int strip = 0;
     int graph = 0;
-    QObject::connect(&dlg, &ColorDialog::Timer2Ticked, [&strip] { ++strip; });
-    QObject::connect(&dlg, &ColorDialog::Timer1Ticked, [&graph] { ++graph; });
-    QSignalSpy stripSpy(&dlg, &ColorDialog::Timer2Ticked);
+    QObject::connect(&dlg, &ColorDialog::CurvesTicked, [&strip] { ++strip; });
+    QObject::connect(&dlg, &ColorDialog::GraphTicked, [&graph] { ++graph; });
+    QSignalSpy stripSpy(&dlg, &ColorDialog::CurvesTicked);
     for (int i = 1; i <= 30; ++i)
         BarOf(Bar::SBGgamma)->setValue(i);
     ASSERT_TRUE(stripSpy.wait(1000));
-    QTest::qWait(2 * ColorDialog::Timer2Ms);
+    QTest::qWait(2 * ColorDialog::CurveTimerMs);
     EXPECT_EQ(strip, 1);
     EXPECT_EQ(dlg.LBgamma[1]->text(), QStringLiteral("Gruen (1.30)"));
 
-    QSignalSpy graphSpy(&dlg, &ColorDialog::Timer1Ticked);
+    QSignalSpy graphSpy(&dlg, &ColorDialog::GraphTicked);
     for (int i = 1; i <= 30; ++i)
         BarOf(Bar::SBBSat)->setValue(100 + i);
     ASSERT_TRUE(graphSpy.wait(2000));
-    QTest::qWait(2 * ColorDialog::Timer1Ms);
+    QTest::qWait(2 * ColorDialog::GraphTimerMs);
     EXPECT_EQ(graph, 1);
-    EXPECT_EQ(
-        Grab(dlg.Image1), Rgb32(SaturationGraphImage(SatMapImage(), dlg.Model().Correction())));
+    EXPECT_EQ(Grab(dlg.SaturationGraph),
+        Rgb32(SaturationGraphImage(SatMapImage(), dlg.Model().Correction())));
     EXPECT_TRUE(Quiet());
 }
 
 TEST_F(ColorDialogTest, GraphWaitsForItsSheet)
 {
     dlg.PageControl->setCurrentIndex(1);
-    QSignalSpy ticks(&dlg, &ColorDialog::Timer1Ticked);
+    QSignalSpy ticks(&dlg, &ColorDialog::GraphTicked);
     dlg.Model().UpDown2Click(true); // as the arrows do, while the other sheet is shown
     dlg.ShowModel();
-    EXPECT_FALSE(ticks.wait(ColorDialog::Timer1Ms * 2));
-    EXPECT_TRUE(dlg.Timer1->isActive());
+    EXPECT_FALSE(ticks.wait(ColorDialog::GraphTimerMs * 2));
+    EXPECT_TRUE(dlg.GraphTimer->isActive());
     dlg.PageControl->setCurrentIndex(0);
     EXPECT_TRUE(ticks.wait(2000));
 }
 
 TEST_F(ColorDialogTest, ArrowsStepAllSixBars)
 {
-    QTest::mouseClick(dlg.UpDown2Next, Qt::LeftButton);
-    QTest::mouseClick(dlg.UpDown1Prev, Qt::LeftButton);
+    QTest::mouseClick(dlg.StepBy10Up, Qt::LeftButton);
+    QTest::mouseClick(dlg.StepBy1Down, Qt::LeftButton);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(dlg.Bars[std::size_t(i)]->value(), 109) << i;
         EXPECT_EQ(dlg.Edits[std::size_t(i)]->text(), QStringLiteral("1.09")) << i;
@@ -249,12 +249,12 @@ TEST_F(ColorDialogTest, UndoAfterResetBringsTheCorrectionBack)
     dlg.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     BarOf(Bar::SBRSat)->setValue(40);
-    QTest::mousePress(dlg.Image2, Qt::LeftButton, {}, QPoint(280, 100)); // a cast
-    QTest::mouseRelease(dlg.Image2, Qt::LeftButton, {}, QPoint(280, 100));
+    QTest::mousePress(dlg.CastWheels, Qt::LeftButton, {}, QPoint(280, 100)); // a cast
+    QTest::mouseRelease(dlg.CastWheels, Qt::LeftButton, {}, QPoint(280, 100));
     const ColorCorrection beforeReset = dlg.Model().Correction();
     const QPoint markerBefore = dlg.OPCenter1->pos();
     dlg.PageControl->setCurrentIndex(0);
-    QTest::mouseClick(dlg.Button2, Qt::LeftButton);
+    QTest::mouseClick(dlg.BTSatReset, Qt::LeftButton);
     const ColorCorrection afterReset = dlg.Model().Correction();
     ASSERT_FALSE(SameCorrection(afterReset, beforeReset));
     EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 100);
@@ -264,8 +264,8 @@ TEST_F(ColorDialogTest, UndoAfterResetBringsTheCorrectionBack)
     EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 40);
     EXPECT_EQ(dlg.Edits[0]->text(), QStringLiteral("0.40"));
     EXPECT_EQ(dlg.OPCenter1->pos(), markerBefore);
-    EXPECT_TRUE(dlg.Timer1->isActive());
-    EXPECT_TRUE(dlg.Timer2->isActive());
+    EXPECT_TRUE(dlg.GraphTimer->isActive());
+    EXPECT_TRUE(dlg.CurveTimer->isActive());
 
     QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(SameCorrection(dlg.Model().Correction(), afterReset));
@@ -275,10 +275,10 @@ TEST_F(ColorDialogTest, UndoAfterResetBringsTheCorrectionBack)
 TEST_F(ColorDialogTest, ADragIsOneUndoStep)
 {
     ShowCastSheet();
-    QTest::mousePress(dlg.Image2, Qt::LeftButton, {}, QPoint(245, 95));
+    QTest::mousePress(dlg.CastWheels, Qt::LeftButton, {}, QPoint(245, 95));
     for (int x = 246; x < 290; x += 4)
-        QTest::mouseMove(dlg.Image2, QPoint(x, 95));
-    QTest::mouseRelease(dlg.Image2, Qt::LeftButton, {}, QPoint(289, 95));
+        QTest::mouseMove(dlg.CastWheels, QPoint(x, 95));
+    QTest::mouseRelease(dlg.CastWheels, Qt::LeftButton, {}, QPoint(289, 95));
     ASSERT_NE(dlg.OPCenter1->pos(), QPoint(240, 90));
     dlg.Undo();
     EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(240, 90));
@@ -309,8 +309,8 @@ TEST(ColorDialogMainWindow, MenuAndButtonShowTheDialogAndClosingHidesIt)
     EXPECT_TRUE(dlg.isVisible());
     dlg.close();
     EXPECT_FALSE(dlg.isVisible());
-    ASSERT_TRUE(form.BTColour->isEnabled());
-    form.BTColour->click();
+    ASSERT_TRUE(form.BTColor->isEnabled());
+    form.BTColor->click();
     EXPECT_TRUE(dlg.isVisible());
 }
 
@@ -318,7 +318,7 @@ namespace
 {
 
 // Largest difference between the channels of any pixel: 0 for a grey picture.
-int MostColour(const QImage& picture)
+int MostColor(const QImage& picture)
 {
     int most = 0;
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
@@ -341,7 +341,7 @@ protected:
         const QString path = PathOf(QStringLiteral("wheel.png"));
         HueWheel(60, 40).save(path);
         form.OpenPicturesDialog = [path] { return QStringList { path }; };
-        form.BildZufuegenClick();
+        form.AddPicturesClick();
         ASSERT_EQ(form.PictureCount(), 1);
     }
     const QImage& Shown() const { return form.Slot(0).Preview->Picture(); }
@@ -360,10 +360,10 @@ protected:
 
 TEST_F(CorrectedPreviewTest, TickedShowsTheCorrectionAndFollowsItsChanges)
 {
-    ASSERT_GT(MostColour(Shown()), 100);
-    form.CBColourCorrect->setChecked(true);
+    ASSERT_GT(MostColor(Shown()), 100);
+    form.CBColorCorrect->setChecked(true);
     ASSERT_TRUE(Refreshed());
-    EXPECT_GT(MostColour(Shown()), 100); // the reset correction changes nothing
+    EXPECT_GT(MostColor(Shown()), 100); // the reset correction changes nothing
 
     // All factors to 0: "Alle" confirmed, coupled bars to the left end.
     messages.Answer({ true });
@@ -374,9 +374,9 @@ TEST_F(CorrectedPreviewTest, TickedShowsTheCorrectionAndFollowsItsChanges)
     ASSERT_TRUE(changed.wait(1000));
     ASSERT_TRUE(Refreshed());
     EXPECT_EQ(dlg.Model().Correction().SatFactors[0][3], 0.0);
-    EXPECT_LE(MostColour(Shown()), 1);
+    EXPECT_LE(MostColor(Shown()), 1);
 
-    form.CBColourCorrect->setChecked(false);
+    form.CBColorCorrect->setChecked(false);
     ASSERT_TRUE(Refreshed());
-    EXPECT_GT(MostColour(Shown()), 100);
+    EXPECT_GT(MostColor(Shown()), 100);
 }

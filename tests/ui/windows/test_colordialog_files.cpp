@@ -1,4 +1,4 @@
-// "Laden" and "Speichern" of the colour dialog as a user meets them: the question before a file is
+// "Laden" and "Speichern" of the color dialog as a user meets them: the question before a file is
 // replaced, the extension a bare name gets, and what a load or save that fails says and keeps.
 #include "support/qstringprinter.h"
 #include "support/scriptedmessages.h"
@@ -16,7 +16,7 @@
 
 namespace
 {
-class ColourFilesDialogTest : public TempDirTest
+class ColorFilesDialogTest : public TempDirTest
 {
 protected:
     QByteArray Read(const QString& path) const
@@ -26,11 +26,11 @@ protected:
     }
     void ChooseToSave(const QString& name)
     {
-        dlg.ColourSaveDialog = [this, name] { return name.isEmpty() ? name : PathOf(name); };
+        dlg.ColorSaveDialog = [this, name] { return name.isEmpty() ? name : PathOf(name); };
     }
     void ChooseToLoad(const QString& path)
     {
-        dlg.ColourOpenDialog = [path] { return path; };
+        dlg.ColorOpenDialog = [path] { return path; };
     }
 
     ScriptedMessages messages;
@@ -39,11 +39,11 @@ protected:
 };
 } // namespace
 
-TEST_F(ColourFilesDialogTest, SaveAndLoadFromEitherSheet)
+TEST_F(ColorFilesDialogTest, SaveAndLoadFromEitherSheet)
 {
     dlg.Bars[std::size_t(Bar::SBGSat)]->setValue(170);
     ChooseToSave(QStringLiteral("gruen"));
-    dlg.Button4->click(); // "Speichern" on "Farbsättigung"
+    dlg.BTSatSave->click(); // "Speichern" on "Farbsättigung"
     const QString file = PathOf(QStringLiteral("gruen.kvc"));
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(Read(file).contains("SBGSat=170\r\n"));
@@ -60,7 +60,7 @@ TEST_F(ColourFilesDialogTest, SaveAndLoadFromEitherSheet)
     EXPECT_EQ(dlg.Bars[std::size_t(Bar::SBGSat)]->value(), 20);
 }
 
-TEST_F(ColourFilesDialogTest, ReplacingAFileAsksFirst)
+TEST_F(ColorFilesDialogTest, ReplacingAFileAsksFirst)
 {
     const QString file = WriteFile(QStringLiteral("alt.kvc"), "[ColorDLG]\r\nSBRSat=10\r\n");
     ChooseToSave(QStringLiteral("alt.kvc"));
@@ -75,10 +75,10 @@ TEST_F(ColourFilesDialogTest, ReplacingAFileAsksFirst)
     EXPECT_TRUE(Read(file).contains("SBRSat=100\r\n"));
 }
 
-TEST_F(ColourFilesDialogTest, FailuresNameTheFileAndChangeNothing)
+TEST_F(ColorFilesDialogTest, FailuresNameTheFileAndChangeNothing)
 {
     const QString folderGone = PathOf(QStringLiteral("fehlt/warm.kvc"));
-    const QString notColour = WriteFile(QStringLiteral("bild.kvc"), "\x89PNG\r\n\x1a\n");
+    const QString notColor = WriteFile(QStringLiteral("bild.kvc"), "\x89PNG\r\n\x1a\n");
     const QString empty = WriteFile(QStringLiteral("leer.kvc"), "");
     const QString tooBig = PathOf(QStringLiteral("gross.kvc"));
     {
@@ -95,7 +95,7 @@ TEST_F(ColourFilesDialogTest, FailuresNameTheFileAndChangeNothing)
         bool save;
     } cases[] = {
         { "a save into a missing folder", folderGone, true },
-        { "a picture renamed", notColour, false },
+        { "a picture renamed", notColor, false },
         { "an empty file", empty, false },
         { "a file too large to read", tooBig, false },
         { "a file that is gone", PathOf(QStringLiteral("weg.kvc")), false },
@@ -103,7 +103,7 @@ TEST_F(ColourFilesDialogTest, FailuresNameTheFileAndChangeNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         messages.infos.clear();
-        const bool done = c.save ? dlg.SaveColourFile(c.file) : dlg.LoadColourFile(c.file);
+        const bool done = c.save ? dlg.SaveColorFile(c.file) : dlg.LoadColorFile(c.file);
         EXPECT_FALSE(done);
         ASSERT_EQ(messages.infos.size(), 1);
         EXPECT_TRUE(messages.infos[0].contains(c.file)) << messages.infos[0].toStdString();
@@ -111,15 +111,15 @@ TEST_F(ColourFilesDialogTest, FailuresNameTheFileAndChangeNothing)
         EXPECT_EQ(std::memcmp(&before, &correction, sizeof before), 0);
     }
     EXPECT_FALSE(QFileInfo::exists(folderGone));
-    EXPECT_EQ(Read(notColour), QByteArray("\x89PNG\r\n\x1a\n"));
+    EXPECT_EQ(Read(notColor), QByteArray("\x89PNG\r\n\x1a\n"));
 }
 
-TEST_F(ColourFilesDialogTest, CancelledDialogsDoNothing)
+TEST_F(ColorFilesDialogTest, CancelledDialogsDoNothing)
 {
     ChooseToSave(QString());
     ChooseToLoad(QString());
-    dlg.Button4->click();
-    dlg.Button3->click();
+    dlg.BTSatSave->click();
+    dlg.BTSatLoad->click();
     EXPECT_TRUE(messages.all.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }

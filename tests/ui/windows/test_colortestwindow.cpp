@@ -33,10 +33,10 @@ QImage Quadrants(int width, int height)
     return image;
 }
 
-QRgb Corrected(QRgb colour, const ColorCorrection& correction)
+QRgb Corrected(QRgb color, const ColorCorrection& correction)
 {
     QImage one(1, 1, QImage::Format_BGR888);
-    one.setPixel(0, 0, colour);
+    one.setPixel(0, 0, color);
     QImage out;
     ApplyColorCorrection(one, out, correction);
     return out.pixel(0, 0);
@@ -93,15 +93,15 @@ TEST_F(ColorTestWindowTest, PanelsShowTheOriginalAndTheCorrectedPicture)
     EXPECT_EQ(window.size(), QSize(654, 388));
     AddPicture(QStringLiteral("quadranten.png"), Quadrants(600, 400));
     window.UpDownClick(true);
-    ASSERT_EQ(window.Image1Bitmap().size(), QSize(290, 193));
+    ASSERT_EQ(window.OriginalBitmap().size(), QSize(290, 193));
     EXPECT_DOUBLE_EQ(window.CurrentDisplayRatio(), 290.0 / 600.0);
 
     // A change of the correction reaches the right panel when the timer has run.
     correction.Curves[0].BlackPoint = 30;
     window.StartTimer();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window.Timer->isActive(); }, 2000));
-    const QImage left = Grab(window.Image1);
-    const QImage right = Grab(window.Image2);
+    const QImage left = Grab(window.OriginalView);
+    const QImage right = Grab(window.CorrectedView);
     const QPoint points[4] = { { 40, 40 }, { 250, 40 }, { 40, 150 }, { 250, 150 } };
     for (int q = 0; q < 4; ++q) {
         SCOPED_TRACE(q);
@@ -134,12 +134,12 @@ TEST_F(ColorTestWindowTest, UnreadableEntryEmptiesThePanelsAndSaysSo)
     catalogue << broken << PathOf(QStringLiteral("fehlt.png"));
     window.show();
     window.UpDownClick(true);
-    ASSERT_FALSE(window.Image1Bitmap().isNull());
+    ASSERT_FALSE(window.OriginalBitmap().isNull());
     for (const char* label : { "kaputt.jpg (2): nicht lesbar", "fehlt.png (3): nicht lesbar" }) {
         window.UpDownClick(true);
         EXPECT_EQ(window.Label1->text(), QString::fromUtf8(label));
-        EXPECT_TRUE(window.Image1Bitmap().isNull());
-        EXPECT_TRUE(window.Image2Bitmap().isNull());
+        EXPECT_TRUE(window.OriginalBitmap().isNull());
+        EXPECT_TRUE(window.CorrectedBitmap().isNull());
         EXPECT_TRUE(window.isVisible());
     }
     EXPECT_TRUE(messages.all.isEmpty());
@@ -165,24 +165,24 @@ TEST_F(ColorTestWindowTest, ClickShowsTheFullPictureUnderIt)
     window.UpDownClick(true);
     const double ratio = window.CurrentDisplayRatio();
 
-    SendMouse(window.PaintBox1, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(0, 0));
+    SendMouse(window.SelectionOverlay, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(0, 0));
     // The frame covers what the click will show: the panel's size in picture pixels.
     EXPECT_EQ(window.SelectionFrame(), QRect(QPoint(0, 0), SelectionSize(ratio)));
     EXPECT_EQ(window.SelectionFrame().size(), QSize(70, 77));
-    SendMouse(window.PaintBox1, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(0, 0));
+    SendMouse(window.SelectionOverlay, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(0, 0));
     EXPECT_TRUE(window.SelectionFrame().isNull());
-    ASSERT_EQ(window.Image1Bitmap().size(), QSize(290, 320));
-    EXPECT_EQ(window.Image1Bitmap(), window.FullPicture().copy(0, 0, 290, 320));
+    ASSERT_EQ(window.OriginalBitmap().size(), QSize(290, 320));
+    EXPECT_EQ(window.OriginalBitmap(), window.FullPicture().copy(0, 0, 290, 320));
     QImage corrected;
-    ApplyColorCorrection(window.Image1Bitmap(), corrected, correction);
-    EXPECT_EQ(window.Image2Bitmap(), corrected);
+    ApplyColorCorrection(window.OriginalBitmap(), corrected, correction);
+    EXPECT_EQ(window.CorrectedBitmap(), corrected);
 
     // The next press brings the fitted picture back.
-    SendMouse(window.PaintBox1, QEvent::MouseButtonPress, Qt::RightButton, QPoint(5, 5));
-    EXPECT_EQ(window.Image1Bitmap().size(), QSize(290, 193));
+    SendMouse(window.SelectionOverlay, QEvent::MouseButtonPress, Qt::RightButton, QPoint(5, 5));
+    EXPECT_EQ(window.OriginalBitmap().size(), QSize(290, 193));
 }
 
-TEST_F(ColorTestWindowTest, ProbeMarksTheColourOnTheVisibleDialogOnly)
+TEST_F(ColorTestWindowTest, ProbeMarksTheColorOnTheVisibleDialogOnly)
 {
     ColorCorrection dialogCorrection;
     ColorDialog dialog(dialogCorrection, nullptr);
@@ -192,21 +192,21 @@ TEST_F(ColorTestWindowTest, ProbeMarksTheColourOnTheVisibleDialogOnly)
     AddPicture(QStringLiteral("quadranten.png"), Quadrants(600, 400));
     probing.UpDownClick(true);
 
-    probing.Image1MouseMove(false, QPoint(40, 40));
+    probing.OriginalMouseMove(false, QPoint(40, 40));
     EXPECT_TRUE(probing.Shape1->isHidden());
-    EXPECT_FALSE(dialog.Image1->ColourMarker());
+    EXPECT_FALSE(dialog.SaturationGraph->ColorMarker());
 
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     // Red at lightness 0.47: hue 0, row Round(0.53 x 200).
-    probing.Image1MouseMove(false, QPoint(40, 40));
+    probing.OriginalMouseMove(false, QPoint(40, 40));
     EXPECT_FALSE(probing.Shape1->isHidden());
-    EXPECT_EQ(probing.SwatchColour(), QColor(kQuadrant[0]));
-    ASSERT_EQ(dialog.Image1->ColourMarker(), QPoint(0, 106));
-    EXPECT_EQ(Grab(dialog.Image1).pixel(0, 106), qRgb(255, 255, 255));
+    EXPECT_EQ(probing.SwatchColor(), QColor(kQuadrant[0]));
+    ASSERT_EQ(dialog.SaturationGraph->ColorMarker(), QPoint(0, 106));
+    EXPECT_EQ(Grab(dialog.SaturationGraph).pixel(0, 106), qRgb(255, 255, 255));
     // Below the picture (the panel is higher than a landscape photo) nothing is probed.
-    probing.Image1MouseMove(false, QPoint(40, 250));
-    EXPECT_EQ(dialog.Image1->ColourMarker(), QPoint(0, 106));
+    probing.OriginalMouseMove(false, QPoint(40, 250));
+    EXPECT_EQ(dialog.SaturationGraph->ColorMarker(), QPoint(0, 106));
     // Outside the pictures the swatch goes.
     probing.FormMouseMove();
     EXPECT_TRUE(probing.Shape1->isHidden());

@@ -1,4 +1,4 @@
-// "Graukeil" and the colour dialog's "Graukeil drucken" on the recording printer (A4, 600 dpi):
+// "Graukeil" and the color dialog's "Graukeil drucken" on the recording printer (A4, 600 dpi):
 // the position dialog as a user handles it, and what a print, a cancel or a refusal does to the
 // position and the printer.
 #include "core/print/recordingdevice.h"

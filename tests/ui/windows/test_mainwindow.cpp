@@ -139,11 +139,11 @@ TEST_F(MainWindowTest, SplitterStopsAtListMinimum)
     form.resize(900, 500);
     QApplication::processEvents();
     const int total = form.ViewPanel->width() + form.ListView->width();
-    EXPECT_TRUE(form.Splitter1CanResize(5000));
+    EXPECT_TRUE(form.SplitterCanResize(5000));
     EXPECT_EQ(form.ListView->width(), 135 + 3);
     EXPECT_EQ(form.ViewPanel->width() + form.ListView->width(), total);
-    EXPECT_FALSE(form.Splitter1CanResize(form.ViewPanel->width() + 50)); // no room left
-    EXPECT_TRUE(form.Splitter1CanResize(100));
+    EXPECT_FALSE(form.SplitterCanResize(form.ViewPanel->width() + 50)); // no room left
+    EXPECT_TRUE(form.SplitterCanResize(100));
     EXPECT_EQ(form.ViewPanel->width(), 209);
 }
 
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, SplashShownOnlyAtFirstActivation)
     SplashScreen splash(&form);
     form.SetSplash(&splash);
     SplashPending = true;
-    form.EDBreite->SetWert(0);
+    form.EDBreite->SetValue(0);
     int shown = 0;
     splash.OnShown = [&] { ++shown; };
     form.FRatio = 42;
@@ -192,10 +192,10 @@ TEST_F(MainWindowTest, InfoShowsTheOneSplash)
     form.Info1Click();
     form.Info1Click();
     EXPECT_TRUE(splash.isVisible());
-    EXPECT_TRUE(splash.Timer1.isActive());
-    EXPECT_EQ(splash.Timer1.interval(), 8000);
+    EXPECT_TRUE(splash.CloseTimer.isActive());
+    EXPECT_EQ(splash.CloseTimer.interval(), 8000);
     splash.close();
-    EXPECT_FALSE(splash.Timer1.isActive());
+    EXPECT_FALSE(splash.CloseTimer.isActive());
 }
 
 TEST(MainWindowPrintOptions, InitialResolutionTicksItsPreset)
@@ -204,7 +204,7 @@ TEST(MainWindowPrintOptions, InitialResolutionTicksItsPreset)
     FakePrinter printer; // 254 dpi: presets 254, 127, 64
     MainWindow form(&printer);
     PrintOptionsWindow options;
-    options.EDOutputRes->SetWert(127);
+    options.EDOutputRes->SetValue(127);
     form.SetPrintWindows(nullptr, &options);
     EXPECT_TRUE(options.RBHoch->isChecked());
     EXPECT_FALSE(options.RBExtrem->isChecked() || options.RBNiedrig->isChecked());

@@ -30,7 +30,7 @@ protected:
     void Add(const QStringList& files)
     {
         form.OpenPicturesDialog = [files] { return files; };
-        form.BildZufuegenClick();
+        form.AddPicturesClick();
     }
 
     QStringList Column(int column) const

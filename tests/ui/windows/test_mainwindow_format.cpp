@@ -69,13 +69,13 @@ TEST_F(FormatRulesTest, WidthAndHeightWithTheLock)
         { false, false, false, 70, 89, 89.0 / 70 },
     };
     for (const Case& c : cases) {
-        form.EDBreite->SetWert(70);
-        form.EDHoehe->SetWert(90);
+        form.EDBreite->SetValue(70);
+        form.EDHoehe->SetValue(90);
         form.FRatio = 90.0 / 70;
         form.BTHBConst->setChecked(c.locked);
         (c.width ? form.EDBreite : form.EDHoehe)->SpinClick(c.up);
-        EXPECT_NEAR(form.EDBreite->Wert(), RoundToEditDecimal(c.w), 1e-9);
-        EXPECT_NEAR(form.EDHoehe->Wert(), c.h, 1e-9);
+        EXPECT_NEAR(form.EDBreite->Value(), RoundToEditDecimal(c.w), 1e-9);
+        EXPECT_NEAR(form.EDHoehe->Value(), c.h, 1e-9);
         EXPECT_NEAR(form.FRatio, c.ratio, 1e-12);
     }
 }
@@ -106,10 +106,10 @@ TEST_F(FormatRulesTest, NegativeFrameAndNameSizeBecomeZero)
     TypeAndLeave(form.EDFrame, QStringLiteral("-2"));
     EXPECT_EQ(form.EDFrame->text(), QStringLiteral("0.0"));
     form.EDFrame->SpinClick(false);
-    EXPECT_EQ(form.EDFrame->Wert(), 0.0);
+    EXPECT_EQ(form.EDFrame->Value(), 0.0);
     TypeAndLeave(form.NameSize, QStringLiteral("-1"));
-    EXPECT_EQ(form.NameSize->Wert(), 0.0);
+    EXPECT_EQ(form.NameSize->Value(), 0.0);
     // Margins may go negative (automatic margins produce them).
     TypeAndLeave(form.PFright, QStringLiteral("-2"));
-    EXPECT_EQ(form.PFright->Wert(), -2.0);
+    EXPECT_EQ(form.PFright->Value(), -2.0);
 }

@@ -40,7 +40,7 @@ protected:
             img.save(files.back());
         }
         form.OpenPicturesDialog = [files] { return files; };
-        form.BildZufuegenClick();
+        form.AddPicturesClick();
     }
 
     QAction* Entry(QMenu* menu, const char* text)
@@ -70,11 +70,11 @@ TEST_F(LayoutWindowTest, PresetFromMenuPacksEightPerSheet)
     ScriptedMessages messages;
     AddPictures(9);
     Entry(form.MenuBildformat, "8x (10 x 7)")->trigger();
-    EXPECT_EQ(form.EDBreite->Wert(), 100.0);
-    EXPECT_EQ(form.EDHoehe->Wert(), 70.0);
+    EXPECT_EQ(form.EDBreite->Value(), 100.0);
+    EXPECT_EQ(form.EDHoehe->Value(), 70.0);
     EXPECT_FALSE(form.CBFrame->isChecked());
     for (RealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
-        EXPECT_NEAR(margin->Wert(), 4.0, 1e-9);
+        EXPECT_NEAR(margin->Value(), 4.0, 1e-9);
     EXPECT_EQ(form.PerPage(), 8);
     EXPECT_EQ(form.Tabs->count(), 2);
     EXPECT_EQ(VisibleSlots(), 8);
@@ -122,7 +122,7 @@ TEST_F(LayoutWindowTest, DecorationsOnThePreviewLieWhereThePaperHasThem)
 {
     AddPictures(2, 30, 40);
     form.CBFrame->setChecked(true);
-    form.EDFrame->SetWert(8); // wider than the 4 mm name plus 0.6: the name goes below
+    form.EDFrame->SetValue(8); // wider than the 4 mm name plus 0.6: the name goes below
     form.CBPrintCutMarks->click();
     form.CBPrintNames->click();
     ASSERT_TRUE(form.Slot(0).Decorations->Visible());
@@ -174,7 +174,7 @@ TEST_F(LayoutWindowTest, FormatThatFitsNowhereSaysSoOnTheSheet)
     AddPictures(20);
     ASSERT_GT(form.Tabs->count(), 1);
     EXPECT_FALSE(form.NoFitLabel->Visible());
-    form.EDBreite->SetWert(500);
+    form.EDBreite->SetValue(500);
     form.EDBreiteChange();
     EXPECT_EQ(form.PerPage(), 0);
     EXPECT_EQ(VisibleSlots(), 0);
@@ -192,7 +192,7 @@ TEST_F(LayoutWindowTest, FormatThatFitsNowhereSaysSoOnTheSheet)
         dark += qGray(shot.pixel(x, words.center().y())) < 128;
     EXPECT_GT(dark, 10);
 
-    form.EDBreite->SetWert(70);
+    form.EDBreite->SetValue(70);
     form.EDBreiteChange();
     EXPECT_FALSE(form.NoFitLabel->Visible());
     EXPECT_GT(form.Tabs->count(), 1);
@@ -205,8 +205,8 @@ TEST_F(LayoutWindowTest, AutoFormatNeedsAPicture)
     EXPECT_EQ(messages.infos, QStringList({ "Es muß mindestens ein Bild geladen sein" }));
     AddPictures(1, 3000, 2000);
     form.BTAutoFormatClick();
-    EXPECT_EQ(form.EDBreite->Wert(), 60.0);
-    EXPECT_EQ(form.EDHoehe->Wert(), 90.0);
+    EXPECT_EQ(form.EDBreite->Value(), 60.0);
+    EXPECT_EQ(form.EDHoehe->Value(), 90.0);
     EXPECT_DOUBLE_EQ(form.FRatio, 1.5);
 }
 
@@ -214,12 +214,12 @@ TEST_F(LayoutWindowTest, SwapTwiceKeepsLockAndFormat)
 {
     form.BTHBConst->setChecked(true);
     form.PGSwapClick();
-    EXPECT_EQ(form.EDBreite->Wert(), 90.0);
-    EXPECT_EQ(form.EDHoehe->Wert(), 70.0);
+    EXPECT_EQ(form.EDBreite->Value(), 90.0);
+    EXPECT_EQ(form.EDHoehe->Value(), 70.0);
     EXPECT_TRUE(form.BTHBConst->isChecked());
     form.PGSwapClick();
-    EXPECT_EQ(form.EDBreite->Wert(), 70.0);
-    EXPECT_EQ(form.EDHoehe->Wert(), 90.0);
+    EXPECT_EQ(form.EDBreite->Value(), 70.0);
+    EXPECT_EQ(form.EDHoehe->Value(), 90.0);
 }
 
 TEST_F(LayoutWindowTest, PreviewDrawsWhereTheArithmeticSays)

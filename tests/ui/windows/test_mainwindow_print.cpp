@@ -35,7 +35,7 @@ protected:
     {
         SplashPending = false;
         form.SetPrintWindows(&progress, &options);
-        options.EDOutputRes->SetWert(50); // small bitmaps
+        options.EDOutputRes->SetValue(50); // small bitmaps
         form.resize(900, 700);
         form.show();
     }
@@ -51,12 +51,12 @@ protected:
         }
         const QStringList added = files;
         form.OpenPicturesDialog = [added] { return added; };
-        form.BildZufuegenClick();
+        form.AddPicturesClick();
         form.CBFrame->setChecked(false);
-        form.EDBreite->SetWert(40);
-        form.EDHoehe->SetWert(30);
+        form.EDBreite->SetValue(40);
+        form.EDHoehe->SetValue(30);
         for (RealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
-            margin->SetWert(10);
+            margin->SetValue(10);
         form.RefreshLayout();
     }
 
@@ -89,7 +89,7 @@ TEST_F(PrintCommandTest, UnprintableBorderQuestionEndsTheJobEitherWay)
 {
     AddPictures(2);
     for (bool yes : { false, true }) {
-        form.PFleft->SetWert(1); // the first picture starts inside the 4 mm strip
+        form.PFleft->SetValue(1); // the first picture starts inside the 4 mm strip
         form.RefreshLayout();
         ASSERT_LT(form.Layout().Pictures[0].Picture.Left, 4);
         ScriptedMessages messages;
@@ -98,16 +98,16 @@ TEST_F(PrintCommandTest, UnprintableBorderQuestionEndsTheJobEitherWay)
         EXPECT_EQ(messages.all, QStringList { QString::fromUtf8(BorderQuestion) });
         EXPECT_FALSE(Began());
         if (yes)
-            EXPECT_GE(form.PFleft->Wert(), 4.0 - 1e-9) << "automatic margins keep off the strip";
+            EXPECT_GE(form.PFleft->Value(), 4.0 - 1e-9) << "automatic margins keep off the strip";
         else
-            EXPECT_EQ(form.PFleft->Wert(), 1.0);
+            EXPECT_EQ(form.PFleft->Value(), 1.0);
     }
 }
 
 TEST_F(PrintCommandTest, FormatLargerThanThePageEnds)
 {
     AddPictures(2);
-    form.EDBreite->SetWert(300);
+    form.EDBreite->SetValue(300);
     form.RefreshLayout();
     ScriptedMessages messages;
     form.BTPrintClick();
@@ -120,7 +120,7 @@ TEST_F(PrintCommandTest, FormatLargerThanThePageEnds)
 TEST_F(PrintCommandTest, TemporarySpaceQuestionNoEndsTheJob)
 {
     AddPictures(2);
-    options.EDOutputRes->SetWert(10000000); // the estimate far beyond any disk
+    options.EDOutputRes->SetValue(10000000); // the estimate far beyond any disk
     ScriptedMessages messages;
     messages.Answer({ false });
     form.BTPrintClick();
@@ -177,10 +177,10 @@ TEST_F(PrintCommandTest, ChecksInOrderThenPrintsAtTheLayoutsPlaces)
 TEST_F(PrintCommandTest, ResolutionBelowTenRaisedToTen)
 {
     AddPictures(1);
-    options.EDOutputRes->SetWert(3);
+    options.EDOutputRes->SetValue(3);
     ScriptedMessages messages;
     form.BTPrintClick();
-    EXPECT_EQ(options.EDOutputRes->Wert(), 10);
+    EXPECT_EQ(options.EDOutputRes->Value(), 10);
     EXPECT_EQ(form.LastPrintReport()->PicturesPrinted, 1);
 }
 

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(device.IsSystemPrinter()) << "no scheduler reached";
         qputenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS", QByteArray::number(kLimitMs));
         form.SetPrintWindows(&progress, &options);
-        options.EDOutputRes->SetWert(50);
+        options.EDOutputRes->SetValue(50);
         form.resize(900, 700);
         form.show();
         QImage picture(40, 30, QImage::Format_RGB32);
@@ -57,13 +57,13 @@ protected:
         const QString file = PathOf(QStringLiteral("bild.png"));
         ASSERT_TRUE(picture.save(file));
         form.OpenPicturesDialog = [file] { return QStringList { file }; };
-        form.BildZufuegenClick();
+        form.AddPicturesClick();
         ASSERT_EQ(form.PictureCount(), 1);
         form.CBFrame->setChecked(false);
-        form.EDBreite->SetWert(40);
-        form.EDHoehe->SetWert(30);
+        form.EDBreite->SetValue(40);
+        form.EDHoehe->SetValue(30);
         for (RealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
-            margin->SetWert(10); // beyond the queue's 4 mm strips
+            margin->SetValue(10); // beyond the queue's 4 mm strips
         form.RefreshLayout();
         // The scheduler falls silent once the pages are drawn, before the document is sent.
         form.PrintStepHook = [this] { cupsSetServer(server.Address().toLatin1().constData()); };

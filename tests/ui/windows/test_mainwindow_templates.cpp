@@ -79,11 +79,11 @@ TEST_F(TemplateTest, LoadingBringsBackControlsAndBoundsButNotTheLock)
     form.FRatio = 1.25;
     chosen = PathOf("Passbild.FMT");
     form.FormatLadenClick();
-    EXPECT_EQ(form.EDBreite->Wert(), 35.0);
-    EXPECT_EQ(form.EDHoehe->Wert(), 45.0);
+    EXPECT_EQ(form.EDBreite->Value(), 35.0);
+    EXPECT_EQ(form.EDHoehe->Value(), 45.0);
     EXPECT_TRUE(form.CBFrame->isChecked());
     EXPECT_EQ(form.EDFrame->text(), "2.5");
-    EXPECT_EQ(form.PFleft->Wert(), 4.3);
+    EXPECT_EQ(form.PFleft->Value(), 4.3);
     EXPECT_TRUE(form.CBPrintCutMarks->isChecked());
     EXPECT_EQ(form.y(), 0); // negative coordinates become 0
     EXPECT_EQ(form.x(), 10);
@@ -106,7 +106,7 @@ TEST_F(TemplateTest, MissingFileAndNoTemplateSayWhyAndChangeNothing)
     EXPECT_EQ(messages.infos[0], "Datei " + PathOf("fehlt.FMT") + " nicht gefunden, Abbruch...");
     EXPECT_EQ(messages.infos[1],
         "Datei " + PathOf("bild.FMT") + " ist keine Bildformatvorlage, Abbruch...");
-    EXPECT_EQ(form.EDBreite->Wert(), 70.0);
+    EXPECT_EQ(form.EDBreite->Value(), 70.0);
 }
 
 TEST_F(TemplateTest, FailedSaveNamesTheFileAndKeepsTheOldOne)

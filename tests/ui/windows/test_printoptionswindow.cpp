@@ -63,7 +63,7 @@ TEST_F(Form4Test, Texts)
     EXPECT_EQ(form.RBHoch->text(), QStringLiteral("Hoch"));
     EXPECT_EQ(form.RBNiedrig->text(), QStringLiteral("Niedrig"));
     EXPECT_EQ(form.BTHelp->text(), QStringLiteral("Hilfe"));
-    EXPECT_EQ(form.Button1->text(), QStringLiteral("OK"));
+    EXPECT_EQ(form.BTOk->text(), QStringLiteral("OK"));
     EXPECT_EQ(form.EDOutputRes->objectName(), QStringLiteral("EDOutputRes"));
 }
 
@@ -120,6 +120,6 @@ TEST_F(Form4Test, HelpAndOk)
     ASSERT_EQ(help.count(), 1);
     EXPECT_EQ(help.at(0).at(0).toString(), QStringLiteral("T07Optionen"));
     form.show();
-    form.Button1->click();
+    form.BTOk->click();
     EXPECT_FALSE(form.isVisible());
 }
