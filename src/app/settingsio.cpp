@@ -56,7 +56,7 @@ bool RestoreSettings(const PersistedWindows& w)
     try {
         SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
         if (w.Main)
-            LoadForm(store, *w.Main);
+            w.Main->LoadFormat(store);
         if (w.ColorWindow) {
             w.ColorWindow->Model().ReadSettings(store);
             w.ColorWindow->ShowModel();

@@ -10,17 +10,34 @@ namespace
 {
 const QString kSection = QStringLiteral("Form1");
 
-// What a one-decimal edit holds after taking Text: its number, shown with one decimal.
-double AsEdit(SettingsStore& store, const char* key, double current)
-{
-    const QString text
-        = store.ReadString(kSection, QString::fromLatin1(key), RealEditText(current, 1));
-    return RoundToEditDecimal(StrToFloatOrZero(text));
-}
+// One key of section "Form1": a one-decimal length or a state, and where it lives in a
+// template. In the order the window shows the controls, which is the order of the file.
+struct TemplateField {
+    const char* Key;
+    double* (*Length)(FormatTemplate&); // null for a state
+    bool* (*State)(FormatTemplate&); // null for a length
+};
 
-bool State(SettingsStore& store, const char* key, bool current)
+constexpr TemplateField kFields[] = {
+    { "PFleft", [](FormatTemplate& t) { return &t.Format.Margins.Left; }, nullptr },
+    { "PFtop", [](FormatTemplate& t) { return &t.Format.Margins.Top; }, nullptr },
+    { "PFright", [](FormatTemplate& t) { return &t.Format.Margins.Right; }, nullptr },
+    { "PFbottom", [](FormatTemplate& t) { return &t.Format.Margins.Bottom; }, nullptr },
+    { "CBCenter", nullptr, [](FormatTemplate& t) { return &t.Format.Centre; } },
+    { "CBFrame", nullptr, [](FormatTemplate& t) { return &t.Format.FrameOn; } },
+    { "EDBreite", [](FormatTemplate& t) { return &t.Format.WidthMM; }, nullptr },
+    { "EDHoehe", [](FormatTemplate& t) { return &t.Format.HeightMM; }, nullptr },
+    { "EDFrame", [](FormatTemplate& t) { return &t.Format.FrameWidthMM; }, nullptr },
+    { "CBColourCorrect", nullptr, [](FormatTemplate& t) { return &t.ColorCorrect; } },
+    { "CBPrintCutMarks", nullptr, [](FormatTemplate& t) { return &t.CutMarks; } },
+    { "NameSize", [](FormatTemplate& t) { return &t.NameSizeMM; }, nullptr },
+    { "CBPrintNames", nullptr, [](FormatTemplate& t) { return &t.Names; } },
+};
+
+// The text a one-decimal edit holds for Value, as a file keeps it.
+QString EditText(double value)
 {
-    return store.ReadBool(kSection, QString::fromLatin1(key), current);
+    return RealEditText(value, 1);
 }
 } // namespace
 
@@ -50,19 +67,29 @@ bool IsFormatTemplate(SettingsStore& store)
 FormatTemplate ReadFormatTemplate(SettingsStore& store, const FormatTemplate& base)
 {
     FormatTemplate t = base;
-    FormatSettings& f = t.Format;
-    f.Margins.Left = AsEdit(store, "PFleft", f.Margins.Left);
-    f.Margins.Top = AsEdit(store, "PFtop", f.Margins.Top);
-    f.Margins.Right = AsEdit(store, "PFright", f.Margins.Right);
-    f.Margins.Bottom = AsEdit(store, "PFbottom", f.Margins.Bottom);
-    f.Centre = State(store, "CBCenter", f.Centre);
-    f.FrameOn = State(store, "CBFrame", f.FrameOn);
-    f.WidthMM = AsEdit(store, "EDBreite", f.WidthMM);
-    f.HeightMM = AsEdit(store, "EDHoehe", f.HeightMM);
-    f.FrameWidthMM = AsEdit(store, "EDFrame", f.FrameWidthMM);
-    t.ColorCorrect = State(store, "CBColourCorrect", t.ColorCorrect);
-    t.CutMarks = State(store, "CBPrintCutMarks", t.CutMarks);
-    t.NameSizeMM = AsEdit(store, "NameSize", t.NameSizeMM);
-    t.Names = State(store, "CBPrintNames", t.Names);
+    for (const TemplateField& field : kFields) {
+        const QString key = QString::fromLatin1(field.Key);
+        if (field.Length) {
+            double& length = *field.Length(t);
+            // What a one-decimal edit holds after taking the text: its number, one decimal.
+            length = RoundToEditDecimal(
+                StrToFloatOrZero(store.ReadString(kSection, key, EditText(length))));
+        } else {
+            bool& state = *field.State(t);
+            state = store.ReadBool(kSection, key, state);
+        }
+    }
     return t;
+}
+
+void WriteFormatTemplate(SettingsStore& store, const FormatTemplate& given)
+{
+    FormatTemplate t = given;
+    for (const TemplateField& field : kFields) {
+        const QString key = QString::fromLatin1(field.Key);
+        if (field.Length)
+            store.WriteString(kSection, key, EditText(*field.Length(t)));
+        else
+            store.WriteBool(kSection, key, *field.State(t));
+    }
 }

@@ -2,8 +2,8 @@
 // Format templates (".FMT"): the picture format, frame, centring, margins, options and name
 // text height of the main window under a name, in an INI file whose section "Form1" holds the
 // controls' texts and states and whose top level ("[]") holds the window's bounds. The window
-// saves and loads them through its form walk; the batch reads them here, the same keys read as
-// the window's controls read them. Lengths in mm.
+// and the batch both read them here, and the window writes them here: one list of keys, read
+// as the window's controls read them. Lengths in mm.
 #include "core/layout/formatsettings.h"
 
 #include <QString>
@@ -33,3 +33,6 @@ bool IsFormatTemplate(SettingsStore& store);
 // Section "Form1" read over Base: lengths as the one-decimal edits hold the stored text
 // (unreadable text gives 0), states as "1"/"0"; an absent key keeps Base's value.
 FormatTemplate ReadFormatTemplate(SettingsStore& store, const FormatTemplate& base);
+// Section "Form1" written from Template, in the order the window shows its controls: lengths
+// with one decimal and a '.', states as "1"/"0". Other sections stay; the caller flushes.
+void WriteFormatTemplate(SettingsStore& store, const FormatTemplate& t);

@@ -253,12 +253,6 @@ void MainWindow::NameControls()
         control->setObjectName(QString::fromLatin1(name));
 }
 
-QList<QWidget*> MainWindow::PersistedControls() const
-{
-    return { PFleft, PFtop, PFright, PFbottom, CBCenter, CBFrame, EDBreite, EDHoehe, EDFrame,
-        CBColorCorrect, CBPrintCutMarks, NameSize, CBPrintNames };
-}
-
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A running print or load is ended first, as Escape ends it; the window closes when it has

@@ -5,11 +5,11 @@
 #include "core/base/virtualkey.h"
 #include "core/catalogue/catalogue.h"
 #include "core/layout/formatpresets.h"
+#include "core/layout/formattemplate.h"
 #include "core/layout/layoutpreview.h"
 #include "core/layout/pagegeometry.h"
 #include "core/layout/pagelayout.h"
 #include "core/print/printjob.h"
-#include "ui/controls/formwalk.h"
 
 #include <QMainWindow>
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 class PrinterDevice;
+class SettingsStore;
 class QAction;
 class QCheckBox;
 class QMenu;
@@ -54,7 +55,7 @@ struct PreviewSlot {
     bool ShownRotated = false; // orientation of the thumbnail Preview holds
 };
 
-class MainWindow : public QMainWindow, public PersistedForm
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -68,8 +69,6 @@ public:
     // Printer may be null (no printer at all): the geometry then stays empty.
     explicit MainWindow(PrinterDevice* printer, QWidget* parent = nullptr);
     ~MainWindow() override;
-    // Kept in section "Form1" (templates; read at start-up): margins, options and format.
-    QList<QWidget*> PersistedControls() const override;
 
     void SetSplash(SplashScreen* splash) { m_splash = splash; }
     // The progress and print options windows of the print.
@@ -147,6 +146,9 @@ public:
     // Loads the template for Chosen (see TemplateFileToLoad) into the controls, and with
     // WithBounds the window's place and size; no refresh.
     bool LoadFormatTemplate(const QString& chosen, bool withBounds);
+    // Section "Form1" of Store (a template, or the saved settings at start-up) read over the
+    // format, margin and option controls; no refresh.
+    void LoadFormat(SettingsStore& store);
     std::function<QString()> FormatSaveDialog;
     std::function<QString()> FormatOpenDialog;
 
@@ -235,6 +237,9 @@ private:
     QStringList RunOpenDialog();
     void AppendRow(const QString& path);
     void ResetSlotsFrom(int index);
+    // The controls a format template keeps, as one value, and back.
+    FormatTemplate TemplateNow() const;
+    void ShowTemplate(const FormatTemplate& t);
     // The decorations the print would draw now (frame of the last layout, options ticked).
     PrintSettings DecorationSettings() const;
     // The pictures at the places of a refresh made now, for the print.

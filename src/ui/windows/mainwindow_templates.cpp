@@ -5,10 +5,11 @@
 #include "core/layout/formattemplate.h"
 #include "core/settings/settingsstore.h"
 #include "core/text/texthelpers.h"
-#include "ui/controls/formwalk.h"
+#include "ui/controls/realedit.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/windowplacement.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -57,7 +58,7 @@ bool MainWindow::SaveFormatTemplate(const QString& file)
 {
     try {
         SettingsStore store = SettingsStore::CreateIniFile(file);
-        SaveForm(store, *this);
+        WriteFormatTemplate(store, TemplateNow());
         store.WriteInteger(QString(), QStringLiteral("top"), y());
         store.WriteInteger(QString(), QStringLiteral("left"), x());
         store.WriteInteger(QString(), QStringLiteral("width"), width());
@@ -94,7 +95,7 @@ bool MainWindow::LoadFormatTemplate(const QString& chosen, bool withBounds)
                 + QStringLiteral(" ist keine Bildformatvorlage, Abbruch..."));
             return false;
         }
-        LoadForm(store, *this);
+        LoadFormat(store);
         if (withBounds) {
             move(x(), IntMax(0, store.ReadInteger(QString(), QStringLiteral("top"), y())));
             move(IntMax(0, store.ReadInteger(QString(), QStringLiteral("left"), x())), y());
@@ -109,4 +110,40 @@ bool MainWindow::LoadFormatTemplate(const QString& chosen, bool withBounds)
         ShowInfo(e.Message());
         return false;
     }
+}
+
+void MainWindow::LoadFormat(SettingsStore& store)
+{
+    ShowTemplate(ReadFormatTemplate(store, TemplateNow()));
+}
+
+FormatTemplate MainWindow::TemplateNow() const
+{
+    FormatTemplate t;
+    t.Format = ReadFormat();
+    t.ColorCorrect = CBColorCorrect->isChecked();
+    t.CutMarks = CBPrintCutMarks->isChecked();
+    t.Names = CBPrintNames->isChecked();
+    t.NameSizeMM = NameSize->Value();
+    return t;
+}
+
+void MainWindow::ShowTemplate(const FormatTemplate& t)
+{
+    // In the order of the file, as the user would set the controls; the kept ratio and its lock
+    // are not part of a template.
+    const FormatSettings& f = t.Format;
+    PFleft->SetValue(f.Margins.Left);
+    PFtop->SetValue(f.Margins.Top);
+    PFright->SetValue(f.Margins.Right);
+    PFbottom->SetValue(f.Margins.Bottom);
+    CBCenter->setChecked(f.Centre);
+    CBFrame->setChecked(f.FrameOn);
+    EDBreite->SetValue(f.WidthMM);
+    EDHoehe->SetValue(f.HeightMM);
+    EDFrame->SetValue(f.FrameWidthMM);
+    CBColorCorrect->setChecked(t.ColorCorrect);
+    CBPrintCutMarks->setChecked(t.CutMarks);
+    NameSize->SetValue(t.NameSizeMM);
+    CBPrintNames->setChecked(t.Names);
 }

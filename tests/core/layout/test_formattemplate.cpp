@@ -4,6 +4,8 @@
 #include "core/settings/settingsstore.h"
 #include "support/tempdir.h"
 
+#include <QFile>
+
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -91,3 +93,40 @@ TEST_F(FormatTemplateFile, LowerCaseExtensionLoadsWhenNoUpperCaseOneExists)
     EXPECT_TRUE(TemplateFileToLoad(PathOf("fehlt.fmt")).isEmpty());
 }
 } // namespace
+
+// What the window's "Speichern" writes: every key in the order of the controls, lengths as the
+// one-decimal edits show them, and the same values read back.
+TEST_F(FormatTemplateFile, WrittenAsTheWindowShowsItAndReadBack)
+{
+    FormatTemplate t;
+    t.Format.Margins = { 3.0, 4.5, 0.0, 12.25 }; // top, left, right, bottom
+    t.Format.Centre = true;
+    t.Format.FrameOn = true;
+    t.Format.WidthMM = 100;
+    t.Format.HeightMM = 76.94; // shown as 76.9
+    t.Format.FrameWidthMM = 3;
+    t.CutMarks = true;
+    t.NameSizeMM = 5.5;
+    const QString file = PathOf("w.FMT");
+    {
+        SettingsStore store = SettingsStore::CreateIniFile(file);
+        WriteFormatTemplate(store, t);
+        store.UpdateFile();
+    }
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(),
+        "[Form1]\r\nPFleft=4.5\r\nPFtop=3.0\r\nPFright=0.0\r\nPFbottom=12.3\r\nCBCenter=1\r\n"
+        "CBFrame=1\r\nEDBreite=100.0\r\nEDHoehe=76.9\r\nEDFrame=3.0\r\nCBColourCorrect=0\r\n"
+        "CBPrintCutMarks=1\r\nNameSize=5.5\r\nCBPrintNames=0\r\n\r\n");
+
+    SettingsStore store = SettingsStore::CreateIniFile(file);
+    const FormatTemplate back = ReadFormatTemplate(store, FormatTemplate());
+    EXPECT_EQ(back.Format.Margins.Left, 4.5);
+    EXPECT_EQ(back.Format.Margins.Bottom, 12.3);
+    EXPECT_EQ(back.Format.HeightMM, 76.9);
+    EXPECT_TRUE(back.Format.Centre);
+    EXPECT_TRUE(back.CutMarks);
+    EXPECT_FALSE(back.Names);
+    EXPECT_EQ(back.NameSizeMM, 5.5);
+}
