@@ -4,43 +4,22 @@
 #include "core/settings/settingsstore.h"
 #include "ui/windows/colordialog.h"
 #include "ui/windows/colortestwindow.h"
+#include "ui/windows/filedialogs.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QStandardPaths>
 
 namespace
 {
 // Both spellings: a file saved elsewhere as "X.KVC" is a different name here, but the same kind.
 const QString kFilter = QStringLiteral("Kelvora Colordefinition (*.kvc *.KVC)");
-
-QString ColorFolder()
-{
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(docs).isDir() ? docs : QDir::homePath();
-}
-
-QString RunColorDialog(QWidget* parent, bool save)
-{
-    QFileDialog dialog(parent,
-        save ? QStringLiteral("Farbdefinition speichern") : QStringLiteral("Farbdefinition laden"),
-        ColorFolder(), kFilter);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // The dialog asks itself about the file really written, after the extension is added.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
-}
 } // namespace
 
 void ColorDialog::BTCloadClick()
 {
-    const QString file = ColorOpenDialog ? ColorOpenDialog() : RunColorDialog(this, false);
+    const QString file = ColorOpenDialog
+        ? ColorOpenDialog()
+        : ChooseFile(this, QStringLiteral("Farbdefinition laden"), kFilter, false);
     // A name that is not there (typed into the dialog) is passed over without a word.
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
@@ -49,13 +28,12 @@ void ColorDialog::BTCloadClick()
 
 void ColorDialog::BTCSaveClick()
 {
-    const QString chosen = ColorSaveDialog ? ColorSaveDialog() : RunColorDialog(this, true);
-    if (chosen.isEmpty())
-        return;
-    const QString file = ColorFileName(chosen);
-    if (QFileInfo::exists(file) && !AskYesNo(QStringLiteral("Datei existiert, Überschreiben?")))
-        return;
-    SaveColorFile(file);
+    const QString file = FileToSave(ColorSaveDialog
+            ? ColorSaveDialog()
+            : ChooseFile(this, QStringLiteral("Farbdefinition speichern"), kFilter, true),
+        ColorFileName);
+    if (!file.isEmpty())
+        SaveColorFile(file);
 }
 
 bool ColorDialog::LoadColorFile(const QString& file)

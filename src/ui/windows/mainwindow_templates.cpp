@@ -1,57 +1,31 @@
 // The main window's format templates: "Bildformat" > "Speichern" and "Format Laden" keep the
-// format and page setup with the window's bounds in a ".FMT" file (section "Form1" through the
-// form walk, the bounds in the top level).
+// format and page setup with the window's bounds in a ".FMT" file (section "Form1" read and
+// written by ReadFormatTemplate and WriteFormatTemplate, the bounds in the top level).
 #include "core/base/messages.h"
 #include "core/layout/formattemplate.h"
 #include "core/settings/settingsstore.h"
 #include "core/text/texthelpers.h"
 #include "ui/controls/realedit.h"
+#include "ui/windows/filedialogs.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/windowplacement.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace
 {
 const QString kFilter = QStringLiteral("Bildformatvorlage (*.fmt)");
-
-// The documents folder, where a user can write (the program's own folder is a system one).
-QString TemplateFolder()
-{
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(docs).isDir() ? docs : QDir::homePath();
-}
-
-QString RunTemplateDialog(QWidget* parent, bool save)
-{
-    QFileDialog dialog(parent,
-        save ? QStringLiteral("Seitenformat speichern") : QStringLiteral("Seitenformat laden"),
-        TemplateFolder(), kFilter);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // The extension rule may change the name: the window asks about the file really written.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
-}
 } // namespace
 
 void MainWindow::FormatSpeichernClick()
 {
-    const QString chosen = FormatSaveDialog ? FormatSaveDialog() : RunTemplateDialog(this, true);
-    if (chosen.isEmpty())
-        return;
-    const QString file = TemplateFileName(chosen);
-    if (QFileInfo::exists(file) && !AskYesNo(QStringLiteral("Datei existiert, Überschreiben?")))
-        return;
-    SaveFormatTemplate(file);
+    const QString file = FileToSave(FormatSaveDialog
+            ? FormatSaveDialog()
+            : ChooseFile(this, QStringLiteral("Seitenformat speichern"), kFilter, true),
+        TemplateFileName);
+    if (!file.isEmpty())
+        SaveFormatTemplate(file);
 }
 
 bool MainWindow::SaveFormatTemplate(const QString& file)
@@ -73,7 +47,9 @@ bool MainWindow::SaveFormatTemplate(const QString& file)
 
 void MainWindow::FormatLadenClick()
 {
-    const QString chosen = FormatOpenDialog ? FormatOpenDialog() : RunTemplateDialog(this, false);
+    const QString chosen = FormatOpenDialog
+        ? FormatOpenDialog()
+        : ChooseFile(this, QStringLiteral("Seitenformat laden"), kFilter, false);
     if (chosen.isEmpty())
         return;
     LoadFormatTemplate(chosen, true);
