@@ -10,7 +10,12 @@ scripts/setup.sh
 find src tests bench tools fuzz -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
 bash scripts/check-folders.sh
 export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+# Qt wants a runtime folder; one made here is removed again at the end (never one that was set).
+runtime_dir=
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  runtime_dir=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-runtime.XXXXXX")
+  export XDG_RUNTIME_DIR=$runtime_dir
+fi
 # Memory errors and undefined behaviour fail the run; leaks of system libraries are listed in
 # the suppressions file.
 export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp
@@ -18,8 +23,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The print tests print through a private CUPS scheduler with one test queue; CUPS_SERVER points
 # every test at it, so no test ever reaches the machine's own printers.
 printer_dir=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-printer.XXXXXX")
-stop_printer() { scripts/test-printer.sh --stop "$printer_dir" || true; rm -rf "$printer_dir"; }
-trap stop_printer EXIT
+summary=$(mktemp)
+clean_up() {
+  scripts/test-printer.sh --stop "$printer_dir" || true
+  rm -rf "$printer_dir" "$summary" "$summary".*
+  [ -z "$runtime_dir" ] || rm -rf "$runtime_dir"
+}
+trap clean_up EXIT
 if printer_env=$(scripts/test-printer.sh "$printer_dir"); then
   eval "$printer_env"
 elif [ "${CI:-}" = true ]; then
@@ -29,7 +39,6 @@ else
   echo "warning: the test printer did not start; the tests that print to it are skipped" >&2
   export CUPS_SERVER=$printer_dir/cups.sock  # no scheduler: the tests see no printer at all
 fi
-summary=$(mktemp)
 for variant in release asan; do
   echo "== $variant build" >&2
   scripts/build.sh "$variant"
@@ -43,4 +52,3 @@ for variant in release asan; do
   echo "$variant: $(grep -E 'tests passed|tests failed' "$summary.$variant")"
 done
 tail -n 3 "$summary.asan"
-rm -f "$summary" "$summary".*
