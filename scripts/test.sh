@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite twice: a normal build and a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, then runs each fuzz target for a
-# bounded time (FUZZ_SECONDS, 60 by default). Exits non-zero on any failure.
+# bounded time (FUZZ_SECONDS, 20 by default). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
