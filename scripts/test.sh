@@ -24,9 +24,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # every test at it, so no test ever reaches the machine's own printers.
 printer_dir=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-printer.XXXXXX")
 summary=$(mktemp)
+# The suites' temporary files go to a folder of their own, so that whatever a test leaves behind
+# is seen (and fails the run) instead of piling up in /tmp run by run.
+test_tmp=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-tests.XXXXXX")
 clean_up() {
   scripts/test-printer.sh --stop "$printer_dir" || true
-  rm -rf "$printer_dir" "$summary" "$summary".*
+  rm -rf "$printer_dir" "$summary" "$summary".* "$test_tmp"
   [ -z "$runtime_dir" ] || rm -rf "$runtime_dir"
 }
 trap clean_up EXIT
@@ -43,7 +46,13 @@ for variant in release asan; do
   echo "== $variant build" >&2
   scripts/build.sh "$variant"
   echo "== $variant tests" >&2
-  (cd "build/$variant" && ctest --output-on-failure -j "$(nproc)" --timeout 600) | tee "$summary.$variant"
+  (cd "build/$variant" && TMPDIR=$test_tmp ctest --output-on-failure -j "$(nproc)" --timeout 600) |
+    tee "$summary.$variant"
+  if [ -n "$(ls -A "$test_tmp")" ]; then
+    echo "the $variant tests left these in the temporary folder:" >&2
+    ls -A "$test_tmp" >&2
+    exit 1
+  fi
 done
 echo "== fuzzing" >&2
 scripts/fuzz.sh
