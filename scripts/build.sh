@@ -17,4 +17,6 @@ if [ ! -f "$dir/build.ninja" ]; then
 fi
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build "$dir" "${targets[@]}"
+# One job per core: Ninja's own default (cores + 2) only makes the compilers of a small machine
+# wait for each other and for memory.
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

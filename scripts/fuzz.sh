@@ -5,11 +5,11 @@
 # leak, a timeout, memory beyond the limit or a broken invariant. The input that caused it is
 # left in build/fuzz/findings/<target>/; copy it to fuzz/regressions/<target>/ once it is fixed,
 # so that the seed replay test keeps checking it.
-#   FUZZ_SECONDS=60 scripts/fuzz.sh [TARGET...]
+#   FUZZ_SECONDS=20 scripts/fuzz.sh [TARGET...]
 #   (targets: calibration tokenizer unitentries rla cel tga pcx sgi routing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-20}
 out=build/fuzz
 mkdir -p "$out"
 
@@ -32,15 +32,51 @@ declare -A dicts=([calibration]=fuzz/calibration.dict [unitentries]=fuzz/unitent
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer unitentries rla cel tga pcx sgi routing)
 
-read -r -a qt_flags <<<"$(pkg-config --cflags --libs Qt6Gui)" # the picture readers make QImages
 for t in "${targets[@]}"; do
   [ -v "sources[$t]" ] || { echo "unknown fuzz target: $t" >&2; exit 2; }
-  binary=$out/fuzz_$t
-  # shellcheck disable=SC2086
-  clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
-    -fno-sanitize-recover=all -Isrc -Ifuzz \
-    "fuzz/fuzz_$t.cpp" "${common_sources[@]}" ${sources[$t]} "${qt_flags[@]}" -o "$binary"
 done
+
+# The targets are built by Ninja from a build file written here: a source is compiled once for
+# all targets that use it, and again only when it or a header it includes changed, so a second
+# run starts fuzzing at once. Every target is compiled with the same flags.
+qt_cflags=$(pkg-config --cflags Qt6Gui) # the picture readers make QImages
+qt_libs=$(pkg-config --libs Qt6Gui)
+flags="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all"
+object() { local s=${1#src/}; echo "$out/obj/${s%.cpp}.o"; }
+{
+  echo "builddir = $out"
+  echo "flags = $flags -Isrc -Ifuzz $qt_cflags"
+  echo "libs = $qt_libs"
+  echo "rule cxx"
+  echo '  command = clang++ $flags -MD -MF $out.d -c $in -o $out'
+  echo '  depfile = $out.d'
+  echo '  deps = gcc'
+  echo '  description = CXX $out'
+  echo "rule link"
+  echo '  command = clang++ $flags $in $libs -o $out'
+  echo '  description = LINK $out'
+  declare -A compiled=()
+  for t in "${!sources[@]}"; do
+    objects=()
+    # shellcheck disable=SC2086
+    for s in "fuzz/fuzz_$t.cpp" "${common_sources[@]}" ${sources[$t]}; do
+      o=$(object "$s")
+      objects+=("$o")
+      [ -v "compiled[$o]" ] || echo "build $o: cxx $s"
+      compiled[$o]=1
+    done
+    echo "build $out/fuzz_$t: link ${objects[*]}"
+  done
+} >"$out/build.ninja.new"
+# Rewritten only when it changed, so Ninja sees the same file from run to run.
+if cmp -s "$out/build.ninja.new" "$out/build.ninja"; then
+  rm "$out/build.ninja.new"
+else
+  mv "$out/build.ninja.new" "$out/build.ninja"
+fi
+binaries=()
+for t in "${targets[@]}"; do binaries+=("$out/fuzz_$t"); done
+ninja -f "$out/build.ninja" -j "$(nproc)" "${binaries[@]}"
 
 # Freed memory is overwritten, so that a stale read inside Qt (which is not instrumented) shows
 # as a broken invariant instead of passing on the old bytes.

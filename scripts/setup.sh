@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # build
   g++ cmake ninja-build pkg-config clang-format
+  lld  # links the test programs much faster than the default linker
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-image-formats-plugins
   libjpeg62-turbo-dev libpng-dev
