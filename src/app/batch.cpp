@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrinterInfo>
-#include <QStorageInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -363,8 +362,7 @@ PrintCommand BatchCommand(const BatchOptions& o, const BatchSetup& job, const Ca
         FormatFromOptions(o, order.Geometry, job.Base.Format), pictures.Ratios() });
     if (!order.Layout.Pictures.empty())
         order.FirstPictureShown = order.Layout.Pictures.front().Picture;
-    const QStorageInfo volume(SpoolFolder(job.Output));
-    order.TemporaryFreeBytes = volume.isValid() ? volume.bytesAvailable() : -1;
+    order.TemporaryFreeBytes = FreeBytesIn(SpoolFolder(job.Output));
 
     PrintJobSettings settings;
     settings.Dpi = o.Dpi.value_or(300);

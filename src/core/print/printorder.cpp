@@ -5,10 +5,15 @@
 
 #include <cmath>
 
+qint64 FreeBytesIn(const QString& folder)
+{
+    const QStorageInfo volume(folder);
+    return volume.isValid() ? volume.bytesAvailable() : -1;
+}
+
 qint64 FreeTemporaryBytes()
 {
-    const QStorageInfo volume(QDir::tempPath());
-    return volume.isValid() ? volume.bytesAvailable() : -1;
+    return FreeBytesIn(QDir::tempPath());
 }
 
 qint64 TemporarySpaceEstimate(int pages, int dpi, const PageGeometry& g)

@@ -36,6 +36,8 @@ struct PrintCheckInput {
 // The findings in the order they are met. A stopping finding is the last one returned.
 std::vector<PrintFinding> CheckPrint(const PrintCheckInput& input);
 
+// Free bytes on the volume of Folder; -1 when that cannot be told.
+qint64 FreeBytesIn(const QString& folder);
 // Free bytes in the temporary folder; -1 when that cannot be told.
 qint64 FreeTemporaryBytes();
 

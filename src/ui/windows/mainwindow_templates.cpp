@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QToolButton>
 
 namespace
 {
@@ -106,18 +107,11 @@ FormatTemplate MainWindow::TemplateNow() const
 
 void MainWindow::ShowTemplate(const FormatTemplate& t)
 {
-    // In the order of the file, as the user would set the controls; the kept ratio and its lock
-    // are not part of a template.
-    const FormatSettings& f = t.Format;
-    PFleft->SetValue(f.Margins.Left);
-    PFtop->SetValue(f.Margins.Top);
-    PFright->SetValue(f.Margins.Right);
-    PFbottom->SetValue(f.Margins.Bottom);
-    CBCenter->setChecked(f.Centre);
-    CBFrame->setChecked(f.FrameOn);
-    EDBreite->SetValue(f.WidthMM);
-    EDHoehe->SetValue(f.HeightMM);
-    EDFrame->SetValue(f.FrameWidthMM);
+    // The kept ratio and its lock are not part of a template: they stay as they are.
+    FormatSettings f = t.Format;
+    f.KeptRatio = FRatio;
+    f.LockRatio = BTHBConst->isChecked();
+    WriteFormat(f);
     CBColorCorrect->setChecked(t.ColorCorrect);
     CBPrintCutMarks->setChecked(t.CutMarks);
     NameSize->SetValue(t.NameSizeMM);
