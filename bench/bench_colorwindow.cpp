@@ -24,7 +24,6 @@ struct Window {
     Window()
     {
         device.SetA4At600Dpi();
-        SplashPending = false;
         form.SetColorDialog(&dlg);
         form.resize(1000, 800);
         form.show();
@@ -37,11 +36,11 @@ struct Window {
             files << dir.filePath(QStringLiteral("p%1.png").arg(k));
             img.save(files.back());
         }
-        form.DropTargetDrop(files);
-        form.EDBreite->SetValue(30);
-        form.EDHoehe->SetValue(20);
+        form.AddFiles(files);
+        form.findChild<RealSpinEdit*>(QStringLiteral("EDBreite"))->SetValue(30);
+        form.findChild<RealSpinEdit*>(QStringLiteral("EDHoehe"))->SetValue(20);
         form.RefreshLayout();
-        form.CBColorCorrect->setChecked(true);
+        form.findChild<QCheckBox*>(QStringLiteral("CBColourCorrect"))->setChecked(true);
         dlg.show();
     }
     QTemporaryDir dir;
@@ -119,8 +118,8 @@ void BM_RefreshCorrectedPreview(benchmark::State& state)
     Window& w = Shared();
     double passMax = 0;
     for (auto _ : state) {
-        w.form.RefreshCorrectedPreview();
-        while (w.form.CorrectedPreviewPending()) {
+        emit w.dlg.CorrectionChanged(); // as every change in the dialog does
+        while (w.form.Preview().CorrectedPending()) {
             QElapsedTimer pass;
             pass.start();
             QCoreApplication::processEvents();

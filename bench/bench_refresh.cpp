@@ -18,7 +18,6 @@ struct Catalogue {
     Catalogue()
     {
         device.SetA4At600Dpi();
-        SplashPending = false;
         // KELVORA_BENCH_WINDOW=520x474 measures the smallest window (a preview of 209 px).
         QSize size(1000, 800);
         const QStringList wh = qEnvironmentVariable("KELVORA_BENCH_WINDOW").split('x');
@@ -33,11 +32,16 @@ struct Catalogue {
             files << dir.filePath(QStringLiteral("p%1.png").arg(k));
             img.save(files.back());
         }
-        form.DropTargetDrop(files);
-        form.CBFrame->setChecked(true);
-        form.EDBreite->SetValue(60);
-        form.EDHoehe->SetValue(40);
+        form.AddFiles(files);
+        Find<QCheckBox>("CBFrame")->setChecked(true);
+        Find<RealSpinEdit>("EDBreite")->SetValue(60);
+        Find<RealSpinEdit>("EDHoehe")->SetValue(40);
         form.RefreshLayout();
+    }
+    // A control of the window by its object name.
+    template <typename T> T* Find(const char* name)
+    {
+        return form.findChild<T*>(QString::fromLatin1(name));
     }
     QTemporaryDir dir;
     RecordingDevice device;
@@ -56,10 +60,11 @@ void BM_FrameKeystroke(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         // Typing in the frame width refreshes at every change of its text.
-        c.form.EDFrame->setText(++k % 2 ? QStringLiteral("5.5") : QStringLiteral("5.0"));
+        c.Find<RealSpinEdit>("EDFrame")->setText(
+            ++k % 2 ? QStringLiteral("5.5") : QStringLiteral("5.0"));
         QApplication::processEvents();
     }
-    state.counters["per_page"] = c.form.PerPage();
+    state.counters["per_page"] = c.form.Layout().PerPage;
 }
 BENCHMARK(BM_FrameKeystroke)->Unit(benchmark::kMicrosecond);
 
@@ -67,11 +72,12 @@ void BM_SwitchTab(benchmark::State& state)
 {
     Catalogue& c = Shared();
     int k = 0;
+    QTabBar* tabs = c.Find<QTabBar>("Tabs");
     for (auto _ : state) {
-        c.form.Tabs->setCurrentIndex(++k % c.form.Tabs->count());
+        tabs->setCurrentIndex(++k % tabs->count());
         QApplication::processEvents();
     }
-    state.counters["pages"] = c.form.Tabs->count();
+    state.counters["pages"] = tabs->count();
 }
 BENCHMARK(BM_SwitchTab)->Unit(benchmark::kMicrosecond);
 } // namespace

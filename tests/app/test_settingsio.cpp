@@ -34,7 +34,6 @@ protected:
     {
         previous = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-        SplashPending = false;
         options.SetGeometry(&geometry);
     }
     void TearDown() override { qputenv("XDG_CONFIG_HOME", previous); }

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST_F(StartupTest, PicturesNamedOnTheCommandLineFillTheCatalogue)
         = RunWindows({ QStringLiteral("a.jpg"), QStringLiteral("fehlt.jpg"),
                          QStringLiteral("notiz.txt"), PathOf(QStringLiteral("b c.png")) },
             [&catalogue](MainWindow& form) {
-                for (int i = 0; i < form.PictureCount(); ++i)
+                for (int i = 0; i < form.Pictures().Count(); ++i)
                     catalogue << form.Pictures().At(i).FileName;
             });
     EXPECT_EQ(status, 0);
@@ -60,7 +61,7 @@ TEST_F(StartupTest, PicturesNamedOnTheCommandLineFillTheCatalogue)
 TEST_F(StartupTest, WithoutFilesTheCatalogueStartsEmpty)
 {
     int count = -1;
-    EXPECT_EQ(RunWindows({}, [&count](MainWindow& form) { count = form.PictureCount(); }), 0);
+    EXPECT_EQ(RunWindows({}, [&count](MainWindow& form) { count = form.Pictures().Count(); }), 0);
     EXPECT_EQ(count, 0);
 }
 
@@ -74,7 +75,6 @@ TEST_F(StartupTest, TwelvePicturesLoadWhileTheSplashShows)
         ASSERT_TRUE(picture.save(files.back(), "JPEG"));
     }
     ScriptedMessages messages;
-    SplashPending = true;
     QElapsedTimer clock;
     clock.start();
     int count = -1;
@@ -82,11 +82,12 @@ TEST_F(StartupTest, TwelvePicturesLoadWhileTheSplashShows)
     bool splashShown = false;
     RunWindows(files, [&](MainWindow& form) {
         // The splash may wait for the first activation; it must not hold up the pictures.
-        form.FormActivate();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("SplashScreen"))
                 splashShown = w->isVisible();
-        count = form.PictureCount();
+        count = form.Pictures().Count();
         elapsed = clock.elapsed();
     });
     EXPECT_EQ(count, 12);
@@ -96,7 +97,6 @@ TEST_F(StartupTest, TwelvePicturesLoadWhileTheSplashShows)
 
 TEST_F(StartupTest, ClosingTheMainWindowEndsTheLoopWithOtherWindowsOpen)
 {
-    SplashPending = false;
     MainWindow form(nullptr);
     PrintOptionsWindow options;
     QWidget other; // e.g. the colour dialog or the help, shown beside the main window

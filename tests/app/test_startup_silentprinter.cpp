@@ -3,8 +3,10 @@
 // print goes into a PDF file. Leaving a silent print system lasts for the whole process, so this
 // program holds the one case.
 #include "app/startup.h"
+#include "support/mainwindowparts.h"
 #include "support/scriptedmessages.h"
 #include "support/silentserver.h"
+#include "ui/controls/intedit.h"
 #include "ui/controls/realedit.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/mainwindow.h"
@@ -89,6 +91,7 @@ TEST(SilentPrintSystem, WindowComesUpWithinTheLimitAndPrintsIntoPdfFiles)
     bool systemPrinter = true;
     QString saved;
     RunWindows({ file }, [&](MainWindow& form) {
+        const MainWindowParts ui(form);
         shownAfter = clock.elapsed();
         systemPrinter = CurrentPrinter().IsSystemPrinter();
         SetPrinterSetupRunner([&queues](QDialog& dialog) {
@@ -97,13 +100,15 @@ TEST(SilentPrintSystem, WindowComesUpWithinTheLimitAndPrintsIntoPdfFiles)
                     queues << printers->itemText(i);
             return int(QDialog::Rejected);
         });
-        form.BTPrinterSetupClick();
+        ui.BTPrinterSetup->click();
         SetPrinterSetupRunner({});
-        form.SetOutputResolution(50);
-        for (RealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
+        for (QWidget* w : QApplication::topLevelWidgets()) // "Druck-Optionen"
+            if (auto* resolution = w->findChild<IntEdit*>(QStringLiteral("EDOutputRes")))
+                resolution->SetValue(50);
+        for (RealSpinEdit* margin : { ui.PFtop, ui.PFleft, ui.PFright, ui.PFbottom })
             margin->SetValue(10); // beyond the PDF file printer's strips
         form.RefreshLayout();
-        form.BTPrintClick();
+        ui.BTPrint->click();
         if (form.LastPrintReport())
             saved = form.LastPrintReport()->SavedDocument;
     });

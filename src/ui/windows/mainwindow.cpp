@@ -20,6 +20,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,7 +31,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-bool SplashPending = true;
+#include <functional>
 
 namespace
 {
@@ -40,9 +41,11 @@ class SplitterBar : public QWidget
 {
 public:
     static constexpr int Width = 3;
-    SplitterBar(MainWindow* form, QWidget* parent)
+    // Preview is the panel left of the bar; Drag asks for its new width.
+    SplitterBar(QWidget* preview, std::function<void(int)> drag, QWidget* parent)
         : QWidget(parent)
-        , m_form(form)
+        , m_preview(preview)
+        , m_drag(std::move(drag))
     {
         setCursor(Qt::SplitHCursor);
     }
@@ -51,14 +54,13 @@ protected:
     void mousePressEvent(QMouseEvent* e) override { m_grab = e->position().x(); }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        if (!(e->buttons() & Qt::LeftButton))
-            return;
-        int newSize = m_form->ViewPanel->width() + int(e->position().x() - m_grab);
-        m_form->SplitterCanResize(newSize);
+        if (e->buttons() & Qt::LeftButton)
+            m_drag(m_preview->width() + int(e->position().x() - m_grab));
     }
 
 private:
-    MainWindow* m_form;
+    QWidget* m_preview;
+    std::function<void(int)> m_drag;
     double m_grab = 0;
 };
 
@@ -175,6 +177,7 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     : QMainWindow(parent)
     , m_printer(printer)
     , m_correction(&NoCorrection())
+    , m_templates(*this)
 {
     setObjectName(QStringLiteral("Form1")); // the key of its stored settings and templates
     setWindowTitle(QStringLiteral("Kelvora V1.01"));
@@ -183,51 +186,33 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     m_client = new QWidget(this);
     setCentralWidget(m_client);
 
-    ViewPanel = new GraphicPanel(m_client);
-    ViewPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ViewPanel->setLineWidth(2);
-    ViewPanel->setMinimumSize(MinViewPanelWidth, MinViewPanelWidth);
-    ViewPanel->setAutoFillBackground(true);
-    // The page shapes lie below all slot controls.
-    ViewShape = ViewPanel->Create<ShapeItem>();
-    PrintShape = ViewPanel->Create<ShapeItem>();
-    PrintShape->SetPen(Qt::red, Qt::DotLine);
-    PrintShape->SetBrush(Qt::white, true);
-    PageFrameShape = ViewPanel->Create<ShapeItem>();
-    PageFrameShape->SetPen(QColor(192, 192, 192), Qt::DashLine);
-    PageFrameShape->SetBrush(Qt::white, true);
-    for (ShapeItem* s : { ViewShape, PrintShape, PageFrameShape })
-        s->SetVisible(true);
+    m_ui.ViewPanel = new SheetPreview(m_catalogue, m_client);
+    m_ui.Splitter = new SplitterBar(
+        m_ui.ViewPanel, [this](int width) { SplitterCanResize(width); }, m_client);
 
-    Splitter = new SplitterBar(this, m_client);
-
-    ListView = new QTreeWidget(m_client);
-    ListView->setRootIsDecorated(false);
-    ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView->setUniformRowHeights(true);
-    ListView->setFrameShape(QFrame::NoFrame);
-    ListView->setToolTip(QStringLiteral("Doppelclick -> Dateiauswahl"));
-    ListView->setHeaderLabels({ QStringLiteral("Nr."), QStringLiteral("Bild"),
+    m_ui.ListView = new QTreeWidget(m_client);
+    m_ui.ListView->setRootIsDecorated(false);
+    m_ui.ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_ui.ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.ListView->setUniformRowHeights(true);
+    m_ui.ListView->setFrameShape(QFrame::NoFrame);
+    m_ui.ListView->setToolTip(QStringLiteral("Doppelclick -> Dateiauswahl"));
+    m_ui.ListView->setHeaderLabels({ QStringLiteral("Nr."), QStringLiteral("Bild"),
         QStringLiteral("Breite"), QStringLiteral("Höhe"), QStringLiteral("Dateiname") });
-    ListView->headerItem()->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
-    ListView->setColumnWidth(0, 30);
-    ListView->setColumnWidth(1, 111);
-    ListView->setColumnWidth(4, 500);
+    m_ui.ListView->headerItem()->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    m_ui.ListView->setColumnWidth(0, 30);
+    m_ui.ListView->setColumnWidth(1, 111);
+    m_ui.ListView->setColumnWidth(4, 500);
 
-    OptionsPanel = CreatePanel1();
-    Tabs = new QTabBar(m_client);
-    Tabs->setShape(QTabBar::RoundedSouth);
-    Tabs->setExpanding(false);
-    Tabs->addTab(QStringLiteral("1"));
-    connect(Tabs, &QTabBar::currentChanged, this, &MainWindow::TabsChange);
+    m_ui.OptionsPanel = CreatePanel1();
+    m_ui.Tabs = new QTabBar(m_client);
+    m_ui.Tabs->setShape(QTabBar::RoundedSouth);
+    m_ui.Tabs->setExpanding(false);
+    m_ui.Tabs->addTab(QStringLiteral("1"));
+    connect(m_ui.Tabs, &QTabBar::currentChanged, this, &MainWindow::TabsChange);
 
     CreateMenus();
-    CreateSlots();
-    // Above all slots: shown on the empty sheet when the format fits nowhere on it.
-    NoFitLabel = ViewPanel->Create<LabelItem>();
-    NoFitLabel->SetCaption(QStringLiteral("Bildformat größer als Druckseite"));
     ConnectInputs();
     NameControls(); // the names are the keys of their settings and of templates
 
@@ -242,13 +227,17 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
 
 void MainWindow::NameControls()
 {
-    const std::pair<QWidget*, const char*> names[] = { { PFleft, "PFleft" }, { PFtop, "PFtop" },
-        { PFright, "PFright" }, { PFbottom, "PFbottom" }, { CBCenter, "CBCenter" },
-        { CBFrame, "CBFrame" }, { EDBreite, "EDBreite" }, { EDHoehe, "EDHoehe" },
-        { EDFrame, "EDFrame" }, { CBColorCorrect, "CBColourCorrect" },
-        { CBPrintCutMarks, "CBPrintCutMarks" }, { NameSize, "NameSize" },
-        { CBPrintNames, "CBPrintNames" }, { BTHBConst, "BTHBConst" }, { ListView, "ListView" },
-        { ViewPanel, "ViewPanel" }, { OptionsPanel, "Panel1" }, { Tabs, "Tabs" } };
+    const std::pair<QWidget*, const char*> names[] = { { m_ui.PFleft, "PFleft" },
+        { m_ui.PFtop, "PFtop" }, { m_ui.PFright, "PFright" }, { m_ui.PFbottom, "PFbottom" },
+        { m_ui.CBCenter, "CBCenter" }, { m_ui.CBFrame, "CBFrame" }, { m_ui.EDBreite, "EDBreite" },
+        { m_ui.EDHoehe, "EDHoehe" }, { m_ui.EDFrame, "EDFrame" },
+        { m_ui.CBColorCorrect, "CBColourCorrect" }, { m_ui.CBPrintCutMarks, "CBPrintCutMarks" },
+        { m_ui.NameSize, "NameSize" }, { m_ui.CBPrintNames, "CBPrintNames" },
+        { m_ui.BTHBConst, "BTHBConst" }, { m_ui.ListView, "ListView" },
+        { m_ui.ViewPanel, "ViewPanel" }, { m_ui.OptionsPanel, "Panel1" }, { m_ui.Tabs, "Tabs" },
+        { m_ui.Splitter, "Splitter" }, { m_ui.BTAutoFormat, "BTAutoFormat" },
+        { m_ui.BtAutoFrame, "BtAutoFrame" }, { m_ui.BTColor, "BTColor" },
+        { m_ui.BTPrinterSetup, "BTPrinterSetup" }, { m_ui.BTPrint, "BTPrint" } };
     for (const auto& [control, name] : names)
         control->setObjectName(QString::fromLatin1(name));
 }
@@ -257,11 +246,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A running print or load is ended first, as Escape ends it; the window closes when it has
     // (the print then has sent what it drew, and its document is closed).
-    if (m_printing || m_loading) {
+    if (m_print.Running() || m_loading) {
         event->ignore();
         if (m_quitRequested)
             return;
-        if (m_printing && !AskYesNo(QStringLiteral("Druck abbrechen?")))
+        if (m_print.Running() && !AskYesNo(QStringLiteral("Druck abbrechen?")))
             return;
         m_quitRequested = true;
         return;
@@ -273,7 +262,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::CloseIfRequested()
 {
-    if (m_quitRequested && !m_printing && !m_loading)
+    if (m_quitRequested && !m_print.Running() && !m_loading)
         QTimer::singleShot(0, this, &QWidget::close);
 }
 
@@ -297,9 +286,9 @@ void MainWindow::CreateMenus()
         return a;
     };
     // Alt keys: the usual ones named here, the rest given by AssignMnemonics.
-    MenuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    QMenu* MenuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
     add(
-        MenuDatei, QStringLiteral("Bild &zufügen"), true, [this] { AddPicturesClick(); }, this);
+        MenuDatei, QStringLiteral("Bild &zufügen"), true, [this] { AddPictures(); }, this);
     add(
         MenuDatei, QStringLiteral("Bilder &löschen"), true, [this] { DeletePicturesClick(); },
         this);
@@ -318,7 +307,7 @@ void MainWindow::CreateMenus()
     add(
         MenuDatei, QStringLiteral("&Ende"), true, [this] { Ende1Click(); }, this);
 
-    MenuBildformat = menuBar()->addMenu(QStringLiteral("&Bildformat"));
+    QMenu* MenuBildformat = menuBar()->addMenu(QStringLiteral("&Bildformat"));
     add(
         MenuBildformat, QStringLiteral("&Rahmen Auto-Format"), true,
         [this] { BTAutoFormatClick(); }, this);
@@ -346,7 +335,7 @@ void MainWindow::CreateMenus()
     }
 
     // "Datei" has the D already.
-    MenuDruckseite = menuBar()->addMenu(QStringLiteral("Druck&seite"));
+    QMenu* MenuDruckseite = menuBar()->addMenu(QStringLiteral("Druck&seite"));
     for (const MarginPreset& preset : MarginPresets()) {
         const double value = preset.ValueMM;
         add(
@@ -356,7 +345,7 @@ void MainWindow::CreateMenus()
             MenuDruckseite->addSeparator(); // after "Seitenrand Auto-Format"
     }
 
-    MenuHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    QMenu* MenuHilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     add(
         MenuHilfe, QStringLiteral("&Kelvora Hilfe"), true, [this] { HilfeClick(); }, this);
     add(
@@ -380,44 +369,44 @@ QWidget* MainWindow::CreatePanel1()
     auto* fg = new QGridLayout(format);
     fg->setContentsMargins(4, 2, 4, 2);
     fg->setVerticalSpacing(2);
-    EDBreite = NewSpinEdit(format, 70.0);
-    EDHoehe = NewSpinEdit(format, 90.0);
-    BTHBConst = new QToolButton(format);
-    BTHBConst->setCheckable(true);
-    BTHBConst->setIcon(ChainIcon());
-    BTHBConst->setAutoRaise(false);
-    BTHBConst->setToolTip(QStringLiteral("Seitenverhältnis konstant"));
-    CBFrame = new QCheckBox(QStringLiteral("Rand"), format);
-    EDFrame = NewSpinEdit(format, 5.0);
-    CBCenter = new QCheckBox(QStringLiteral("Zentriert (Rahmen)"), format);
+    m_ui.EDBreite = NewSpinEdit(format, 70.0);
+    m_ui.EDHoehe = NewSpinEdit(format, 90.0);
+    m_ui.BTHBConst = new QToolButton(format);
+    m_ui.BTHBConst->setCheckable(true);
+    m_ui.BTHBConst->setIcon(ChainIcon());
+    m_ui.BTHBConst->setAutoRaise(false);
+    m_ui.BTHBConst->setToolTip(QStringLiteral("Seitenverhältnis konstant"));
+    m_ui.CBFrame = new QCheckBox(QStringLiteral("Rand"), format);
+    m_ui.EDFrame = NewSpinEdit(format, 5.0);
+    m_ui.CBCenter = new QCheckBox(QStringLiteral("Zentriert (Rahmen)"), format);
     fg->addWidget(new QLabel(QStringLiteral("Breite"), format), 0, 0);
-    fg->addWidget(EDBreite, 0, 1);
-    fg->addWidget(BTHBConst, 0, 2, 2, 1);
+    fg->addWidget(m_ui.EDBreite, 0, 1);
+    fg->addWidget(m_ui.BTHBConst, 0, 2, 2, 1);
     fg->addWidget(new QLabel(QStringLiteral("Höhe"), format), 1, 0);
-    fg->addWidget(EDHoehe, 1, 1);
-    fg->addWidget(CBFrame, 2, 0);
-    fg->addWidget(EDFrame, 2, 1);
-    fg->addWidget(CBCenter, 3, 0, 1, 3);
+    fg->addWidget(m_ui.EDHoehe, 1, 1);
+    fg->addWidget(m_ui.CBFrame, 2, 0);
+    fg->addWidget(m_ui.EDFrame, 2, 1);
+    fg->addWidget(m_ui.CBCenter, 3, 0, 1, 3);
     column->addWidget(format);
 
-    BTAutoFormat = new QPushButton(QStringLiteral("Bild Auto-Format"), panel);
-    connect(BTAutoFormat, &QPushButton::clicked, this, &MainWindow::BTAutoFormatClick);
-    column->addWidget(BTAutoFormat);
+    m_ui.BTAutoFormat = new QPushButton(QStringLiteral("Bild Auto-Format"), panel);
+    connect(m_ui.BTAutoFormat, &QPushButton::clicked, this, &MainWindow::BTAutoFormatClick);
+    column->addWidget(m_ui.BTAutoFormat);
 
     auto* options = new QGroupBox(QStringLiteral("Optionen"), panel);
     auto* og = new QGridLayout(options);
     og->setContentsMargins(4, 2, 4, 2);
     og->setVerticalSpacing(2);
-    CBColorCorrect = new QCheckBox(QStringLiteral("Farbkorrektur aktiv"), options);
-    CBPrintCutMarks = new QCheckBox(QStringLiteral("Schnittmarken"), options);
-    CBPrintCutMarks->setToolTip(QStringLiteral("Bildnamen drucken"));
-    CBPrintNames = new QCheckBox(QStringLiteral("Text (mm)"), options);
-    CBPrintNames->setToolTip(QStringLiteral("Bildnamen drucken"));
-    NameSize = NewSpinEdit(options, 4.0);
-    og->addWidget(CBColorCorrect, 0, 0, 1, 2);
-    og->addWidget(CBPrintCutMarks, 1, 0, 1, 2);
-    og->addWidget(CBPrintNames, 2, 0);
-    og->addWidget(NameSize, 2, 1);
+    m_ui.CBColorCorrect = new QCheckBox(QStringLiteral("Farbkorrektur aktiv"), options);
+    m_ui.CBPrintCutMarks = new QCheckBox(QStringLiteral("Schnittmarken"), options);
+    m_ui.CBPrintCutMarks->setToolTip(QStringLiteral("Bildnamen drucken"));
+    m_ui.CBPrintNames = new QCheckBox(QStringLiteral("Text (mm)"), options);
+    m_ui.CBPrintNames->setToolTip(QStringLiteral("Bildnamen drucken"));
+    m_ui.NameSize = NewSpinEdit(options, 4.0);
+    og->addWidget(m_ui.CBColorCorrect, 0, 0, 1, 2);
+    og->addWidget(m_ui.CBPrintCutMarks, 1, 0, 1, 2);
+    og->addWidget(m_ui.CBPrintNames, 2, 0);
+    og->addWidget(m_ui.NameSize, 2, 1);
     column->addWidget(options);
 
     // Each margin's caption above its edit: beside it, two edits to a row would be too narrow
@@ -427,12 +416,12 @@ QWidget* MainWindow::CreatePanel1()
     mg->setContentsMargins(4, 0, 4, 2);
     mg->setHorizontalSpacing(6);
     mg->setVerticalSpacing(0);
-    PFtop = NewSpinEdit(margins, 0.0);
-    PFleft = NewSpinEdit(margins, 0.0);
-    PFright = NewSpinEdit(margins, 0.0);
-    PFbottom = NewSpinEdit(margins, 0.0);
-    const std::pair<const char*, RealSpinEdit*> marginCells[]
-        = { { "oben", PFtop }, { "links", PFleft }, { "unten", PFbottom }, { "rechts", PFright } };
+    m_ui.PFtop = NewSpinEdit(margins, 0.0);
+    m_ui.PFleft = NewSpinEdit(margins, 0.0);
+    m_ui.PFright = NewSpinEdit(margins, 0.0);
+    m_ui.PFbottom = NewSpinEdit(margins, 0.0);
+    const std::pair<const char*, RealSpinEdit*> marginCells[] = { { "oben", m_ui.PFtop },
+        { "links", m_ui.PFleft }, { "unten", m_ui.PFbottom }, { "rechts", m_ui.PFright } };
     for (int k = 0; k < 4; ++k) {
         auto* caption = new QLabel(QString::fromUtf8(marginCells[k].first), margins);
         caption->setBuddy(marginCells[k].second);
@@ -441,67 +430,55 @@ QWidget* MainWindow::CreatePanel1()
     }
     column->addWidget(margins);
 
-    BtAutoFrame = new QPushButton(QStringLiteral("Ränder Auto-Format"), panel);
-    connect(BtAutoFrame, &QPushButton::clicked, this, &MainWindow::BtAutoFrameClick);
-    BTColor = new QPushButton(QStringLiteral("Farbkorrektur"), panel);
-    connect(BTColor, &QPushButton::clicked, this, &MainWindow::Farbkorrektur1Click);
-    BTPrinterSetup = new QPushButton(QStringLiteral("Drucker einrichten"), panel);
-    connect(BTPrinterSetup, &QPushButton::clicked, this, &MainWindow::BTPrinterSetupClick);
-    BTPrint = new QPushButton(QStringLiteral("Drucken"), panel);
-    QFont bold = BTPrint->font();
+    m_ui.BtAutoFrame = new QPushButton(QStringLiteral("Ränder Auto-Format"), panel);
+    connect(m_ui.BtAutoFrame, &QPushButton::clicked, this, &MainWindow::BtAutoFrameClick);
+    m_ui.BTColor = new QPushButton(QStringLiteral("Farbkorrektur"), panel);
+    connect(m_ui.BTColor, &QPushButton::clicked, this, &MainWindow::Farbkorrektur1Click);
+    m_ui.BTPrinterSetup = new QPushButton(QStringLiteral("Drucker einrichten"), panel);
+    connect(m_ui.BTPrinterSetup, &QPushButton::clicked, this, &MainWindow::BTPrinterSetupClick);
+    m_ui.BTPrint = new QPushButton(QStringLiteral("Drucken"), panel);
+    QFont bold = m_ui.BTPrint->font();
     bold.setBold(true);
-    BTPrint->setFont(bold);
-    connect(BTPrint, &QPushButton::clicked, this, &MainWindow::BTPrintClick);
-    for (QPushButton* b : { BtAutoFrame, BTColor, BTPrinterSetup, BTPrint })
+    m_ui.BTPrint->setFont(bold);
+    connect(m_ui.BTPrint, &QPushButton::clicked, this, &MainWindow::BTPrintClick);
+    for (QPushButton* b : { m_ui.BtAutoFrame, m_ui.BTColor, m_ui.BTPrinterSetup, m_ui.BTPrint })
         column->addWidget(b);
-    for (QPushButton* b : { BTAutoFormat, BtAutoFrame, BTColor, BTPrinterSetup, BTPrint })
+    for (QPushButton* b :
+        { m_ui.BTAutoFormat, m_ui.BtAutoFrame, m_ui.BTColor, m_ui.BTPrinterSetup, m_ui.BTPrint })
         b->setFixedHeight(21);
     column->addWidget(new LegendPanel(panel));
     column->addStretch(1);
     return panel;
 }
 
-void MainWindow::CreateSlots()
-{
-    for (PreviewSlot& slot : m_slots) {
-        slot.CellShape = ViewPanel->Create<ShapeItem>();
-        slot.CellShape->SetPen(QColor(128, 128, 128));
-        slot.CellShape->SetBrush(Qt::white, true);
-        slot.FrameShape = ViewPanel->Create<ShapeItem>();
-        slot.FrameShape->SetPen(Qt::black);
-        slot.FrameShape->SetBrush(Qt::white, true);
-        slot.Preview = ViewPanel->Create<ImageItem>();
-        slot.Decorations = ViewPanel->Create<DecorationItem>();
-    }
-}
-
 void MainWindow::ConnectInputs()
 {
-    for (RealSpinEdit* e : { EDBreite }) {
+    for (RealSpinEdit* e : { m_ui.EDBreite }) {
         connect(e, &RealEdit::OnExit, this, &MainWindow::EDBreiteChange);
         connect(e, &RealSpinEdit::OnSpinClick, this, &MainWindow::EDBreiteChange);
     }
-    connect(EDHoehe, &RealEdit::OnExit, this, &MainWindow::EDHoeheChange);
-    connect(EDHoehe, &RealSpinEdit::OnSpinClick, this, &MainWindow::EDHoeheChange);
+    connect(m_ui.EDHoehe, &RealEdit::OnExit, this, &MainWindow::EDHoeheChange);
+    connect(m_ui.EDHoehe, &RealSpinEdit::OnSpinClick, this, &MainWindow::EDHoeheChange);
     // Typing in the frame width refreshes at every change of its text.
-    connect(EDFrame, &RealEdit::OnChange, this, &MainWindow::FormResize);
-    connect(EDFrame, &RealEdit::OnExit, this, &MainWindow::EDFrameExit);
-    connect(EDFrame, &RealSpinEdit::OnSpinClick, this, [this] { SpinPositiveOnly(EDFrame); });
-    for (RealSpinEdit* e : { PFtop, PFleft, PFright, PFbottom }) {
+    connect(m_ui.EDFrame, &RealEdit::OnChange, this, &MainWindow::FormResize);
+    connect(m_ui.EDFrame, &RealEdit::OnExit, this, &MainWindow::EDFrameExit);
+    connect(
+        m_ui.EDFrame, &RealSpinEdit::OnSpinClick, this, [this] { SpinPositiveOnly(m_ui.EDFrame); });
+    for (RealSpinEdit* e : { m_ui.PFtop, m_ui.PFleft, m_ui.PFright, m_ui.PFbottom }) {
         connect(e, &RealEdit::OnExit, this, &MainWindow::FormResize);
         connect(e, &RealSpinEdit::OnSpinClick, this, &MainWindow::FormResize);
     }
     // The preview draws the names at their size on the paper: it follows a new size at once.
-    connect(NameSize, &RealEdit::OnExit, this, [this] {
-        SpinPositiveOnly(NameSize);
+    connect(m_ui.NameSize, &RealEdit::OnExit, this, [this] {
+        SpinPositiveOnly(m_ui.NameSize);
         RefreshLayout();
     });
-    connect(NameSize, &RealSpinEdit::OnSpinClick, this, [this] {
-        SpinPositiveOnly(NameSize);
+    connect(m_ui.NameSize, &RealSpinEdit::OnSpinClick, this, [this] {
+        SpinPositiveOnly(m_ui.NameSize);
         RefreshLayout();
     });
-    connect(CBColorCorrect, &QCheckBox::toggled, this, &MainWindow::RefreshCorrectedPreview);
-    for (QCheckBox* box : { CBCenter, CBFrame, CBPrintCutMarks, CBPrintNames })
+    connect(m_ui.CBColorCorrect, &QCheckBox::toggled, this, &MainWindow::ShowCorrectedPreview);
+    for (QCheckBox* box : { m_ui.CBCenter, m_ui.CBFrame, m_ui.CBPrintCutMarks, m_ui.CBPrintNames })
         connect(box, &QCheckBox::clicked, this, &MainWindow::CBCenterClick);
 }
 
@@ -523,7 +500,7 @@ void MainWindow::EDHoeheChange()
 
 void MainWindow::EDFrameExit()
 {
-    EDFrame->SetValue(MaxOf(EDFrame->Value(), 0));
+    m_ui.EDFrame->SetValue(MaxOf(m_ui.EDFrame->Value(), 0));
     RefreshLayout();
     ShowCurrentPage();
 }
@@ -543,15 +520,15 @@ void MainWindow::LayoutClient()
 {
     const int w = m_client->width();
     const int h = m_client->height();
-    const int tabsHeight = Tabs->sizeHint().height();
+    const int tabsHeight = m_ui.Tabs->sizeHint().height();
     const int panel1Width = OptionsPanelWidth;
     const int top = h - tabsHeight;
-    ViewPanel->setGeometry(0, 0, m_viewPanelWidth, top);
-    Splitter->setGeometry(m_viewPanelWidth, 0, SplitterBar::Width, top);
+    m_ui.ViewPanel->setGeometry(0, 0, m_viewPanelWidth, top);
+    m_ui.Splitter->setGeometry(m_viewPanelWidth, 0, SplitterBar::Width, top);
     const int listLeft = m_viewPanelWidth + SplitterBar::Width;
-    ListView->setGeometry(listLeft, 0, std::max(0, w - panel1Width - listLeft), top);
-    OptionsPanel->setGeometry(w - panel1Width, 0, panel1Width, top);
-    Tabs->setGeometry(0, top, w, tabsHeight);
+    m_ui.ListView->setGeometry(listLeft, 0, std::max(0, w - panel1Width - listLeft), top);
+    m_ui.OptionsPanel->setGeometry(w - panel1Width, 0, panel1Width, top);
+    m_ui.Tabs->setGeometry(0, top, w, tabsHeight);
 }
 
 quint16 MainWindow::TakeLastKey()
@@ -566,15 +543,21 @@ void MainWindow::FormKeyDown(quint16 key)
     m_lastKey = key;
 }
 
+void MainWindow::SetSplash(SplashScreen* splash)
+{
+    m_splash = splash;
+    m_splashPending = splash != nullptr;
+}
+
 void MainWindow::FormActivate()
 {
-    if (!SplashPending)
+    if (!m_splashPending)
         return;
-    SplashPending = false;
+    m_splashPending = false;
     // Not modal: pictures named at the start go on loading behind it, and the window answers.
     if (m_splash)
         m_splash->show();
-    FRatio = InitialKeptRatio(EDBreite->Value(), EDHoehe->Value());
+    m_keptRatio = InitialKeptRatio(m_ui.EDBreite->Value(), m_ui.EDHoehe->Value());
 }
 
 int MainWindow::FormCanResize(int newWidth, int oldWidth)
@@ -593,7 +576,7 @@ void MainWindow::FormResize()
 bool MainWindow::SplitterCanResize(int newSize)
 {
     int delta = newSize - m_viewPanelWidth;
-    const int limit = ListView->width() - MinListWidth - SplitterBar::Width;
+    const int limit = m_ui.ListView->width() - MinListWidth - SplitterBar::Width;
     delta = std::min(delta, limit);
     delta = std::max(delta, MinViewPanelWidth - m_viewPanelWidth);
     if (delta == 0)
@@ -610,19 +593,19 @@ void MainWindow::Info1Click()
         m_splash->show();
 }
 
-void MainWindow::OptionsPanelDblClick()
-{
-    Info1Click();
-}
-
 void MainWindow::SetColorDialog(ColorDialog* dialog)
 {
     m_colorDialog = dialog;
     m_correction = &dialog->Model().Correction();
     connect(dialog, &ColorDialog::CorrectionChanged, this, [this] {
-        if (CBColorCorrect->isChecked())
-            RefreshCorrectedPreview();
+        if (m_ui.CBColorCorrect->isChecked())
+            ShowCorrectedPreview();
     });
+}
+
+void MainWindow::ShowCorrectedPreview()
+{
+    m_ui.ViewPanel->ShowCorrected(m_ui.CBColorCorrect->isChecked() ? m_correction : nullptr);
 }
 
 void MainWindow::Farbkorrektur1Click()
@@ -653,15 +636,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             FormKeyDown(VirtualKeyFromQt(key->key()));
         }
-        if (watched == ListView && event->type() == QEvent::KeyPress)
+        if (watched == m_ui.ListView && event->type() == QEvent::KeyPress)
             ListViewKeyDown(VirtualKeyFromQt(static_cast<QKeyEvent*>(event)->key()));
-    } else if (watched == ListView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        AddPicturesClick();
+    } else if (watched == m_ui.ListView->viewport()
+        && event->type() == QEvent::MouseButtonDblClick) {
+        AddPictures();
         return true;
     } else if (watched == m_client && event->type() == QEvent::Resize) {
         LayoutClient();
-    } else if (watched == OptionsPanel && event->type() == QEvent::MouseButtonDblClick) {
-        OptionsPanelDblClick();
+    } else if (watched == m_ui.OptionsPanel && event->type() == QEvent::MouseButtonDblClick) {
+        Info1Click(); // the program's details, as "Info" shows them
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

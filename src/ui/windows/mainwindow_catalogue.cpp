@@ -7,7 +7,6 @@
 #include "core/pictures/fitting.h"
 #include "core/pictures/imagefiles.h"
 #include "core/pictures/pictureloading.h"
-#include "ui/controls/graphiccontrols.h"
 #include "ui/windows/mainwindow.h"
 
 #include <QApplication>
@@ -18,11 +17,6 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QUrl>
-
-int MainWindow::PictureCount() const
-{
-    return m_catalogue.Count();
-}
 
 QStringList MainWindow::RunOpenDialog()
 {
@@ -37,24 +31,24 @@ QStringList MainWindow::RunOpenDialog()
 
 void MainWindow::AppendRow(const QString& path)
 {
-    const int row = ListView->topLevelItemCount();
+    const int row = m_ui.ListView->topLevelItemCount();
     auto* item = new QTreeWidgetItem(
         { QString::number(row + 1), ReadableBaseName(path), QString(), QString(), path });
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
-    ListView->addTopLevelItem(item);
+    m_ui.ListView->addTopLevelItem(item);
 }
 
-void MainWindow::AddPicturesClick()
+void MainWindow::AddPictures()
 {
     if (m_loading)
         return;
-    const QStringList files = OpenPicturesDialog ? OpenPicturesDialog() : RunOpenDialog();
+    const QStringList files = m_openPicturesDialog ? m_openPicturesDialog() : RunOpenDialog();
     if (files.isEmpty())
         return;
     LoadImages(m_catalogue.Candidates(files));
 }
 
-void MainWindow::DropTargetDrop(const QStringList& files)
+void MainWindow::AddFiles(const QStringList& files)
 {
     if (m_loading)
         return;
@@ -79,9 +73,9 @@ void MainWindow::LoadImages(const AddCandidates& candidates)
     int row = first; // the list row of the file being read
     CatalogueLoadHooks hooks;
     hooks.Continue = [&](int) {
-        QTreeWidgetItem* item = ListView->topLevelItem(row);
+        QTreeWidgetItem* item = m_ui.ListView->topLevelItem(row);
         item->setSelected(true);
-        ListView->scrollToItem(item);
+        m_ui.ListView->scrollToItem(item);
         QApplication::processEvents();
         if (m_quitRequested) // the window was closed meanwhile
             return false;
@@ -90,45 +84,29 @@ void MainWindow::LoadImages(const AddCandidates& candidates)
     };
     hooks.Added = [&](int, int picture) {
         const CataloguePicture& p = m_catalogue.At(picture);
-        QTreeWidgetItem* item = ListView->topLevelItem(row);
+        QTreeWidgetItem* item = m_ui.ListView->topLevelItem(row);
         item->setText(2, QString::number(p.PixelSize.width()));
         item->setText(3, QString::number(p.PixelSize.height()));
-        m_slots[std::size_t(picture)].Decorations->SetCaption(ReadableBaseName(p.FileName));
+        m_ui.ViewPanel->SetCaption(picture, ReadableBaseName(p.FileName));
         ++row;
     };
-    hooks.Failed = [&](int) { delete ListView->takeTopLevelItem(row); };
+    hooks.Failed = [&](int) { delete m_ui.ListView->takeTopLevelItem(row); };
     CatalogueLoadResult result;
     {
         HourGlass hourGlass;
         result = m_catalogue.Load(files, hooks);
     }
     // Rows of files not read (cancelled) go; the rest are numbered as the catalogue counts.
-    while (ListView->topLevelItemCount() > m_catalogue.Count())
-        delete ListView->takeTopLevelItem(m_catalogue.Count());
+    while (m_ui.ListView->topLevelItemCount() > m_catalogue.Count())
+        delete m_ui.ListView->takeTopLevelItem(m_catalogue.Count());
     for (int p = first; p < m_catalogue.Count(); ++p)
-        ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
+        m_ui.ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
     m_loading = false;
     const QString message = LoadingMessage(candidates, result);
     if (!message.isEmpty())
         ShowInfo(message);
     RefreshLayout();
     CloseIfRequested();
-}
-
-// Slots from Index on show nothing until the next refresh fetches their thumbnails again, and
-// name the picture now at their place.
-void MainWindow::ResetSlotsFrom(int index)
-{
-    for (int i = index; i < MaxPictures; ++i) {
-        PreviewSlot& slot = m_slots[std::size_t(i)];
-        slot.Preview->SetVisible(false);
-        slot.Preview->ReleasePicture();
-        slot.FrameShape->SetVisible(false);
-        slot.CellShape->SetVisible(false);
-        slot.Decorations->SetVisible(false);
-        slot.Decorations->SetCaption(
-            i < m_catalogue.Count() ? ReadableBaseName(m_catalogue.At(i).FileName) : QString());
-    }
 }
 
 void MainWindow::DeletePicturesClick()
@@ -138,25 +116,25 @@ void MainWindow::DeletePicturesClick()
     if (!AskYesNo(QStringLiteral("Ausgewählte Bilder aus Liste entfernen?")))
         return;
     std::vector<int> chosen;
-    for (int i = 0; i < ListView->topLevelItemCount(); ++i)
-        if (ListView->topLevelItem(i)->isSelected())
+    for (int i = 0; i < m_ui.ListView->topLevelItemCount(); ++i)
+        if (m_ui.ListView->topLevelItem(i)->isSelected())
             chosen.push_back(i);
     if (chosen.empty()) {
         RefreshLayout();
         return;
     }
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
-        delete ListView->takeTopLevelItem(*it);
+        delete m_ui.ListView->takeTopLevelItem(*it);
     m_catalogue.Remove(chosen);
     for (int p = chosen.front(); p < m_catalogue.Count(); ++p)
-        ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
-    ResetSlotsFrom(chosen.front());
+        m_ui.ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
+    m_ui.ViewPanel->ResetFrom(chosen.front());
     RefreshLayout();
 }
 
 void MainWindow::ListViewKeyDown(quint16 key)
 {
-    if (key == kVirtualKeyDelete && !ListView->selectedItems().isEmpty())
+    if (key == kVirtualKeyDelete && !m_ui.ListView->selectedItems().isEmpty())
         DeletePicturesClick();
 }
 
@@ -182,5 +160,5 @@ void MainWindow::dropEvent(QDropEvent* event)
                 QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    DropTargetDrop(files);
+    AddFiles(files);
 }

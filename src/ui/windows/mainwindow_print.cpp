@@ -1,58 +1,46 @@
-// The main window's print commands: the checks before printing, the print job itself (through
-// the print loop), the printer set-up and the print options.
-#include "core/base/hourglass.h"
+// The main window's print commands: the checks before printing with the user's answers, the
+// print itself (WindowPrint), the printer set-up and the print options.
 #include "core/base/messages.h"
 #include "core/colour/colorcorrection.h"
 #include "core/print/printcommand.h"
 #include "core/print/printergeometry.h"
-#include "core/print/printjob.h"
-#include "ui/controls/realedit.h"
 #include "ui/printer/currentprinter.h"
 #include "ui/windows/helpwindow.h"
 #include "ui/windows/mainwindow.h"
-#include "ui/windows/printoptionswindow.h"
-#include "ui/windows/printprogresswindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialog>
-#include <QDir>
-#include <QFileInfo>
-#include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <QUrl>
 
 void MainWindow::SetPrintWindows(PrintProgressWindow* progress, PrintOptionsWindow* options)
 {
-    m_progress = progress;
-    m_options = options;
-    if (m_progress)
-        m_progress->SetLastKeyField(&m_lastKey);
-    if (m_options) {
-        m_options->SetGeometry(&m_geometry);
-        m_options->EDOutputResChange(); // tick the preset the initial resolution matches
-    }
+    m_print.SetWindows(progress, options, &m_geometry, &m_lastKey);
+}
+
+void MainWindow::SetPrintStepHook(std::function<void()> hook)
+{
+    m_print.SetStepHook(std::move(hook));
 }
 
 int MainWindow::OutputResolution() const
 {
-    return m_options ? int(m_options->EDOutputRes->Value()) : 300;
+    return m_print.OutputResolution();
 }
 
-void MainWindow::SetOutputResolution(int dpi)
+const PrintReport* MainWindow::LastPrintReport() const
 {
-    if (m_options)
-        m_options->EDOutputRes->SetValue(dpi);
+    return m_print.LastReport();
+}
+
+bool MainWindow::Printing() const
+{
+    return m_print.Running();
 }
 
 void MainWindow::DruckAufloesungClick()
 {
-    if (!m_options)
-        return;
-    m_options->show();
-    m_options->raise();
+    m_print.ShowOptions();
 }
 
 void MainWindow::BTPrinterSetupClick()
@@ -62,13 +50,11 @@ void MainWindow::BTPrinterSetupClick()
     RefreshLayout(); // the preview follows the printer and paper now chosen
 }
 
-namespace
-{
 // The window's answers to the checks before printing: the user is asked.
-class WindowPrintAnswers : public PrintAnswers
+class MainWindow::PrintAnswersOfWindow : public PrintAnswers
 {
 public:
-    explicit WindowPrintAnswers(MainWindow& window)
+    explicit PrintAnswersOfWindow(MainWindow& window)
         : m_window(window)
     {
     }
@@ -88,7 +74,7 @@ public:
     {
         const bool yes = AskYesNo(PrintFindingText(finding));
         if (finding == PrintFinding::AskNames && !yes) {
-            m_window.CBPrintNames->setChecked(false);
+            m_window.m_ui.CBPrintNames->setChecked(false);
             m_window.CBCenterClick();
         }
         return yes;
@@ -97,13 +83,12 @@ public:
 private:
     MainWindow& m_window;
 };
-} // namespace
 
 PrintOrder MainWindow::PrintOrderNow()
 {
     PrintOrder order;
     order.Pictures = &m_catalogue;
-    if (PictureCount() == 0)
+    if (m_catalogue.Count() == 0)
         return order;
     if (!m_layout.Pictures.empty())
         order.FirstPictureShown = m_layout.Pictures.front().Picture;
@@ -116,72 +101,23 @@ PrintOrder MainWindow::PrintOrderNow()
     return order;
 }
 
-PrintHooks MainWindow::PrintHooksNow()
+void MainWindow::BTPrintClick()
 {
-    PrintHooks hooks;
-    hooks.Progress = [this](const QString& text) {
-        if (m_progress)
-            m_progress->text->setText(text);
-    };
-    hooks.Step = [this](int picture, int count, int page, int pageCount) {
-        if (m_progress) {
-            m_progress->SetProgress(picture, count, page, pageCount);
-            m_progress->raise();
-        }
-        if (PrintStepHook)
-            PrintStepHook();
-    };
-    hooks.LetEventsRun = [] { QApplication::processEvents(); };
-    hooks.CancelRequested = [this] {
+    if (m_print.Running() || m_loading || !m_printer)
+        return;
+    PrintCommand command(
+        PrintOrderNow(), { m_print.OutputResolution(), DecorationSettings(), *m_correction });
+    PrintAnswersOfWindow answers(*this);
+    if (!command.Check(answers))
+        return;
+    m_lastKey = 0; // only an Escape pressed during this job cancels it
+    m_ui.BTPrint->setEnabled(false);
+    m_print.Run(command, *m_printer, [this] {
         if (m_quitRequested) // the window was closed and the question answered
             return true;
         return TakeLastKey() == kVirtualKeyEscape && AskYesNo(QStringLiteral("Druck abbrechen?"));
-    };
-    hooks.OutputResolution = [this] { return OutputResolution(); };
-    hooks.SetOutputResolution = [this](int dpi) { SetOutputResolution(dpi); };
-    return hooks;
-}
-
-void MainWindow::BTPrintClick()
-{
-    if (m_printing || m_loading || !m_printer)
-        return;
-    PrintCommand command(
-        PrintOrderNow(), { OutputResolution(), DecorationSettings(), *m_correction });
-    WindowPrintAnswers answers(*this);
-    if (!command.Check(answers))
-        return;
-    const PrintHooks hooks = PrintHooksNow();
-    m_printing = true;
-    m_lastKey = 0; // only an Escape pressed during this job cancels it
-    BTPrint->setEnabled(false);
-    if (m_progress) {
-        m_progress->text->setText(QStringLiteral("drucke..."));
-        m_progress->SetProgress(0, 0, 0, 0);
-        m_progress->ShowCentred();
-    }
-    {
-        HourGlass hourGlass;
-        m_lastPrint = std::make_unique<PrintReport>(command.Print(*m_printer, hooks));
-    }
-    if (m_progress)
-        m_progress->hide();
-    BTPrint->setEnabled(true);
-    m_printing = false;
+    });
+    m_ui.BTPrint->setEnabled(true);
     CloseIfRequested();
-    ShowPrintReport(*m_lastPrint);
-}
-
-void MainWindow::ShowPrintReport(const PrintReport& report)
-{
-    const QStringList problems = PrintProblems(report);
-    if (!problems.isEmpty())
-        ShowInfo(problems.front());
-    // No printer stood behind the pages: say where they went, and offer their folder.
-    if (report.Opened && report.DeliveryError.isEmpty() && !report.SavedDocument.isEmpty()
-        && AskYesNo(QStringLiteral("Kein Drucker erreichbar: der Druck wurde als PDF-Datei "
-                                   "gespeichert:\n%1\n\nOrdner öffnen?")
-                        .arg(QDir::toNativeSeparators(report.SavedDocument))))
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QFileInfo(report.SavedDocument).absolutePath()));
+    m_print.ShowLastReport();
 }

@@ -3,6 +3,7 @@
 // opens it.
 #include "core/colour/colordialogdraw.h"
 #include "support/fakeprinter.h"
+#include "support/mainwindowparts.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
 #include "support/testpictures.h"
@@ -297,10 +298,11 @@ TEST(ColorDialogMainWindow, MenuAndButtonShowTheDialogAndClosingHidesIt)
 {
     ScriptedMessages messages;
     MainWindow form(nullptr);
+    MainWindowParts ui { form };
     ColorDialog dlg(&form);
     form.SetColorDialog(&dlg);
     QAction* entry = nullptr;
-    for (QAction* a : form.MenuDatei->actions())
+    for (QAction* a : ui.Menu("Datei")->actions())
         if (QString(a->text()).remove(u'&') == QLatin1String("Farbkorrektur"))
             entry = a;
     ASSERT_NE(entry, nullptr);
@@ -309,8 +311,8 @@ TEST(ColorDialogMainWindow, MenuAndButtonShowTheDialogAndClosingHidesIt)
     EXPECT_TRUE(dlg.isVisible());
     dlg.close();
     EXPECT_FALSE(dlg.isVisible());
-    ASSERT_TRUE(form.BTColor->isEnabled());
-    form.BTColor->click();
+    ASSERT_TRUE(ui.BTColor->isEnabled());
+    ui.BTColor->click();
     EXPECT_TRUE(dlg.isVisible());
 }
 
@@ -336,23 +338,23 @@ class CorrectedPreviewTest : public TempDirTest
 protected:
     void SetUp() override
     {
-        SplashPending = false;
         form.SetColorDialog(&dlg);
         const QString path = PathOf(QStringLiteral("wheel.png"));
         HueWheel(60, 40).save(path);
-        form.OpenPicturesDialog = [path] { return QStringList { path }; };
-        form.AddPicturesClick();
-        ASSERT_EQ(form.PictureCount(), 1);
+        form.SetFileDialogs({ .OpenPictures = [path] { return QStringList { path }; } });
+        form.AddPictures();
+        ASSERT_EQ(form.Pictures().Count(), 1);
     }
-    const QImage& Shown() const { return form.Slot(0).Preview->Picture(); }
+    const QImage& Shown() const { return form.Preview().Slot(0).Preview->Picture(); }
     bool Refreshed() const
     {
-        return QTest::qWaitFor([this] { return !form.CorrectedPreviewPending(); }, 1000);
+        return QTest::qWaitFor([this] { return !form.Preview().CorrectedPending(); }, 1000);
     }
 
     ScriptedMessages messages;
     FakePrinter printer;
     MainWindow form { &printer };
+    MainWindowParts ui { form };
     ColorDialog dlg { &form };
 };
 
@@ -361,7 +363,7 @@ protected:
 TEST_F(CorrectedPreviewTest, TickedShowsTheCorrectionAndFollowsItsChanges)
 {
     ASSERT_GT(MostColor(Shown()), 100);
-    form.CBColorCorrect->setChecked(true);
+    ui.CBColorCorrect->setChecked(true);
     ASSERT_TRUE(Refreshed());
     EXPECT_GT(MostColor(Shown()), 100); // the reset correction changes nothing
 
@@ -376,7 +378,7 @@ TEST_F(CorrectedPreviewTest, TickedShowsTheCorrectionAndFollowsItsChanges)
     EXPECT_EQ(dlg.Model().Correction().SatFactors[0][3], 0.0);
     EXPECT_LE(MostColor(Shown()), 1);
 
-    form.CBColorCorrect->setChecked(false);
+    ui.CBColorCorrect->setChecked(false);
     ASSERT_TRUE(Refreshed());
     EXPECT_GT(MostColor(Shown()), 100);
 }

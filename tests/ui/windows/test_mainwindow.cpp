@@ -1,4 +1,5 @@
 #include "support/fakeprinter.h"
+#include "support/mainwindowparts.h"
 #include "ui/controls/graphiccontrols.h"
 #include "ui/controls/realedit.h"
 #include "ui/windows/helptopics.h"
@@ -26,8 +27,8 @@ namespace
 class MainWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SplashPending = false; }
     MainWindow form { nullptr };
+    MainWindowParts ui { form };
 };
 
 // The entries as the user reads them (the '&' of the Alt key is not shown).
@@ -46,20 +47,20 @@ TEST_F(MainWindowTest, MenusHoldEveryEntryAndSeparator)
     for (QAction* a : form.menuBar()->actions())
         menus << a->text();
     EXPECT_EQ(menus, QStringList({ "&Datei", "&Bildformat", "Druck&seite", "&Hilfe" }));
-    EXPECT_EQ(EntriesOf(form.MenuDatei),
+    EXPECT_EQ(EntriesOf(ui.Menu("Datei")),
         QStringList({ "Bild zufügen", "Bilder löschen", "-", "Farbkorrektur", "Druckeauflösung ...",
             "Drucker einrichten", "Drucken", "-", "Ende" }));
-    EXPECT_EQ(EntriesOf(form.MenuBildformat),
+    EXPECT_EQ(EntriesOf(ui.Menu("Bildformat")),
         QStringList({ "Rahmen Auto-Format", "-", "Quer <-> Hoch", "Speichern", "Format Laden", "-",
             "Randlos", "8x (10 x 7)", "4x (10 x 14)", "2x (20 x 14)", "1x (20 x 28)", "-",
             "Mit Rand", "8x (9,4 x 6,3)", "4x (9,4 x 13,5)", "2x (19,8 x 13,5)", "1x (19,8 x 28,5)",
             "-", "Standard", "9 x 13", "10 x 15", "13 x 18", "18 x 24" }));
-    EXPECT_EQ(EntriesOf(form.MenuDruckseite),
+    EXPECT_EQ(EntriesOf(ui.Menu("Druckseite")),
         QStringList({ "Seitenrand Auto-Format", "-", "Seitenrand 0mm", "Seitenrand 5mm",
             "Seitenrand 10 mm" }));
-    EXPECT_EQ(EntriesOf(form.MenuHilfe), QStringList({ "Kelvora Hilfe", "Info" }));
+    EXPECT_EQ(EntriesOf(ui.Menu("Hilfe")), QStringList({ "Kelvora Hilfe", "Info" }));
     for (const char* heading : { "Randlos", "Mit Rand", "Standard" }) {
-        for (QAction* a : form.MenuBildformat->actions()) {
+        for (QAction* a : ui.Menu("Bildformat")->actions()) {
             if (a->text().remove(u'&') == QLatin1String(heading)) {
                 EXPECT_FALSE(a->isEnabled()) << heading;
             }
@@ -80,10 +81,11 @@ TEST_F(MainWindowTest, NoTwoEntriesOfAMenuShareTheirAltKey)
         }
     };
     expectDistinct(form.menuBar()->actions());
-    for (QMenu* menu : { form.MenuDatei, form.MenuBildformat, form.MenuDruckseite, form.MenuHilfe })
+    for (QMenu* menu :
+        { ui.Menu("Datei"), ui.Menu("Bildformat"), ui.Menu("Druckseite"), ui.Menu("Hilfe") })
         expectDistinct(menu->actions());
     // Every entry of "Datei", "Druckseite" and "Hilfe" has one.
-    for (QMenu* menu : { form.MenuDatei, form.MenuDruckseite, form.MenuHilfe })
+    for (QMenu* menu : { ui.Menu("Datei"), ui.Menu("Druckseite"), ui.Menu("Hilfe") })
         for (QAction* a : menu->actions())
             EXPECT_TRUE(a->isSeparator() || !QKeySequence::mnemonic(a->text()).isEmpty())
                 << a->text().toStdString();
@@ -94,42 +96,42 @@ TEST_F(MainWindowTest, WindowListAndSlotsAtStart)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Kelvora V1.01"));
     EXPECT_EQ(form.minimumSize(), QSize(520, 474));
     QStringList columns;
-    for (int c = 0; c < form.ListView->columnCount(); ++c)
-        columns << form.ListView->headerItem()->text(c);
+    for (int c = 0; c < ui.ListView->columnCount(); ++c)
+        columns << ui.ListView->headerItem()->text(c);
     EXPECT_EQ(columns, QStringList({ "Nr.", "Bild", "Breite", "Höhe", "Dateiname" }));
-    EXPECT_EQ(form.ListView->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(ui.ListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(form.Pictures().Thumbnails(false).Capacity(), 500);
     EXPECT_EQ(form.Pictures().Thumbnails(true).Capacity(), 500);
     for (int i = 0; i < MainWindow::MaxPictures; ++i) {
-        const PreviewSlot& slot = form.Slot(i);
+        const PreviewSlot& slot = form.Preview().Slot(i);
         ASSERT_NE(slot.Preview, nullptr);
         EXPECT_FALSE(slot.Preview->Visible() || slot.CellShape->Visible()
             || slot.FrameShape->Visible() || slot.Decorations->Visible());
     }
-    EXPECT_EQ(form.Tabs->count(), 1);
-    EXPECT_EQ(form.Tabs->tabText(0), QStringLiteral("1"));
+    EXPECT_EQ(ui.Tabs->count(), 1);
+    EXPECT_EQ(ui.Tabs->tabText(0), QStringLiteral("1"));
 }
 
 TEST_F(MainWindowTest, WiderWindowWidensPreviewOnly)
 {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    const int list = form.ListView->width();
-    const int panel = form.ViewPanel->width();
+    const int list = ui.ListView->width();
+    const int panel = ui.ViewPanel->width();
     form.resize(form.width() + 100, form.height());
     QApplication::processEvents();
-    EXPECT_EQ(form.ViewPanel->width(), panel + 100);
-    EXPECT_EQ(form.ListView->width(), list);
+    EXPECT_EQ(ui.ViewPanel->width(), panel + 100);
+    EXPECT_EQ(ui.ListView->width(), list);
 
     // Narrowing takes the width from the preview, down to its minimum of 209.
     form.resize(520, form.height());
     QApplication::processEvents();
     EXPECT_EQ(form.width(), 520);
-    EXPECT_EQ(form.ViewPanel->width(), 209);
+    EXPECT_EQ(ui.ViewPanel->width(), 209);
     form.resize(400, form.height());
     QApplication::processEvents();
     EXPECT_EQ(form.width(), 520);
-    EXPECT_GE(form.ViewPanel->width(), 209);
+    EXPECT_GE(ui.ViewPanel->width(), 209);
 }
 
 TEST_F(MainWindowTest, SplitterStopsAtListMinimum)
@@ -138,27 +140,29 @@ TEST_F(MainWindowTest, SplitterStopsAtListMinimum)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.resize(900, 500);
     QApplication::processEvents();
-    const int total = form.ViewPanel->width() + form.ListView->width();
-    EXPECT_TRUE(form.SplitterCanResize(5000));
-    EXPECT_EQ(form.ListView->width(), 135 + 3);
-    EXPECT_EQ(form.ViewPanel->width() + form.ListView->width(), total);
-    EXPECT_FALSE(form.SplitterCanResize(form.ViewPanel->width() + 50)); // no room left
-    EXPECT_TRUE(form.SplitterCanResize(100));
-    EXPECT_EQ(form.ViewPanel->width(), 209);
+    const int total = ui.ViewPanel->width() + ui.ListView->width();
+    ui.DragSplitterTo(5000);
+    EXPECT_EQ(ui.ListView->width(), 135 + 3);
+    EXPECT_EQ(ui.ViewPanel->width() + ui.ListView->width(), total);
+    const int widest = ui.ViewPanel->width();
+    ui.DragSplitterTo(widest + 50); // no room left
+    EXPECT_EQ(ui.ViewPanel->width(), widest);
+    ui.DragSplitterTo(100);
+    EXPECT_EQ(ui.ViewPanel->width(), 209);
 }
 
 TEST_F(MainWindowTest, LastKeyIsKeptUntilPolled)
 {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.ListView->setFocus();
-    QTest::keyClick(form.ListView, Qt::Key_A);
-    QTest::keyClick(form.ListView, Qt::Key_Escape);
+    ui.ListView->setFocus();
+    QTest::keyClick(ui.ListView, Qt::Key_A);
+    QTest::keyClick(ui.ListView, Qt::Key_Escape);
     EXPECT_EQ(
         form.TakeLastKey(), kVirtualKeyEscape); // two keys before a poll: only the last is seen
     EXPECT_EQ(form.TakeLastKey(), 0);
-    form.EDBreite->setFocus();
-    QTest::keyClick(form.EDBreite, Qt::Key_5);
+    ui.EDBreite->setFocus();
+    QTest::keyClick(ui.EDBreite, Qt::Key_5);
     EXPECT_EQ(form.TakeLastKey(), quint16('5'));
 }
 
@@ -166,31 +170,36 @@ TEST_F(MainWindowTest, SplashShownOnlyAtFirstActivation)
 {
     SplashScreen splash(&form);
     form.SetSplash(&splash);
-    SplashPending = true;
-    form.EDBreite->SetValue(0);
+    ui.EDBreite->SetValue(0);
     int shown = 0;
     splash.OnShown = [&] { ++shown; };
-    form.FRatio = 42;
-    form.FormActivate();
+    ui.SetKeptRatio(42);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_EQ(shown, 1);
     // Shown without a loop of its own: the window goes on working behind it.
     EXPECT_TRUE(splash.isVisible());
     EXPECT_FALSE(splash.isModal());
     splash.close();
-    EXPECT_FALSE(SplashPending);
-    EXPECT_EQ(form.FRatio, 1.0); // width 0 gives ratio 1
-    form.FRatio = 42;
-    form.FormActivate();
+    EXPECT_EQ(form.ReadFormat().KeptRatio, 1.0); // width 0 gives ratio 1
+    ui.SetKeptRatio(42);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(form.FRatio, 42); // later activations leave the ratio alone
+    EXPECT_EQ(form.ReadFormat().KeptRatio, 42); // later activations leave the ratio alone
 }
 
 TEST_F(MainWindowTest, InfoShowsTheOneSplash)
 {
     SplashScreen splash(&form);
     form.SetSplash(&splash);
-    form.Info1Click();
-    form.Info1Click();
+    ui.Choose("Hilfe", "Info");
+    ui.Choose("Hilfe", "Info");
     EXPECT_TRUE(splash.isVisible());
     EXPECT_TRUE(splash.CloseTimer.isActive());
     EXPECT_EQ(splash.CloseTimer.interval(), 8000);
@@ -200,9 +209,9 @@ TEST_F(MainWindowTest, InfoShowsTheOneSplash)
 
 TEST(MainWindowPrintOptions, InitialResolutionTicksItsPreset)
 {
-    SplashPending = false;
     FakePrinter printer; // 254 dpi: presets 254, 127, 64
     MainWindow form(&printer);
+    MainWindowParts ui { form };
     PrintOptionsWindow options;
     options.EDOutputRes->SetValue(127);
     form.SetPrintWindows(nullptr, &options);
@@ -217,8 +226,8 @@ TEST_F(MainWindowTest, MarginAndFormatEditsShowTheirWidestValuesWhole)
     form.resize(form.minimumSize());
     QApplication::processEvents();
     ASSERT_EQ(form.size(), QSize(520, 474));
-    for (RealSpinEdit* edit : { form.PFtop, form.PFleft, form.PFbottom, form.PFright, form.EDBreite,
-             form.EDHoehe, form.EDFrame, form.NameSize }) {
+    for (RealSpinEdit* edit : { ui.PFtop, ui.PFleft, ui.PFbottom, ui.PFright, ui.EDBreite,
+             ui.EDHoehe, ui.EDFrame, ui.NameSize }) {
         EXPECT_TRUE(edit->isVisible()) << edit->objectName().toStdString();
         for (const char* text : { "-99.9", "999.9" }) {
             edit->setText(QString::fromLatin1(text));
@@ -254,7 +263,7 @@ TEST_F(MainWindowTest, HelpContentsLinksAPageForEveryWindowAndF1OpensTheWindowsP
 {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.HilfeClick();
+    ui.Choose("Hilfe", "Kelvora Hilfe");
     EXPECT_EQ(CurrentHelpTopic(), QStringLiteral("Inhalt"));
     ASSERT_NE(HelpWindow(), nullptr);
     EXPECT_EQ(HelpWindow()->windowTitle(), QStringLiteral("Kelvora Hilfe"));
@@ -280,8 +289,8 @@ TEST_F(MainWindowTest, HelpContentsLinksAPageForEveryWindowAndF1OpensTheWindowsP
 
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.EDBreite->setFocus();
-    QTest::keyClick(form.EDBreite, Qt::Key_F1);
+    ui.EDBreite->setFocus();
+    QTest::keyClick(ui.EDBreite, Qt::Key_F1);
     EXPECT_EQ(CurrentHelpTopic(), QStringLiteral("T01Hauptfenster"));
     if (HelpWindow())
         HelpWindow()->close();

@@ -1,3 +1,4 @@
+#include "support/mainwindowparts.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
 #include "support/testpictures.h"
@@ -13,8 +14,6 @@ namespace
 class CatalogueTest : public TempDirTest
 {
 protected:
-    void SetUp() override { SplashPending = false; }
-
     // Small PNG pictures whose width tells them apart: picture k is (10 + k) x 8 pixels.
     QStringList MakePictures(int count, const QString& prefix = QStringLiteral("p"))
     {
@@ -29,26 +28,26 @@ protected:
 
     void Add(const QStringList& files)
     {
-        form.OpenPicturesDialog = [files] { return files; };
-        form.AddPicturesClick();
+        form.SetFileDialogs({ .OpenPictures = [files] { return files; } });
+        form.AddPictures();
     }
 
     QStringList Column(int column) const
     {
         QStringList texts;
-        for (int i = 0; i < form.PictureCount(); ++i)
-            texts << form.ListView->topLevelItem(i)->text(column);
+        for (int i = 0; i < form.Pictures().Count(); ++i)
+            texts << ui.ListView->topLevelItem(i)->text(column);
         return texts;
     }
 
     // Every row, slot and thumbnail record describes the same picture.
     void ExpectInStep() const
     {
-        const int n = form.PictureCount();
+        const int n = form.Pictures().Count();
         ASSERT_EQ(form.Pictures().Thumbnails(false).Count(), n);
         ASSERT_EQ(form.Pictures().Thumbnails(true).Count(), n);
         for (int i = 0; i < n; ++i) {
-            const QTreeWidgetItem* item = form.ListView->topLevelItem(i);
+            const QTreeWidgetItem* item = ui.ListView->topLevelItem(i);
             EXPECT_EQ(item->text(0), QString::number(i + 1));
             EXPECT_EQ(form.Pictures().At(i).FileName, item->text(4));
             EXPECT_EQ(QString::number(form.Pictures().At(i).PixelSize.width()), item->text(2));
@@ -56,6 +55,7 @@ protected:
     }
 
     MainWindow form { nullptr };
+    MainWindowParts ui { form };
 };
 } // namespace
 
@@ -66,12 +66,12 @@ TEST_F(CatalogueTest, AddedPicturesGetSizesAndThumbnails)
     files.insert(1, WriteFile(QStringLiteral("notes.txt"), "text"));
     files << PathOf(QStringLiteral("vanished.png"));
     Add(files);
-    ASSERT_EQ(form.PictureCount(), 3);
+    ASSERT_EQ(form.Pictures().Count(), 3);
     EXPECT_EQ(Column(1), QStringList({ "p0.png", "p1.png", "p2.png" }));
     EXPECT_EQ(Column(2), QStringList({ "10", "11", "12" }));
     EXPECT_EQ(Column(3), QStringList({ "8", "8", "8" }));
     EXPECT_LT(form.Pictures().At(0).Ratio, 0); // landscape
-    EXPECT_EQ(form.Slot(1).Decorations->Caption(), QStringLiteral("p1.png"));
+    EXPECT_EQ(form.Preview().Slot(1).Decorations->Caption(), QStringLiteral("p1.png"));
     ExpectInStep();
     // The files left out are named in the one message at the end.
     ASSERT_EQ(messages.infos.size(), 1);
@@ -89,14 +89,14 @@ TEST_F(CatalogueTest, BeyondLimitTheFilesLeftOutAreNamedOnce)
         ScriptedMessages messages;
         if (!dropped)
             Add(MakePictures(495));
-        ASSERT_GE(form.PictureCount(), 495);
+        ASSERT_GE(form.Pictures().Count(), 495);
         const QStringList more
             = MakePictures(10, dropped ? QStringLiteral("d") : QStringLiteral("q"));
         if (dropped)
-            form.DropTargetDrop(more);
+            form.AddFiles(more);
         else
             Add(more);
-        EXPECT_EQ(form.PictureCount(), 500);
+        EXPECT_EQ(form.Pictures().Count(), 500);
         ASSERT_EQ(messages.infos.size(), 1);
         const QString& text = messages.infos[0];
         EXPECT_TRUE(text.startsWith(QStringLiteral("Anzahl der Bilder ist auf 500 begrenzt")));
@@ -106,23 +106,24 @@ TEST_F(CatalogueTest, BeyondLimitTheFilesLeftOutAreNamedOnce)
                 << text.toStdString();
         ExpectInStep();
     }
-    EXPECT_EQ(form.ListView->topLevelItem(499)->text(1), QStringLiteral("q4.png"));
+    EXPECT_EQ(ui.ListView->topLevelItem(499)->text(1), QStringLiteral("q4.png"));
 }
 
 TEST_F(CatalogueTest, EscapeDuringLoadKeepsLoadedPictures)
 {
     ScriptedMessages messages;
+    ui.ShowInFront();
     Add(MakePictures(2, QStringLiteral("old")));
     // Escape is pressed while the third new file loads: the poll before the fourth sees it.
-    QObject::connect(form.ListView, &QTreeWidget::itemSelectionChanged, &form, [this] {
-        QTreeWidgetItem* fourth = form.ListView->topLevelItem(2 + 3);
+    QObject::connect(ui.ListView, &QTreeWidget::itemSelectionChanged, &form, [this] {
+        QTreeWidgetItem* fourth = ui.ListView->topLevelItem(2 + 3);
         if (fourth && fourth->isSelected() && form.Pictures().Thumbnails(false).Count() == 5)
-            form.FormKeyDown(kVirtualKeyEscape);
+            ui.PressKey(Qt::Key_Escape);
     });
     messages.Answer({ true });
     Add(MakePictures(10));
     EXPECT_EQ(messages.questions, QStringList({ "Ladevorgang abbrechen?" }));
-    EXPECT_EQ(form.PictureCount(), 5);
+    EXPECT_EQ(form.Pictures().Count(), 5);
     EXPECT_EQ(Column(1), QStringList({ "old0.png", "old1.png", "p0.png", "p1.png", "p2.png" }));
     ExpectInStep();
 }
@@ -130,14 +131,15 @@ TEST_F(CatalogueTest, EscapeDuringLoadKeepsLoadedPictures)
 TEST_F(CatalogueTest, EscapeAnsweredNoGoesOn)
 {
     ScriptedMessages messages;
-    QObject::connect(form.ListView, &QTreeWidget::itemSelectionChanged, &form, [this] {
+    ui.ShowInFront();
+    QObject::connect(ui.ListView, &QTreeWidget::itemSelectionChanged, &form, [this] {
         if (form.Pictures().Thumbnails(false).Count() == 1)
-            form.FormKeyDown(kVirtualKeyEscape);
+            ui.PressKey(Qt::Key_Escape);
     });
     messages.Answer({ false });
     Add(MakePictures(4));
     EXPECT_EQ(messages.questions.size(), 1);
-    EXPECT_EQ(form.PictureCount(), 4);
+    EXPECT_EQ(form.Pictures().Count(), 4);
     ExpectInStep();
 }
 
@@ -147,11 +149,11 @@ TEST_F(CatalogueTest, RemovingClosesGapsInStep)
     Add(MakePictures(5));
     QImage fourth;
     form.Pictures().Thumbnails(false).Get(4, fourth);
-    form.ListView->clearSelection();
-    form.ListView->topLevelItem(2)->setSelected(true);
-    form.ListView->topLevelItem(3)->setSelected(true);
+    ui.ListView->clearSelection();
+    ui.ListView->topLevelItem(2)->setSelected(true);
+    ui.ListView->topLevelItem(3)->setSelected(true);
     messages.Answer({ true });
-    form.DeletePicturesClick();
+    ui.Choose("Datei", "Bilder löschen");
     EXPECT_EQ(Column(0), QStringList({ "1", "2", "3" }));
     EXPECT_EQ(Column(1), QStringList({ "p0.png", "p1.png", "p4.png" }));
     ExpectInStep();
@@ -159,33 +161,33 @@ TEST_F(CatalogueTest, RemovingClosesGapsInStep)
     QImage thumb;
     form.Pictures().Thumbnails(false).Get(2, thumb);
     EXPECT_EQ(thumb, fourth);
-    EXPECT_EQ(form.Slot(2).Decorations->Caption(), QStringLiteral("p4.png"));
+    EXPECT_EQ(form.Preview().Slot(2).Decorations->Caption(), QStringLiteral("p4.png"));
     EXPECT_EQ(form.Pictures().At(2).PixelSize.width(), 14);
     EXPECT_EQ(form.Pictures().Count(), 3);
-    EXPECT_FALSE(form.Slot(3).Preview->Visible());
+    EXPECT_FALSE(form.Preview().Slot(3).Preview->Visible());
 }
 
 TEST_F(CatalogueTest, DeleteKeyNeedsASelection)
 {
     ScriptedMessages messages;
     Add(MakePictures(2));
-    form.ListView->clearSelection();
-    form.ListViewKeyDown(kVirtualKeyDelete);
+    ui.ListView->clearSelection();
+    QTest::keyClick(ui.ListView, Qt::Key_Delete);
     EXPECT_TRUE(messages.questions.isEmpty());
 
     // The menu command asks even with nothing selected, and then removes nothing.
     messages.Answer({ true });
-    form.DeletePicturesClick();
+    ui.Choose("Datei", "Bilder löschen");
     EXPECT_EQ(messages.questions.size(), 1);
-    EXPECT_EQ(form.PictureCount(), 2);
+    EXPECT_EQ(form.Pictures().Count(), 2);
 
-    form.ListView->topLevelItem(0)->setSelected(true);
+    ui.ListView->topLevelItem(0)->setSelected(true);
     messages.Answer({ false });
-    form.ListViewKeyDown(kVirtualKeyDelete);
-    EXPECT_EQ(form.PictureCount(), 2);
+    QTest::keyClick(ui.ListView, Qt::Key_Delete);
+    EXPECT_EQ(form.Pictures().Count(), 2);
     messages.Answer({ true });
-    form.ListViewKeyDown(kVirtualKeyDelete);
-    EXPECT_EQ(form.PictureCount(), 1);
+    QTest::keyClick(ui.ListView, Qt::Key_Delete);
+    EXPECT_EQ(form.Pictures().Count(), 1);
     ExpectInStep();
 }
 

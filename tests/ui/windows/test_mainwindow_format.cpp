@@ -1,6 +1,7 @@
 // The picture-format rules on the main window's real edits: leaving a field and spinning.
 #include "core/layout/formatsettings.h"
 #include "support/fakeprinter.h"
+#include "support/mainwindowparts.h"
 #include "ui/controls/realedit.h"
 #include "ui/windows/mainwindow.h"
 
@@ -18,10 +19,9 @@ class FormatRulesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SplashPending = false;
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        form.FRatio = 90.0 / 70.0;
+        ui.SetKeptRatio(90.0 / 70.0);
     }
 
     // Types Text into Edit and leaves the field.
@@ -30,12 +30,13 @@ protected:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
-        form.CBCenter->setFocus();
+        ui.CBCenter->setFocus();
         QApplication::processEvents();
     }
 
     FakePrinter printer;
     MainWindow form { &printer };
+    MainWindowParts ui { form };
 };
 } // namespace
 
@@ -47,8 +48,8 @@ TEST_F(FormatRulesTest, LeavingAFieldNormalisesItsText)
     };
     const Case cases[] = { { "5", "5.0" }, { "5,5", "5.5" }, { "7.25", "7.3" }, { "abc", "0.0" } };
     for (const Case& c : cases) {
-        TypeAndLeave(form.PFtop, QString::fromUtf8(c.typed));
-        EXPECT_EQ(form.PFtop->text(), QString::fromUtf8(c.shown)) << c.typed;
+        TypeAndLeave(ui.PFtop, QString::fromUtf8(c.typed));
+        EXPECT_EQ(ui.PFtop->text(), QString::fromUtf8(c.shown)) << c.typed;
     }
 }
 
@@ -69,47 +70,47 @@ TEST_F(FormatRulesTest, WidthAndHeightWithTheLock)
         { false, false, false, 70, 89, 89.0 / 70 },
     };
     for (const Case& c : cases) {
-        form.EDBreite->SetValue(70);
-        form.EDHoehe->SetValue(90);
-        form.FRatio = 90.0 / 70;
-        form.BTHBConst->setChecked(c.locked);
-        (c.width ? form.EDBreite : form.EDHoehe)->SpinClick(c.up);
-        EXPECT_NEAR(form.EDBreite->Value(), RoundToEditDecimal(c.w), 1e-9);
-        EXPECT_NEAR(form.EDHoehe->Value(), c.h, 1e-9);
-        EXPECT_NEAR(form.FRatio, c.ratio, 1e-12);
+        ui.EDBreite->SetValue(70);
+        ui.EDHoehe->SetValue(90);
+        ui.SetKeptRatio(90.0 / 70);
+        ui.BTHBConst->setChecked(c.locked);
+        (c.width ? ui.EDBreite : ui.EDHoehe)->SpinClick(c.up);
+        EXPECT_NEAR(ui.EDBreite->Value(), RoundToEditDecimal(c.w), 1e-9);
+        EXPECT_NEAR(ui.EDHoehe->Value(), c.h, 1e-9);
+        EXPECT_NEAR(form.ReadFormat().KeptRatio, c.ratio, 1e-12);
     }
 }
 
 TEST_F(FormatRulesTest, SidesBelowOneMillimetreBecomeOneAndThePreviewFollows)
 {
-    TypeAndLeave(form.EDBreite, QStringLiteral("0.5"));
-    EXPECT_EQ(form.EDBreite->text(), QStringLiteral("1.0"));
-    EXPECT_NEAR(form.FRatio, 90.0 / 70, 1e-12); // ratio untouched
+    TypeAndLeave(ui.EDBreite, QStringLiteral("0.5"));
+    EXPECT_EQ(ui.EDBreite->text(), QStringLiteral("1.0"));
+    EXPECT_NEAR(form.ReadFormat().KeptRatio, 90.0 / 70, 1e-12); // ratio untouched
     EXPECT_DOUBLE_EQ(form.Layout().CellWidthMM, 1.0); // laid out with what will print
-    TypeAndLeave(form.EDHoehe, QStringLiteral("-3"));
-    EXPECT_EQ(form.EDHoehe->text(), QStringLiteral("1.0"));
+    TypeAndLeave(ui.EDHoehe, QStringLiteral("-3"));
+    EXPECT_EQ(ui.EDHoehe->text(), QStringLiteral("1.0"));
     EXPECT_DOUBLE_EQ(form.Layout().CellHeightMM, 1.0);
 }
 
 TEST_F(FormatRulesTest, ADecimalCommaIsTheTypedPoint)
 {
-    TypeAndLeave(form.EDBreite, QStringLiteral("89,5"));
-    EXPECT_EQ(form.EDBreite->text(), QStringLiteral("89.5"));
+    TypeAndLeave(ui.EDBreite, QStringLiteral("89,5"));
+    EXPECT_EQ(ui.EDBreite->text(), QStringLiteral("89.5"));
     EXPECT_DOUBLE_EQ(form.Layout().CellWidthMM, 89.5);
-    TypeAndLeave(form.EDHoehe, QStringLiteral("120,25"));
-    EXPECT_EQ(form.EDHoehe->text(), QStringLiteral("120.3"));
+    TypeAndLeave(ui.EDHoehe, QStringLiteral("120,25"));
+    EXPECT_EQ(ui.EDHoehe->text(), QStringLiteral("120.3"));
     EXPECT_DOUBLE_EQ(form.Layout().CellHeightMM, 120.3);
 }
 
 TEST_F(FormatRulesTest, NegativeFrameAndNameSizeBecomeZero)
 {
-    TypeAndLeave(form.EDFrame, QStringLiteral("-2"));
-    EXPECT_EQ(form.EDFrame->text(), QStringLiteral("0.0"));
-    form.EDFrame->SpinClick(false);
-    EXPECT_EQ(form.EDFrame->Value(), 0.0);
-    TypeAndLeave(form.NameSize, QStringLiteral("-1"));
-    EXPECT_EQ(form.NameSize->Value(), 0.0);
+    TypeAndLeave(ui.EDFrame, QStringLiteral("-2"));
+    EXPECT_EQ(ui.EDFrame->text(), QStringLiteral("0.0"));
+    ui.EDFrame->SpinClick(false);
+    EXPECT_EQ(ui.EDFrame->Value(), 0.0);
+    TypeAndLeave(ui.NameSize, QStringLiteral("-1"));
+    EXPECT_EQ(ui.NameSize->Value(), 0.0);
     // Margins may go negative (automatic margins produce them).
-    TypeAndLeave(form.PFright, QStringLiteral("-2"));
-    EXPECT_EQ(form.PFright->Value(), -2.0);
+    TypeAndLeave(ui.PFright, QStringLiteral("-2"));
+    EXPECT_EQ(ui.PFright->Value(), -2.0);
 }

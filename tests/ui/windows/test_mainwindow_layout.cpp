@@ -1,5 +1,6 @@
 #include "core/print/printjob.h"
 #include "support/fakeprinter.h"
+#include "support/mainwindowparts.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
 #include "support/testpictures.h"
@@ -24,7 +25,6 @@ class LayoutWindowTest : public TempDirTest
 protected:
     void SetUp() override
     {
-        SplashPending = false;
         form.resize(900, 700);
         form.show();
     }
@@ -39,8 +39,8 @@ protected:
             files << PathOf(QStringLiteral("pic%1.png").arg(k));
             img.save(files.back());
         }
-        form.OpenPicturesDialog = [files] { return files; };
-        form.AddPicturesClick();
+        form.SetFileDialogs({ .OpenPictures = [files] { return files; } });
+        form.AddPictures();
     }
 
     QAction* Entry(QMenu* menu, const char* text)
@@ -56,12 +56,13 @@ protected:
     {
         int visible = 0;
         for (int i = 0; i < MainWindow::MaxPictures; ++i)
-            visible += form.Slot(i).Preview->Visible();
+            visible += form.Preview().Slot(i).Preview->Visible();
         return visible;
     }
 
     FakePrinter printer;
     MainWindow form { &printer };
+    MainWindowParts ui { form };
 };
 } // namespace
 
@@ -69,50 +70,50 @@ TEST_F(LayoutWindowTest, PresetFromMenuPacksEightPerSheet)
 {
     ScriptedMessages messages;
     AddPictures(9);
-    Entry(form.MenuBildformat, "8x (10 x 7)")->trigger();
-    EXPECT_EQ(form.EDBreite->Value(), 100.0);
-    EXPECT_EQ(form.EDHoehe->Value(), 70.0);
-    EXPECT_FALSE(form.CBFrame->isChecked());
-    for (RealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
+    Entry(ui.Menu("Bildformat"), "8x (10 x 7)")->trigger();
+    EXPECT_EQ(ui.EDBreite->Value(), 100.0);
+    EXPECT_EQ(ui.EDHoehe->Value(), 70.0);
+    EXPECT_FALSE(ui.CBFrame->isChecked());
+    for (RealSpinEdit* margin : { ui.PFtop, ui.PFleft, ui.PFright, ui.PFbottom })
         EXPECT_NEAR(margin->Value(), 4.0, 1e-9);
-    EXPECT_EQ(form.PerPage(), 8);
-    EXPECT_EQ(form.Tabs->count(), 2);
+    EXPECT_EQ(form.Layout().PerPage, 8);
+    EXPECT_EQ(ui.Tabs->count(), 2);
     EXPECT_EQ(VisibleSlots(), 8);
-    EXPECT_EQ(form.ListView->selectedItems().size(), 8);
+    EXPECT_EQ(ui.ListView->selectedItems().size(), 8);
 
-    form.Tabs->setCurrentIndex(1);
+    ui.Tabs->setCurrentIndex(1);
     EXPECT_EQ(VisibleSlots(), 1);
-    EXPECT_TRUE(form.Slot(8).Preview->Visible());
+    EXPECT_TRUE(form.Preview().Slot(8).Preview->Visible());
     EXPECT_EQ(form.Layout().Pictures[8].Picture.Left, 4.0); // top-left cell of sheet 2
     EXPECT_EQ(form.Layout().Pictures[8].Picture.Top, 4.0);
-    EXPECT_TRUE(form.ListView->topLevelItem(8)->isSelected());
-    EXPECT_FALSE(form.ListView->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(ui.ListView->topLevelItem(8)->isSelected());
+    EXPECT_FALSE(ui.ListView->topLevelItem(0)->isSelected());
 }
 
 TEST_F(LayoutWindowTest, FewerPagesSelectTheLastTab)
 {
     ScriptedMessages messages;
-    Entry(form.MenuBildformat, "8x (10 x 7)")->trigger();
+    Entry(ui.Menu("Bildformat"), "8x (10 x 7)")->trigger();
     AddPictures(17);
-    ASSERT_EQ(form.Tabs->count(), 3);
-    form.Tabs->setCurrentIndex(2);
-    ASSERT_EQ(form.ListView->selectedItems().size(), 1); // picture 17, alone on sheet 3
+    ASSERT_EQ(ui.Tabs->count(), 3);
+    ui.Tabs->setCurrentIndex(2);
+    ASSERT_EQ(ui.ListView->selectedItems().size(), 1); // picture 17, alone on sheet 3
     messages.Answer({ true });
-    form.DeletePicturesClick();
-    EXPECT_EQ(form.PictureCount(), 16);
-    EXPECT_EQ(form.Tabs->count(), 2);
-    EXPECT_EQ(form.Tabs->currentIndex(), 1);
+    ui.Choose("Datei", "Bilder löschen");
+    EXPECT_EQ(form.Pictures().Count(), 16);
+    EXPECT_EQ(ui.Tabs->count(), 2);
+    EXPECT_EQ(ui.Tabs->currentIndex(), 1);
     EXPECT_EQ(VisibleSlots(), 8);
 }
 
 TEST_F(LayoutWindowTest, NamesFollowTheTickAtOnce)
 {
     AddPictures(2);
-    form.CBPrintNames->click();
-    EXPECT_TRUE(form.Slot(0).Decorations->Visible());
-    EXPECT_EQ(form.Slot(0).Decorations->Caption(), QStringLiteral("pic0.png"));
-    form.CBPrintNames->click();
-    EXPECT_FALSE(form.Slot(0).Decorations->Visible());
+    ui.CBPrintNames->click();
+    EXPECT_TRUE(form.Preview().Slot(0).Decorations->Visible());
+    EXPECT_EQ(form.Preview().Slot(0).Decorations->Caption(), QStringLiteral("pic0.png"));
+    ui.CBPrintNames->click();
+    EXPECT_FALSE(form.Preview().Slot(0).Decorations->Visible());
 }
 
 // Cut marks and names on the preview lie at the millimetres where the print puts them: the
@@ -121,19 +122,19 @@ TEST_F(LayoutWindowTest, NamesFollowTheTickAtOnce)
 TEST_F(LayoutWindowTest, DecorationsOnThePreviewLieWhereThePaperHasThem)
 {
     AddPictures(2, 30, 40);
-    form.CBFrame->setChecked(true);
-    form.EDFrame->SetValue(8); // wider than the 4 mm name plus 0.6: the name goes below
-    form.CBPrintCutMarks->click();
-    form.CBPrintNames->click();
-    ASSERT_TRUE(form.Slot(0).Decorations->Visible());
-    const QImage shot = form.ViewPanel->grab().toImage();
+    ui.CBFrame->setChecked(true);
+    ui.EDFrame->SetValue(8); // wider than the 4 mm name plus 0.6: the name goes below
+    ui.CBPrintCutMarks->click();
+    ui.CBPrintNames->click();
+    ASSERT_TRUE(form.Preview().Slot(0).Decorations->Visible());
+    const QImage shot = ui.ViewPanel->grab().toImage();
     // The decorations alone: on the panel the marks lie on the frame's own outline.
-    QImage marks(form.ViewPanel->size(), QImage::Format_RGB32);
+    QImage marks(ui.ViewPanel->size(), QImage::Format_RGB32);
     marks.fill(Qt::white);
     QPainter painter(&marks);
-    form.Slot(0).Decorations->Paint(painter);
+    form.Preview().Slot(0).Decorations->Paint(painter);
     painter.end();
-    const PreviewTransform& t = form.PreviewScale();
+    const PreviewTransform& t = form.Preview().Scale();
     const PageGeometry& g = form.Geometry();
     const PictureLayout& place = form.Layout().Pictures[0];
     const PrintRects paper = DeviceRectsFor(g, place.Picture, form.Layout().FrameMM);
@@ -172,77 +173,79 @@ TEST_F(LayoutWindowTest, DecorationsOnThePreviewLieWhereThePaperHasThem)
 TEST_F(LayoutWindowTest, FormatThatFitsNowhereSaysSoOnTheSheet)
 {
     AddPictures(20);
-    ASSERT_GT(form.Tabs->count(), 1);
-    EXPECT_FALSE(form.NoFitLabel->Visible());
-    form.EDBreite->SetValue(500);
-    form.EDBreiteChange();
-    EXPECT_EQ(form.PerPage(), 0);
+    ASSERT_GT(ui.Tabs->count(), 1);
+    EXPECT_FALSE(form.Preview().NoFitLabel().Visible());
+    ui.EDBreite->SetValue(500);
+    ui.EDBreite->Update();
+    EXPECT_EQ(form.Layout().PerPage, 0);
     EXPECT_EQ(VisibleSlots(), 0);
-    EXPECT_EQ(form.Tabs->count(), 1);
-    EXPECT_TRUE(form.NoFitLabel->Visible());
-    EXPECT_EQ(form.NoFitLabel->Caption(), QStringLiteral("Bildformat größer als Druckseite"));
-    const QRect paper(form.PreviewScale().Left, form.PreviewScale().Top, form.PreviewScale().Width,
-        form.PreviewScale().Height);
-    EXPECT_TRUE(paper.contains(form.NoFitLabel->BoundsRect())) << "on the sheet, whole";
+    EXPECT_EQ(ui.Tabs->count(), 1);
+    EXPECT_TRUE(form.Preview().NoFitLabel().Visible());
+    EXPECT_EQ(
+        form.Preview().NoFitLabel().Caption(), QStringLiteral("Bildformat größer als Druckseite"));
+    const QRect paper(form.Preview().Scale().Left, form.Preview().Scale().Top,
+        form.Preview().Scale().Width, form.Preview().Scale().Height);
+    EXPECT_TRUE(paper.contains(form.Preview().NoFitLabel().BoundsRect())) << "on the sheet, whole";
     // Ink where the words are.
-    const QImage shot = form.ViewPanel->grab().toImage();
+    const QImage shot = ui.ViewPanel->grab().toImage();
     int dark = 0;
-    const QRect words = form.NoFitLabel->BoundsRect();
+    const QRect words = form.Preview().NoFitLabel().BoundsRect();
     for (int x = words.left(); x <= words.right(); ++x)
         dark += qGray(shot.pixel(x, words.center().y())) < 128;
     EXPECT_GT(dark, 10);
 
-    form.EDBreite->SetValue(70);
-    form.EDBreiteChange();
-    EXPECT_FALSE(form.NoFitLabel->Visible());
-    EXPECT_GT(form.Tabs->count(), 1);
+    ui.EDBreite->SetValue(70);
+    ui.EDBreite->Update();
+    EXPECT_FALSE(form.Preview().NoFitLabel().Visible());
+    EXPECT_GT(ui.Tabs->count(), 1);
 }
 
 TEST_F(LayoutWindowTest, AutoFormatNeedsAPicture)
 {
     ScriptedMessages messages;
-    form.BTAutoFormatClick();
+    ui.BTAutoFormat->click();
     EXPECT_EQ(messages.infos, QStringList({ "Es muß mindestens ein Bild geladen sein" }));
     AddPictures(1, 3000, 2000);
-    form.BTAutoFormatClick();
-    EXPECT_EQ(form.EDBreite->Value(), 60.0);
-    EXPECT_EQ(form.EDHoehe->Value(), 90.0);
-    EXPECT_DOUBLE_EQ(form.FRatio, 1.5);
+    ui.BTAutoFormat->click();
+    EXPECT_EQ(ui.EDBreite->Value(), 60.0);
+    EXPECT_EQ(ui.EDHoehe->Value(), 90.0);
+    EXPECT_DOUBLE_EQ(form.ReadFormat().KeptRatio, 1.5);
 }
 
 TEST_F(LayoutWindowTest, SwapTwiceKeepsLockAndFormat)
 {
-    form.BTHBConst->setChecked(true);
-    form.PGSwapClick();
-    EXPECT_EQ(form.EDBreite->Value(), 90.0);
-    EXPECT_EQ(form.EDHoehe->Value(), 70.0);
-    EXPECT_TRUE(form.BTHBConst->isChecked());
-    form.PGSwapClick();
-    EXPECT_EQ(form.EDBreite->Value(), 70.0);
-    EXPECT_EQ(form.EDHoehe->Value(), 90.0);
+    ui.BTHBConst->setChecked(true);
+    ui.Choose("Bildformat", "Quer <-> Hoch");
+    EXPECT_EQ(ui.EDBreite->Value(), 90.0);
+    EXPECT_EQ(ui.EDHoehe->Value(), 70.0);
+    EXPECT_TRUE(ui.BTHBConst->isChecked());
+    ui.Choose("Bildformat", "Quer <-> Hoch");
+    EXPECT_EQ(ui.EDBreite->Value(), 70.0);
+    EXPECT_EQ(ui.EDHoehe->Value(), 90.0);
 }
 
 TEST_F(LayoutWindowTest, PreviewDrawsWhereTheArithmeticSays)
 {
     AddPictures(1, 300, 200); // a landscape picture, turned in the portrait 70 x 90 format
-    const PreviewSlot& slot = form.Slot(0);
+    const PreviewSlot& slot = form.Preview().Slot(0);
     ASSERT_TRUE(form.Layout().Pictures[0].Rotated);
-    const QImage shot = form.ViewPanel->grab().toImage();
+    const QImage shot = ui.ViewPanel->grab().toImage();
 
     shot.save(QStringLiteral("preview-grab.png"));
     // The paper is white inside the preview rectangle, and the panel shows around it.
-    const int midY = form.PreviewScale().Top + form.PreviewScale().Height * 3 / 4;
-    EXPECT_EQ(QColor(shot.pixel(form.PreviewScale().Left + form.PreviewScale().Width / 2, midY)),
+    const int midY = form.Preview().Scale().Top + form.Preview().Scale().Height * 3 / 4;
+    EXPECT_EQ(
+        QColor(shot.pixel(form.Preview().Scale().Left + form.Preview().Scale().Width / 2, midY)),
         QColor(Qt::white));
-    EXPECT_NE(QColor(shot.pixel(form.PreviewScale().Left - 2, midY)), QColor(Qt::white));
+    EXPECT_NE(QColor(shot.pixel(form.Preview().Scale().Left - 2, midY)), QColor(Qt::white));
     // The cell's grey outline at its right edge, half way down: the turned picture is
     // narrower than the cell and starts at its left edge.
     const QRect cell = slot.CellShape->BoundsRect();
     EXPECT_EQ(QColor(shot.pixel(cell.right(), cell.center().y())), QColor(128, 128, 128));
     // The picture's own colour in the middle of its rectangle.
     const QRect pic = slot.Preview->BoundsRect();
-    const int x = int(form.Layout().Pictures[0].Picture.Left * form.PreviewScale().ScaleX)
-        + form.PreviewScale().Left;
+    const int x = int(form.Layout().Pictures[0].Picture.Left * form.Preview().Scale().ScaleX)
+        + form.Preview().Scale().Left;
     EXPECT_EQ(pic.left(), x);
     const QColor middle(shot.pixel(pic.center()));
     EXPECT_NEAR(middle.red(), 200, 2);

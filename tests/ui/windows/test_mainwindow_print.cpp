@@ -3,6 +3,7 @@
 // already running is not started a second time.
 #include "core/print/printjob.h"
 #include "support/fakeprinter.h"
+#include "support/mainwindowparts.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
 #include "ui/controls/intedit.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -33,11 +35,10 @@ class PrintCommandTest : public TempDirTest
 protected:
     void SetUp() override
     {
-        SplashPending = false;
         form.SetPrintWindows(&progress, &options);
         options.EDOutputRes->SetValue(50); // small bitmaps
         form.resize(900, 700);
-        form.show();
+        ui.ShowInFront();
     }
 
     // Count pictures of 40 x 30 pixels, each its own colour, at 40 x 30 mm, 10 mm margins.
@@ -50,12 +51,12 @@ protected:
             img.save(files.back());
         }
         const QStringList added = files;
-        form.OpenPicturesDialog = [added] { return added; };
-        form.AddPicturesClick();
-        form.CBFrame->setChecked(false);
-        form.EDBreite->SetValue(40);
-        form.EDHoehe->SetValue(30);
-        for (RealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
+        form.SetFileDialogs({ .OpenPictures = [added] { return added; } });
+        form.AddPictures();
+        ui.CBFrame->setChecked(false);
+        ui.EDBreite->SetValue(40);
+        ui.EDHoehe->SetValue(30);
+        for (RealSpinEdit* margin : { ui.PFtop, ui.PFleft, ui.PFright, ui.PFbottom })
             margin->SetValue(10);
         form.RefreshLayout();
     }
@@ -70,6 +71,7 @@ protected:
     PrintProgressWindow progress;
     PrintOptionsWindow options;
     MainWindow form { &printer };
+    MainWindowParts ui { form };
     QStringList files;
 };
 } // namespace
@@ -79,7 +81,7 @@ TEST_F(PrintCommandTest, EmptyCatalogueEndsBeforeTheGeometryIsRead)
     ScriptedMessages messages;
     const double before = form.Geometry().DotsPerMMX;
     printer.SetA4At600Dpi(); // would change the geometry if it were read
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_EQ(messages.all, QStringList { "Keine Bilder zum Drucken ausgewählt, Abbruch" });
     EXPECT_EQ(form.Geometry().DotsPerMMX, before);
     EXPECT_FALSE(Began());
@@ -89,31 +91,31 @@ TEST_F(PrintCommandTest, UnprintableBorderQuestionEndsTheJobEitherWay)
 {
     AddPictures(2);
     for (bool yes : { false, true }) {
-        form.PFleft->SetValue(1); // the first picture starts inside the 4 mm strip
+        ui.PFleft->SetValue(1); // the first picture starts inside the 4 mm strip
         form.RefreshLayout();
         ASSERT_LT(form.Layout().Pictures[0].Picture.Left, 4);
         ScriptedMessages messages;
         messages.Answer({ yes });
-        form.BTPrintClick();
+        ui.BTPrint->click();
         EXPECT_EQ(messages.all, QStringList { QString::fromUtf8(BorderQuestion) });
         EXPECT_FALSE(Began());
         if (yes)
-            EXPECT_GE(form.PFleft->Value(), 4.0 - 1e-9) << "automatic margins keep off the strip";
+            EXPECT_GE(ui.PFleft->Value(), 4.0 - 1e-9) << "automatic margins keep off the strip";
         else
-            EXPECT_EQ(form.PFleft->Value(), 1.0);
+            EXPECT_EQ(ui.PFleft->Value(), 1.0);
     }
 }
 
 TEST_F(PrintCommandTest, FormatLargerThanThePageEnds)
 {
     AddPictures(2);
-    form.EDBreite->SetValue(300);
+    ui.EDBreite->SetValue(300);
     form.RefreshLayout();
     ScriptedMessages messages;
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_EQ(messages.all, QStringList { "Fehler: Bildformat größer als Druckseite, Abbruch" });
-    EXPECT_EQ(form.PerPage(), 0);
-    EXPECT_EQ(form.Tabs->count(), 1);
+    EXPECT_EQ(form.Layout().PerPage, 0);
+    EXPECT_EQ(ui.Tabs->count(), 1);
     EXPECT_FALSE(Began());
 }
 
@@ -123,7 +125,7 @@ TEST_F(PrintCommandTest, TemporarySpaceQuestionNoEndsTheJob)
     options.EDOutputRes->SetValue(10000000); // the estimate far beyond any disk
     ScriptedMessages messages;
     messages.Answer({ false });
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_EQ(messages.all, QStringList { QString::fromUtf8(SpaceQuestion) });
     EXPECT_FALSE(Began());
 }
@@ -131,12 +133,12 @@ TEST_F(PrintCommandTest, TemporarySpaceQuestionNoEndsTheJob)
 TEST_F(PrintCommandTest, NamesQuestionNoPrintsWithoutNames)
 {
     AddPictures(2);
-    form.CBPrintNames->setChecked(true);
+    ui.CBPrintNames->setChecked(true);
     ScriptedMessages messages;
     messages.Answer({ false });
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_EQ(messages.all, QStringList { QString::fromUtf8(NamesQuestion) });
-    EXPECT_FALSE(form.CBPrintNames->isChecked());
+    EXPECT_FALSE(ui.CBPrintNames->isChecked());
     EXPECT_EQ(Draws(), 2);
     EXPECT_TRUE(printer.CallTexts().filter(QRegularExpression("^TextOut")).isEmpty());
 }
@@ -144,11 +146,11 @@ TEST_F(PrintCommandTest, NamesQuestionNoPrintsWithoutNames)
 TEST_F(PrintCommandTest, NamesQuestionYesPrintsNames)
 {
     AddPictures(2);
-    form.CBPrintNames->setChecked(true);
+    ui.CBPrintNames->setChecked(true);
     ScriptedMessages messages;
     messages.Answer({ true });
-    form.BTPrintClick();
-    EXPECT_TRUE(form.CBPrintNames->isChecked());
+    ui.BTPrint->click();
+    EXPECT_TRUE(ui.CBPrintNames->isChecked());
     EXPECT_EQ(
         printer.CallTexts().filter(QRegularExpression("^TextOut .* pic[01]\\.png$")).size(), 2);
 }
@@ -157,7 +159,7 @@ TEST_F(PrintCommandTest, ChecksInOrderThenPrintsAtTheLayoutsPlaces)
 {
     AddPictures(3);
     ScriptedMessages messages;
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('|').toStdString();
     ASSERT_NE(form.LastPrintReport(), nullptr);
     EXPECT_EQ(form.LastPrintReport()->PicturesPrinted, 3);
@@ -171,7 +173,7 @@ TEST_F(PrintCommandTest, ChecksInOrderThenPrintsAtTheLayoutsPlaces)
                                                  .arg(r.Right)
                                                  .arg(r.Bottom)));
     EXPECT_FALSE(form.Printing());
-    EXPECT_TRUE(form.BTPrint->isEnabled());
+    EXPECT_TRUE(ui.BTPrint->isEnabled());
 }
 
 TEST_F(PrintCommandTest, ResolutionBelowTenRaisedToTen)
@@ -179,7 +181,7 @@ TEST_F(PrintCommandTest, ResolutionBelowTenRaisedToTen)
     AddPictures(1);
     options.EDOutputRes->SetValue(3);
     ScriptedMessages messages;
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_EQ(options.EDOutputRes->Value(), 10);
     EXPECT_EQ(form.LastPrintReport()->PicturesPrinted, 1);
 }
@@ -189,7 +191,7 @@ TEST_F(PrintCommandTest, VanishedFileNamedAndTheOthersPrinted)
     AddPictures(3);
     ASSERT_TRUE(QFile::remove(files[1]));
     ScriptedMessages messages;
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_EQ(Draws(), 2);
     ASSERT_EQ(messages.infos.size(), 1);
     EXPECT_TRUE(messages.infos[0].startsWith("Nicht alle Bilder wurden gedruckt:"));
@@ -204,7 +206,7 @@ TEST_F(PrintCommandTest, PictureReplacedSinceLoadingIsNamedAndItsPlaceStaysEmpty
     upright.fill(Qt::blue);
     ASSERT_TRUE(upright.save(files[2]));
     ScriptedMessages messages;
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_EQ(Draws(), 2);
     ASSERT_EQ(messages.infos.size(), 1);
     EXPECT_TRUE(messages.infos[0].contains(
@@ -218,12 +220,12 @@ TEST_F(PrintCommandTest, DocumentThatCannotBeOpenedSaysWhy)
     AddPictures(2);
     printer.FailBeginDoc("Drucker nicht erreichbar");
     ScriptedMessages messages;
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_EQ(messages.infos,
         QStringList { "Der Druck konnte nicht begonnen werden: Drucker nicht "
                       "erreichbar" });
     EXPECT_FALSE(form.Printing());
-    EXPECT_TRUE(form.BTPrint->isEnabled());
+    EXPECT_TRUE(ui.BTPrint->isEnabled());
     EXPECT_TRUE(progress.isHidden());
 }
 
@@ -257,20 +259,20 @@ TEST_F(PrintCommandTest, WhatBecameOfTheDocumentIsSaid)
         printer.SetSavedDocument(c.saved);
         ScriptedMessages messages;
         messages.Answer({ false }); // not the folder
-        form.BTPrintClick();
+        ui.BTPrint->click();
         EXPECT_EQ(messages.infos, c.infos);
         EXPECT_EQ(messages.questions, c.questions);
         EXPECT_EQ(form.LastPrintReport()->DeliveryError, c.endError);
-        EXPECT_TRUE(form.BTPrint->isEnabled());
+        EXPECT_TRUE(ui.BTPrint->isEnabled());
     }
 }
 
 TEST_F(PrintCommandTest, AnOldEscapeDoesNotCancelTheNextPrint)
 {
     AddPictures(2);
-    form.FormKeyDown(27); // e.g. closing a menu a while ago
+    ui.PressKey(Qt::Key_Escape); // e.g. closing a menu a while ago
     ScriptedMessages messages;
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
     EXPECT_EQ(Draws(), 2);
 }
@@ -279,13 +281,13 @@ TEST_F(PrintCommandTest, EscapeDuringTheJobAsks)
 {
     AddPictures(2);
     int steps = 0;
-    form.PrintStepHook = [&] {
-        if (++steps == 2)
-            form.FormKeyDown(27);
-    };
+    form.SetPrintStepHook([&] {
+        if (++steps == 2) // in the progress window, which is in front during the job
+            QTest::keyClick(&progress, Qt::Key_Escape);
+    });
     ScriptedMessages messages;
     messages.Answer({ true });
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_EQ(messages.all, QStringList { "Druck abbrechen?" });
     EXPECT_EQ(Draws(), 1);
     EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
@@ -306,14 +308,14 @@ TEST_F(PrintCommandTest, ClosingTheWindowDuringAPrintAsksThenEndsJobAndProgram)
         QMetaObject::Connection connection
             = QObject::connect(&form, &MainWindow::Closed, [&closed] { closed = true; });
         int steps = 0;
-        form.PrintStepHook = [&] {
+        form.SetPrintStepHook([&] {
             if (++steps == 2) { // after the first picture
                 EXPECT_FALSE(form.close()); // held until the job has ended
             }
-        };
+        });
         ScriptedMessages messages;
         messages.Answer({ c.cancel });
-        form.BTPrintClick();
+        ui.BTPrint->click();
         EXPECT_EQ(messages.all, QStringList { "Druck abbrechen?" });
         EXPECT_EQ(Draws(), c.draws);
         EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
@@ -328,14 +330,14 @@ TEST_F(PrintCommandTest, NotStartedTwiceWhileAJobRuns)
 {
     AddPictures(2);
     int again = 0;
-    form.PrintStepHook = [&] {
+    form.SetPrintStepHook([&] {
         if (again++ == 0) {
             EXPECT_TRUE(form.Printing());
-            form.BTPrintClick(); // e.g. the menu entry while the job lets events run
+            ui.Choose("Datei", "Drucken"); // the menu entry while the job lets events run
         }
-    };
+    });
     ScriptedMessages messages;
-    form.BTPrintClick();
+    ui.BTPrint->click();
     EXPECT_EQ(printer.CallTexts().count("BeginDoc"), 1);
     EXPECT_EQ(Draws(), 2);
     EXPECT_FALSE(form.Printing());

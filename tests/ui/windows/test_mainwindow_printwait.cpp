@@ -3,6 +3,7 @@
 // the job up as during the print, and without either the job ends at the time limit with the
 // reason; the gray wedge's print repaints the same way. Needs the private test queue
 // (scripts/test-printer.sh).
+#include "support/mainwindowparts.h"
 #include "support/scriptedmessages.h"
 #include "support/silentserver.h"
 #include "support/tempdir.h"
@@ -56,17 +57,17 @@ protected:
         picture.fill(Qt::darkCyan);
         const QString file = PathOf(QStringLiteral("bild.png"));
         ASSERT_TRUE(picture.save(file));
-        form.OpenPicturesDialog = [file] { return QStringList { file }; };
-        form.AddPicturesClick();
-        ASSERT_EQ(form.PictureCount(), 1);
-        form.CBFrame->setChecked(false);
-        form.EDBreite->SetValue(40);
-        form.EDHoehe->SetValue(30);
-        for (RealSpinEdit* margin : { form.PFtop, form.PFleft, form.PFright, form.PFbottom })
+        form.SetFileDialogs({ .OpenPictures = [file] { return QStringList { file }; } });
+        form.AddPictures();
+        ASSERT_EQ(form.Pictures().Count(), 1);
+        ui.CBFrame->setChecked(false);
+        ui.EDBreite->SetValue(40);
+        ui.EDHoehe->SetValue(30);
+        for (RealSpinEdit* margin : { ui.PFtop, ui.PFleft, ui.PFright, ui.PFbottom })
             margin->SetValue(10); // beyond the queue's 4 mm strips
         form.RefreshLayout();
         // The scheduler falls silent once the pages are drawn, before the document is sent.
-        form.PrintStepHook = [this] { cupsSetServer(server.Address().toLatin1().constData()); };
+        form.SetPrintStepHook([this] { cupsSetServer(server.Address().toLatin1().constData()); });
     }
     void TearDown() override
     {
@@ -80,6 +81,7 @@ protected:
     PrintProgressWindow progress;
     PrintOptionsWindow options;
     MainWindow form { &device };
+    MainWindowParts ui { form };
 };
 } // namespace
 
@@ -124,7 +126,7 @@ TEST_F(PrintWaitTest, WindowKeepsRunningWhileTheJobWaitsForTheScheduler)
         timer.start(20);
         QElapsedTimer clock;
         clock.start();
-        form.BTPrintClick();
+        ui.BTPrint->click();
         const qint64 took = clock.elapsed();
         timer.stop();
         cupsSetServer(nullptr);

@@ -1,6 +1,7 @@
 // "Bildformat" > "Speichern" and "Format Laden": the file written, what loading brings back,
 // and what each fault says.
 #include "support/fakeprinter.h"
+#include "support/mainwindowparts.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
 #include "ui/controls/realedit.h"
@@ -26,9 +27,8 @@ class TemplateTest : public TempDirTest
 protected:
     void SetUp() override
     {
-        SplashPending = false;
-        form.FormatSaveDialog = [this] { return chosen; };
-        form.FormatOpenDialog = [this] { return chosen; };
+        form.SetFileDialogs({ .SaveTemplate = [this] { return chosen; },
+            .OpenTemplate = [this] { return chosen; } });
     }
     QByteArray Read(const QString& name) const
     {
@@ -37,6 +37,7 @@ protected:
     }
     FakePrinter printer;
     MainWindow form { &printer };
+    MainWindowParts ui { form };
     QString chosen;
 };
 
@@ -46,7 +47,7 @@ TEST_F(TemplateTest, DesignValuesGiveTheDesignFileWhateverTheExtension)
     for (const char* name : { "Vorlage.fmt", "Vorlage" }) {
         chosen = PathOf(name);
         messages.Answer({ true }); // the second time the file exists
-        form.FormatSpeichernClick();
+        ui.Choose("Bildformat", "Speichern");
         EXPECT_EQ(Read("Vorlage.FMT"), kDesignTemplate) << name;
     }
     EXPECT_FALSE(QFileInfo::exists(PathOf("Vorlage.fmt")));
@@ -59,10 +60,10 @@ TEST_F(TemplateTest, SavingOverAFileKeepsForeignSectionsAndNoWritesNothing)
     WriteFile("Passbild.FMT", "[Notiz]\r\nvon=Hand\r\n\r\n[Form1]\r\nEDBreite=35.0\r\n\r\n");
     chosen = PathOf("Passbild.FMT");
     messages.Answer({ false });
-    form.FormatSpeichernClick();
+    ui.Choose("Bildformat", "Speichern");
     EXPECT_TRUE(Read("Passbild.FMT").contains("EDBreite=35.0"));
     messages.Answer({ true });
-    form.FormatSpeichernClick();
+    ui.Choose("Bildformat", "Speichern");
     const QByteArray text = Read("Passbild.FMT");
     EXPECT_TRUE(text.startsWith("[Notiz]\r\nvon=Hand\r\n\r\n[Form1]\r\nEDBreite=70.0\r\n"))
         << text.toStdString();
@@ -75,21 +76,21 @@ TEST_F(TemplateTest, LoadingBringsBackControlsAndBoundsButNotTheLock)
     WriteFile("Passbild.FMT",
         "[Form1]\nEDBreite=35.0\nEDHoehe=45.0\nCBFrame=1\nEDFrame=2.5\nPFleft=4.3\n"
         "CBPrintCutMarks=1\n[]\ntop=-20\nleft=10\nwidth=600\nheight=500\n");
-    form.BTHBConst->setChecked(true);
-    form.FRatio = 1.25;
+    ui.BTHBConst->setChecked(true);
+    ui.SetKeptRatio(1.25);
     chosen = PathOf("Passbild.FMT");
-    form.FormatLadenClick();
-    EXPECT_EQ(form.EDBreite->Value(), 35.0);
-    EXPECT_EQ(form.EDHoehe->Value(), 45.0);
-    EXPECT_TRUE(form.CBFrame->isChecked());
-    EXPECT_EQ(form.EDFrame->text(), "2.5");
-    EXPECT_EQ(form.PFleft->Value(), 4.3);
-    EXPECT_TRUE(form.CBPrintCutMarks->isChecked());
+    ui.Choose("Bildformat", "Format Laden");
+    EXPECT_EQ(ui.EDBreite->Value(), 35.0);
+    EXPECT_EQ(ui.EDHoehe->Value(), 45.0);
+    EXPECT_TRUE(ui.CBFrame->isChecked());
+    EXPECT_EQ(ui.EDFrame->text(), "2.5");
+    EXPECT_EQ(ui.PFleft->Value(), 4.3);
+    EXPECT_TRUE(ui.CBPrintCutMarks->isChecked());
     EXPECT_EQ(form.y(), 0); // negative coordinates become 0
     EXPECT_EQ(form.x(), 10);
     EXPECT_EQ(form.size(), QSize(600, 500));
-    EXPECT_TRUE(form.BTHBConst->isChecked());
-    EXPECT_EQ(form.FRatio, 1.25);
+    EXPECT_TRUE(ui.BTHBConst->isChecked());
+    EXPECT_EQ(form.ReadFormat().KeptRatio, 1.25);
     EXPECT_EQ(form.Layout().FrameMM, 2.5); // the preview followed
     EXPECT_TRUE(messages.all.isEmpty());
 }
@@ -98,22 +99,22 @@ TEST_F(TemplateTest, MissingFileAndNoTemplateSayWhyAndChangeNothing)
 {
     ScriptedMessages messages;
     chosen = PathOf("fehlt.fmt");
-    form.FormatLadenClick();
+    ui.Choose("Bildformat", "Format Laden");
     WriteFile("bild.FMT", "\x89PNG\r\n");
     chosen = PathOf("bild.FMT");
-    form.FormatLadenClick();
+    ui.Choose("Bildformat", "Format Laden");
     ASSERT_EQ(messages.infos.size(), 2);
     EXPECT_EQ(messages.infos[0], "Datei " + PathOf("fehlt.FMT") + " nicht gefunden, Abbruch...");
     EXPECT_EQ(messages.infos[1],
         "Datei " + PathOf("bild.FMT") + " ist keine Bildformatvorlage, Abbruch...");
-    EXPECT_EQ(form.EDBreite->Value(), 70.0);
+    EXPECT_EQ(ui.EDBreite->Value(), 70.0);
 }
 
 TEST_F(TemplateTest, FailedSaveNamesTheFileAndKeepsTheOldOne)
 {
     ScriptedMessages messages;
     chosen = PathOf("fehlt/Vorlage");
-    form.FormatSpeichernClick();
+    ui.Choose("Bildformat", "Speichern");
     ASSERT_EQ(messages.infos.size(), 1);
     EXPECT_TRUE(messages.infos[0].contains("Vorlage.FMT")) << messages.infos[0].toStdString();
 }

@@ -1,0 +1,172 @@
+#include "ui/windows/sheetpreview.h"
+
+#include "core/base/filenames.h"
+#include "core/colour/colorengine.h"
+
+#include <QTimer>
+
+namespace
+{
+QRect ToQRect(const PixelRect& r)
+{
+    return QRect(r.Left, r.Top, r.Width, r.Height);
+}
+} // namespace
+
+SheetPreview::SheetPreview(const Catalogue& pictures, QWidget* parent)
+    : GraphicPanel(parent)
+    , m_pictures(pictures)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setMinimumSize(MinSize, MinSize);
+    setAutoFillBackground(true);
+    // The page shapes lie below all slot controls.
+    m_paper = Create<ShapeItem>();
+    m_printable = Create<ShapeItem>();
+    m_printable->SetPen(Qt::red, Qt::DotLine);
+    m_printable->SetBrush(Qt::white, true);
+    m_insideMargins = Create<ShapeItem>();
+    m_insideMargins->SetPen(QColor(192, 192, 192), Qt::DashLine);
+    m_insideMargins->SetBrush(Qt::white, true);
+    for (ShapeItem* s : { m_paper, m_printable, m_insideMargins })
+        s->SetVisible(true);
+    for (PreviewSlot& slot : m_slots) {
+        slot.CellShape = Create<ShapeItem>();
+        slot.CellShape->SetPen(QColor(128, 128, 128));
+        slot.CellShape->SetBrush(Qt::white, true);
+        slot.FrameShape = Create<ShapeItem>();
+        slot.FrameShape->SetPen(Qt::black);
+        slot.FrameShape->SetBrush(Qt::white, true);
+        slot.Preview = Create<ImageItem>();
+        slot.Decorations = Create<DecorationItem>();
+    }
+    // Above all slots: shown on the empty sheet when the format fits nowhere on it.
+    m_noFit = Create<LabelItem>();
+    m_noFit->SetCaption(QStringLiteral("Bildformat größer als Druckseite"));
+}
+
+void SheetPreview::Place(const PageGeometry& geometry, const PageMarginsMM& margins,
+    const LayoutResult& layout, const PrintSettings& decorations)
+{
+    m_scale = ComputePreviewScale(width(), height(), geometry);
+    m_noFit->SetVisible(!layout.Fits());
+    if (layout.Fits()) {
+        for (std::size_t i = 0; i < layout.Pictures.size(); ++i) {
+            PreviewSlot& slot = m_slots[i];
+            const SlotPreviewRects r
+                = PreviewSlotRects(m_scale, layout.Pictures[i], layout.FrameMM, 0);
+            slot.Preview->SetBoundsRect(ToQRect(r.Picture));
+            slot.FrameShape->SetBoundsRect(ToQRect(r.Frame));
+            slot.CellShape->SetBoundsRect(ToQRect(r.Cell));
+            // The frame's outline is one pixel larger than its span; the marks lie on its lines.
+            const PixelRect& p = r.Picture;
+            const PixelRect& f = r.Frame;
+            slot.Decorations->SetPlace({ p.Left, p.Top, p.Left + p.Width, p.Top + p.Height },
+                { f.Left, f.Top, f.Left + f.Width - 1, f.Top + f.Height - 1 }, m_scale.ScaleY,
+                decorations);
+        }
+    }
+    const PageShapeRects r = PreviewPageShapes(m_scale, geometry, margins);
+    m_paper->SetBoundsRect(ToQRect(r.Paper));
+    m_printable->SetBoundsRect(ToQRect(r.Printable));
+    m_insideMargins->SetBoundsRect(ToQRect(r.InsideMargins));
+    // The reason stands in the middle of the sheet, or at its left edge when it is wider.
+    const QRect paper = ToQRect(r.Paper);
+    const int left = paper.left() + std::max(2, (paper.width() - m_noFit->Width()) / 2);
+    m_noFit->SetBounds(
+        left, paper.center().y() - m_noFit->Height() / 2, m_noFit->Width(), m_noFit->Height());
+}
+
+void SheetPreview::ShowPage(const LayoutResult& layout, SlotRange shown, bool decorated)
+{
+    m_shown = shown;
+    for (int i = 0; i < MaxPictures; ++i) {
+        PreviewSlot& slot = m_slots[std::size_t(i)];
+        if (shown.Contains(i) && i < m_pictures.Count()) {
+            const bool rotated = layout.Pictures[std::size_t(i)].Rotated;
+            slot.FrameShape->SetVisible(true);
+            slot.CellShape->SetVisible(true);
+            if (!slot.Preview->Visible() || rotated != slot.ShownRotated) {
+                FetchThumbnail(i, rotated);
+                slot.Preview->SetVisible(true);
+                slot.ShownRotated = rotated;
+            }
+            slot.Decorations->SetVisible(decorated);
+        } else if (slot.Preview->Visible() || slot.FrameShape->Visible()) {
+            slot.Preview->SetVisible(false);
+            // The thumbnail's memory goes to the next slot that appears: taking fresh memory
+            // from the system for every thumbnail of every sheet shown costs more than the copy.
+            if (m_spareThumbnails.size() < kSpareThumbnails && !slot.Preview->Picture().isNull())
+                m_spareThumbnails.push_back(std::move(slot.Preview->Picture()));
+            slot.Preview->ReleasePicture();
+            slot.FrameShape->SetVisible(false);
+            slot.CellShape->SetVisible(false);
+            slot.Decorations->SetVisible(false);
+        }
+    }
+}
+
+void SheetPreview::FetchThumbnail(int index, bool rotated)
+{
+    PreviewSlot& slot = m_slots[std::size_t(index)];
+    const ThumbnailStore& store = m_pictures.Thumbnails(rotated);
+    if (index >= store.Count())
+        return;
+    if (slot.Preview->Picture().isNull() && !m_spareThumbnails.empty()) {
+        slot.Preview->Picture() = std::move(m_spareThumbnails.back());
+        m_spareThumbnails.pop_back();
+    }
+    store.Get(index, slot.Preview->Picture());
+    if (m_correction)
+        ApplyColorCorrection(slot.Preview->Picture(), slot.Preview->Picture(), *m_correction);
+    slot.Preview->Changed();
+}
+
+void SheetPreview::ShowCorrected(const ColorCorrection* correction)
+{
+    m_correction = correction;
+    m_correctedNext = 0;
+    if (!m_correctedPending) {
+        m_correctedPending = true;
+        QTimer::singleShot(0, this, &SheetPreview::ContinueCorrected);
+    }
+}
+
+void SheetPreview::ContinueCorrected()
+{
+    constexpr int batch = 10;
+    m_correctedPending = false;
+    int i = std::max(m_correctedNext, m_shown.First);
+    for (int done = 0; i < m_shown.Last && i < m_pictures.Count() && done < batch; ++i) {
+        const PreviewSlot& slot = m_slots[std::size_t(i)];
+        if (slot.Preview->Visible()) {
+            FetchThumbnail(i, slot.ShownRotated);
+            ++done;
+        }
+    }
+    if (i < m_shown.Last && i < m_pictures.Count()) {
+        m_correctedNext = i;
+        m_correctedPending = true;
+        QTimer::singleShot(0, this, &SheetPreview::ContinueCorrected);
+    }
+}
+
+void SheetPreview::ResetFrom(int index)
+{
+    for (int i = index; i < MaxPictures; ++i) {
+        PreviewSlot& slot = m_slots[std::size_t(i)];
+        slot.Preview->SetVisible(false);
+        slot.Preview->ReleasePicture();
+        slot.FrameShape->SetVisible(false);
+        slot.CellShape->SetVisible(false);
+        slot.Decorations->SetVisible(false);
+        slot.Decorations->SetCaption(
+            i < m_pictures.Count() ? ReadableBaseName(m_pictures.At(i).FileName) : QString());
+    }
+}
+
+void SheetPreview::SetCaption(int index, const QString& caption)
+{
+    m_slots[std::size_t(index)].Decorations->SetCaption(caption);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The preview of one sheet in the main window: the paper with its printable area and margins,
+// and for every catalogue place the picture's thumbnail, cell and frame outlines, cut marks and
+// name, drawn to scale. Lengths are mm on the paper; positions are pixels of this panel.
+#include "core/catalogue/catalogue.h"
+#include "core/layout/layoutpreview.h"
+#include "core/layout/pagegeometry.h"
+#include "core/layout/pagelayout.h"
+#include "core/print/printjob.h"
+#include "ui/controls/graphiccontrols.h"
+
+#include <array>
+#include <vector>
+
+struct ColorCorrection;
+
+// The preview controls of one catalogue place: slot i shows catalogue picture i when it lies on
+// the sheet shown. Where the picture lies and whether it is turned is the layout's; a slot only
+// remembers which thumbnail it holds.
+struct PreviewSlot {
+    ImageItem* Preview = nullptr; // the thumbnail, stretched to the picture's rectangle
+    DecorationItem* Decorations = nullptr; // cut marks and file name, as on the paper
+    ShapeItem* CellShape = nullptr; // grey outline of the cell (picture plus frame band)
+    ShapeItem* FrameShape = nullptr; // black outline of the picture plus its frame
+    bool ShownRotated = false; // orientation of the thumbnail Preview holds
+};
+
+class SheetPreview : public GraphicPanel
+{
+public:
+    static constexpr int MaxPictures = Catalogue::MaxPictures;
+    static constexpr int MinSize = 209;
+
+    // Pictures is the catalogue whose thumbnails the slots show; it outlives the preview.
+    SheetPreview(const Catalogue& pictures, QWidget* parent);
+
+    // Scales the sheet of Geometry to the panel's size and places the paper, printable area and
+    // margins; with a layout that fits, every picture's outlines and decorations at its place,
+    // otherwise the reason on the empty sheet (the pictures' places stay as they were).
+    void Place(const PageGeometry& geometry, const PageMarginsMM& margins,
+        const LayoutResult& layout, const PrintSettings& decorations);
+    // Shows the pictures of Shown (the sheet selected) and hides the others. A thumbnail is
+    // fetched only when its slot appears or turns; Decorated shows cut marks and names.
+    void ShowPage(const LayoutResult& layout, SlotRange shown, bool decorated);
+    // The thumbnails through Correction from now on, or as they are (null). Those shown already
+    // are fetched again a few per pass of the event loop, so that a drag in the colour dialog
+    // stays smooth meanwhile.
+    void ShowCorrected(const ColorCorrection* correction);
+    bool CorrectedPending() const { return m_correctedPending; }
+    // Slots from Index on show nothing until the next ShowPage fetches their thumbnails again,
+    // and name the picture now at their place.
+    void ResetFrom(int index);
+    // The name a slot's decorations print.
+    void SetCaption(int index, const QString& caption);
+
+    const PreviewSlot& Slot(int index) const { return m_slots[std::size_t(index)]; }
+    const PreviewTransform& Scale() const { return m_scale; }
+    // "Bildformat größer als Druckseite", shown when not one picture fits.
+    const LabelItem& NoFitLabel() const { return *m_noFit; }
+
+private:
+    void FetchThumbnail(int index, bool rotated);
+    void ContinueCorrected();
+
+    const Catalogue& m_pictures;
+    ShapeItem* m_paper;
+    ShapeItem* m_printable;
+    ShapeItem* m_insideMargins;
+    LabelItem* m_noFit;
+    std::array<PreviewSlot, MaxPictures> m_slots;
+    PreviewTransform m_scale;
+    SlotRange m_shown;
+    const ColorCorrection* m_correction = nullptr;
+    int m_correctedNext = 0; // next slot of a corrected refresh
+    bool m_correctedPending = false;
+    // Thumbnail bitmaps of slots that were hidden, for the next slots shown to reuse.
+    static constexpr std::size_t kSpareThumbnails = 64;
+    std::vector<QImage> m_spareThumbnails;
+};
