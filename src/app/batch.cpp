@@ -8,6 +8,7 @@
 #include "core/layout/formatpresets.h"
 #include "core/layout/formattemplate.h"
 #include "core/layout/pagelayout.h"
+#include "core/layout/sheetinsight.h"
 #include "core/pictures/imagefiles.h"
 #include "core/print/graywedgeprint.h"
 #include "core/print/outputfile.h"
@@ -352,14 +353,15 @@ std::optional<int> SetUpBatch(const BatchOptions& o, BatchSetup& job)
     return std::nullopt;
 }
 
-// The print command for the loaded pictures, laid out on the chosen printer's paper.
-PrintCommand BatchCommand(const BatchOptions& o, const BatchSetup& job, const Catalogue& pictures)
+// The print command for the loaded pictures, laid out on the chosen printer's paper in Format.
+PrintCommand BatchCommand(
+    const BatchOptions& o, const BatchSetup& job, const Catalogue& pictures, FormatSettings& format)
 {
     PrintOrder order;
     order.Pictures = &pictures;
     ReadPrinterGeometry(*job.Device, order.Geometry);
-    order.Layout = LayoutPictures({ order.Geometry,
-        FormatFromOptions(o, order.Geometry, job.Base.Format), pictures.Ratios() });
+    format = FormatFromOptions(o, order.Geometry, job.Base.Format);
+    order.Layout = LayoutPictures({ order.Geometry, format, pictures.Ratios() });
     if (!order.Layout.Pictures.empty())
         order.FirstPictureShown = order.Layout.Pictures.front().Picture;
     order.TemporaryFreeBytes = FreeBytesIn(SpoolFolder(job.Output));
@@ -375,6 +377,29 @@ PrintCommand BatchCommand(const BatchOptions& o, const BatchSetup& job, const Ca
         = o.NameSizeMM ? RoundToEditDecimal(*o.NameSizeMM) : job.Base.NameSizeMM;
     settings.Correction = job.Correction;
     return PrintCommand(std::move(order), std::move(settings));
+}
+
+// What the sheets will look like, before paper is spent: the summary, each picture printed below
+// a good resolution, and an arrangement that would need fewer sheets (a hint; it is not applied).
+void SayInsight(const PrintOrder& order, const FormatSettings& format, bool paperCanTurn)
+{
+    const Catalogue& pictures = *order.Pictures;
+    const std::vector<std::optional<double>> ppis
+        = EffectivePpis(order.Layout, pictures.PixelSizes());
+    const std::optional<SheetSummary> summary = SummariseSheets(order.Layout, order.Geometry, ppis);
+    if (!summary)
+        return;
+    auto name = [&](int i) { return ReadableBaseName(pictures.At(i).FileName); };
+    Say(SummaryText(
+        *summary, summary->SmallestIndex >= 0 ? name(summary->SmallestIndex) : QString()));
+    for (std::size_t i = 0; i < ppis.size(); ++i)
+        if (ppis[i] && *ppis[i] < kLowPpi)
+            Say(QStringLiteral("Kelvora: %1: %2")
+                    .arg(name(int(i)),
+                        LowResolutionText(*ppis[i], order.Layout.Pictures[i].Picture)));
+    if (const auto better
+        = FindBetterArrangement({ order.Geometry, format, {} }, pictures.Count(), paperCanTurn))
+        Say(QStringLiteral("Tipp: ") + ArrangementText(*better));
 }
 
 // Says how the job went; the exit status: 0 only when every picture offered was printed.
@@ -417,12 +442,14 @@ int RunBatchPrint(const BatchOptions& o)
     Catalogue catalogue(false);
     const int refused = LoadPictures(catalogue, o.Files);
     Say(QStringLiteral("%1 von %2 Bildern geladen").arg(catalogue.Count()).arg(o.Files.size()));
-    PrintCommand command = BatchCommand(o, job, catalogue);
+    FormatSettings format;
+    PrintCommand command = BatchCommand(o, job, catalogue, format);
     BatchAnswers answers(command, QDir::toNativeSeparators(SpoolFolder(job.Output)));
     if (!command.Check(answers)) {
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
         return 1;
     }
+    SayInsight(command.Order(), format, job.Device->CanTurnPaper());
     int dpi = command.Settings().Dpi;
     const PrintReport report = command.Print(*job.Device, BatchHooks(catalogue, dpi));
     return ReportBatch(report, job.Output, refused == 0, catalogue.Count());

@@ -111,6 +111,31 @@ TEST_F(BatchTest, PrintsEveryPictureWhereTheLayoutPlacesIt)
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
 }
 
+// Before paper is spent: what the sheets will hold, which picture is too small for its format,
+// and an arrangement that needs fewer sheets (said, not applied).
+TEST_F(BatchTest, SummaryLowResolutionAndAHintBeforePrinting)
+{
+    const QString small = PathOf(QStringLiteral("klein.png"));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(200, 120, 40));
+    ASSERT_TRUE(picture.save(small));
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    const ProgramRun run = Print(
+        QStringList { "--format", "130x90", "--margins", "5", "--dpi", "100", "--output", out }
+        + Samples(7) + QStringList { small });
+    ASSERT_EQ(run.exitCode, 0) << Show(run);
+    // Three 130 x 90 cells to a portrait sheet; four to a landscape one.
+    for (const char* line : { "8 Bilder auf 3 Blatt A4 · 3 je Blatt · Papier genutzt ",
+             " · kleinste Auflösung 58 ppi (klein.png)\n",
+             "Kelvora: klein.png: nur 58 ppi bei 130 x 87 mm — für gute Drucke mindestens 150 "
+             "ppi (besser 300)\n",
+             "Tipp: Mit Papier quer: 2 statt 3 Blatt\n" })
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(line))) << line << Show(run);
+    EXPECT_LT(
+        run.err.indexOf(QStringLiteral("Tipp:")), run.err.indexOf(QStringLiteral("drucke Bild 1")));
+    EXPECT_EQ(PdfPageCount(out), 3);
+}
+
 TEST_F(BatchTest, PresetPrintsEightToTheSheetWithNamesAndMarks)
 {
     const QString out = PathOf(QStringLiteral("acht.pdf"));

@@ -22,6 +22,15 @@ Catalogue::Catalogue(bool withThumbnails)
 
 Catalogue::~Catalogue() = default;
 
+std::vector<QSize> Catalogue::PixelSizes() const
+{
+    std::vector<QSize> sizes;
+    sizes.reserve(m_pictures.size());
+    for (const CataloguePicture& p : m_pictures)
+        sizes.push_back(p.PixelSize);
+    return sizes;
+}
+
 std::vector<double> Catalogue::Ratios() const
 {
     std::vector<double> ratios;

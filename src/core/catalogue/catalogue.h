@@ -72,6 +72,8 @@ public:
     std::span<const CataloguePicture> Pictures() const { return m_pictures; }
     // Oriented ratio of every picture, list order (the layout's input).
     std::vector<double> Ratios() const;
+    // Full pixel size of each picture, upright, list order.
+    std::vector<QSize> PixelSizes() const;
     bool HasThumbnails() const { return m_thumbs != nullptr; }
     // The thumbnail store, upright or turned by 90 degrees counter-clockwise; needs thumbnails.
     const ThumbnailStore& Thumbnails(bool rotated) const

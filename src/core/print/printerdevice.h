@@ -48,6 +48,10 @@ public:
     // What EndDoc calls while it waits for the print system; empty: it simply waits up to the
     // print system's time limit. Devices that deliver at once never call it.
     virtual void SetDeliveryWait(DeliveryWait wait) { (void)wait; }
+    // Turns the sheet between portrait and landscape, as "Drucker einrichten" does; false where
+    // the device cannot (it has no such choice, or a document is open).
+    virtual bool TurnPaper() { return false; }
+    virtual bool CanTurnPaper() const { return false; }
 
     // Drawing, in device pixels relative to the printable area.
     virtual void SetPen(const QColor& color) = 0; // solid, width 1

@@ -58,6 +58,23 @@ RecordedCall& RecordingDevice::Record(const QString& name, QList<int> args)
     return m_calls.last();
 }
 
+bool RecordingDevice::TurnPaper()
+{
+    if (m_open)
+        return false;
+    const std::pair<DeviceCap, DeviceCap> sides[] = { { DeviceCap::HorzSize, DeviceCap::VertSize },
+        { DeviceCap::PhysicalWidth, DeviceCap::PhysicalHeight },
+        { DeviceCap::PhysicalOffsetX, DeviceCap::PhysicalOffsetY },
+        { DeviceCap::LogPixelsX, DeviceCap::LogPixelsY },
+        { DeviceCap::PageWidth, DeviceCap::PageHeight } };
+    for (const auto& [a, b] : sides) {
+        const int v = m_caps.value(a, 0);
+        m_caps[a] = m_caps.value(b, 0);
+        m_caps[b] = v;
+    }
+    return true;
+}
+
 int RecordingDevice::DeviceCaps(DeviceCap cap) const
 {
     return m_caps.value(cap, 0);

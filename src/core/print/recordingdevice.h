@@ -48,6 +48,9 @@ public:
     void NewPage() override;
     bool EndDoc(QString* error = nullptr) override;
     QString SavedDocument() const override { return m_saved; }
+    // The sheet's sides and strips change places, as a printer's do when its sheet is turned.
+    bool TurnPaper() override;
+    bool CanTurnPaper() const override { return !m_open; }
     void SetPen(const QColor& color) override;
     void SetBrush(const QColor& color, bool solid) override;
     void SetFontHeight(int heightPx, const QColor& color) override;

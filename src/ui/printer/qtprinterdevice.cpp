@@ -128,6 +128,14 @@ QString QtPrinterDevice::Description() const
     return QStringLiteral("PDF-Datei %1").arg(QDir::toNativeSeparators(m_printer.outputFileName()));
 }
 
+bool QtPrinterDevice::TurnPaper()
+{
+    if (Busy())
+        return false;
+    const bool landscape = m_printer.pageLayout().orientation() == QPageLayout::Landscape;
+    return m_printer.setPageOrientation(landscape ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
 void QtPrinterDevice::PrinterChanged()
 {
     if (Busy())

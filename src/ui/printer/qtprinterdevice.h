@@ -56,6 +56,8 @@ public:
     // Called while EndDoc sends a queue's document and waits for the print system; true gives
     // the job up (see SubmitPdfToQueue).
     void SetDeliveryWait(DeliveryWait wait) override { m_waitHook = std::move(wait); }
+    bool TurnPaper() override;
+    bool CanTurnPaper() const override { return !Busy(); }
 
 private:
     // The sheet and its unprintable strips in device pixels; all zero when the printer reports

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -198,12 +199,29 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     m_ui.ListView->setUniformRowHeights(true);
     m_ui.ListView->setFrameShape(QFrame::NoFrame);
     m_ui.ListView->setToolTip(QStringLiteral("Doppelclick -> Dateiauswahl"));
-    m_ui.ListView->setHeaderLabels({ QStringLiteral("Nr."), QStringLiteral("Bild"),
-        QStringLiteral("Breite"), QStringLiteral("Höhe"), QStringLiteral("Dateiname") });
+    m_ui.ListView->setHeaderLabels(
+        { QStringLiteral("Nr."), QStringLiteral("Bild"), QStringLiteral("Breite"),
+            QStringLiteral("Höhe"), QStringLiteral("Dateiname"), QStringLiteral("ppi") });
     m_ui.ListView->headerItem()->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    m_ui.ListView->headerItem()->setTextAlignment(kPpiColumn, Qt::AlignRight | Qt::AlignVCenter);
     m_ui.ListView->setColumnWidth(0, 30);
     m_ui.ListView->setColumnWidth(1, 111);
     m_ui.ListView->setColumnWidth(4, 500);
+    m_ui.ListView->setColumnWidth(kPpiColumn, 40);
+    // Shown before the long file name, where it is seen without scrolling.
+    m_ui.ListView->header()->moveSection(kPpiColumn, 4);
+
+    m_ui.Summary = new QLabel(this);
+    m_ui.Summary->setTextFormat(Qt::PlainText);
+    // A narrow window cuts the line rather than growing for it; the tooltip holds it whole.
+    m_ui.Summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_ui.Hint = new QLabel(this);
+    m_ui.Hint->setTextFormat(Qt::RichText);
+    m_ui.Hint->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(m_ui.Hint, &QLabel::linkActivated, this, &MainWindow::HintClicked);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(m_ui.Summary, 1);
+    statusBar()->addPermanentWidget(m_ui.Hint);
 
     m_ui.OptionsPanel = CreatePanel1();
     m_ui.Tabs = new QTabBar(m_client);
@@ -237,7 +255,8 @@ void MainWindow::NameControls()
         { m_ui.ViewPanel, "ViewPanel" }, { m_ui.OptionsPanel, "Panel1" }, { m_ui.Tabs, "Tabs" },
         { m_ui.Splitter, "Splitter" }, { m_ui.BTAutoFormat, "BTAutoFormat" },
         { m_ui.BtAutoFrame, "BtAutoFrame" }, { m_ui.BTColor, "BTColor" },
-        { m_ui.BTPrinterSetup, "BTPrinterSetup" }, { m_ui.BTPrint, "BTPrint" } };
+        { m_ui.BTPrinterSetup, "BTPrinterSetup" }, { m_ui.BTPrint, "BTPrint" },
+        { m_ui.Summary, "SheetSummary" }, { m_ui.Hint, "ArrangementHint" } };
     for (const auto& [control, name] : names)
         control->setObjectName(QString::fromLatin1(name));
 }

@@ -9,6 +9,7 @@
 #include "core/layout/layoutpreview.h"
 #include "core/layout/pagegeometry.h"
 #include "core/layout/pagelayout.h"
+#include "core/layout/sheetinsight.h"
 #include "core/print/printjob.h"
 #include "ui/windows/sheetpreview.h"
 #include "ui/windows/templatefiles.h"
@@ -18,11 +19,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 class PrinterDevice;
 class SettingsStore;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTabBar;
 class QToolButton;
@@ -117,6 +121,8 @@ protected:
 
 private:
     class PrintAnswersOfWindow;
+    // The list column of the effective resolution, after the columns the list always had.
+    static constexpr int kPpiColumn = 5;
 
     // The controls, named as the window shows them; their object names are the keys of the
     // stored settings and of templates.
@@ -145,6 +151,8 @@ private:
         QPushButton* BTColor;
         QPushButton* BTPrinterSetup;
         QPushButton* BTPrint;
+        QLabel* Summary; // the sheets at a glance, under the preview
+        QLabel* Hint; // a better arrangement offered as a link, or the way back from one
     };
 
     void CreateMenus();
@@ -169,6 +177,10 @@ private:
     // The decorations the print would draw now (frame of the last layout, options ticked).
     PrintSettings DecorationSettings() const;
     void ShowCorrectedPreview();
+    // The effective resolutions in the list, the sheet summary and a better arrangement.
+    void ShowInsight(std::span<const std::optional<double>> ppis, const FormatSettings& format);
+    // Applies the arrangement the hint offers, or takes the last one back.
+    void HintClicked(const QString& link);
 
     // Picture-format rules on the inputs (run on leaving a field and on each spin step).
     void EDBreiteChange();
@@ -231,6 +243,16 @@ private:
     bool m_loading = false; // a batch is loading: adding and removing wait until it ends
     bool m_quitRequested = false; // closed during a print or load: ends it, then closes
     std::function<QStringList()> m_openPicturesDialog;
+    std::optional<BetterArrangement> m_better; // offered by the hint
+    // The way back from an applied arrangement, offered while the format and the sheet are
+    // still as the change left them.
+    struct ArrangementUndo {
+        QString Text;
+        std::function<void()> Revert;
+        FormatSettings Format;
+        double PaperWidthMM = 0;
+    };
+    std::optional<ArrangementUndo> m_undo;
     TemplateFiles m_templates;
     WindowPrint m_print;
 };

@@ -32,9 +32,10 @@ QStringList MainWindow::RunOpenDialog()
 void MainWindow::AppendRow(const QString& path)
 {
     const int row = m_ui.ListView->topLevelItemCount();
-    auto* item = new QTreeWidgetItem(
-        { QString::number(row + 1), ReadableBaseName(path), QString(), QString(), path });
+    auto* item = new QTreeWidgetItem({ QString::number(row + 1), ReadableBaseName(path), QString(),
+        QString(), path, QString() });
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    item->setTextAlignment(kPpiColumn, Qt::AlignRight | Qt::AlignVCenter);
     m_ui.ListView->addTopLevelItem(item);
 }
 

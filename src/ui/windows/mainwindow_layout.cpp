@@ -1,9 +1,12 @@
 // The main window's side of the sheet layout: it reads the format inputs, lets the layout place
 // the pictures in mm, shows the slots of the selected sheet in the preview, and runs the format
 // presets. All arithmetic is the layout's; this file only moves controls.
+#include "core/base/filenames.h"
 #include "core/base/hourglass.h"
 #include "core/base/messages.h"
 #include "core/layout/layoutpreview.h"
+#include "core/layout/sheetinsight.h"
+#include "core/print/printerdevice.h"
 #include "core/print/printergeometry.h"
 #include "ui/controls/realedit.h"
 #include "ui/windows/mainwindow.h"
@@ -11,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QItemSelection>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolButton>
@@ -77,9 +81,105 @@ void MainWindow::RefreshLayout()
         m_layout.PerPage = 0;
         SetPageCount(0);
     }
-    m_ui.ViewPanel->Place(m_geometry, format.Margins, m_layout, DecorationSettings());
+    const std::vector<std::optional<double>> ppis
+        = EffectivePpis(m_layout, m_catalogue.PixelSizes());
+    m_ui.ViewPanel->Place(m_geometry, format.Margins, m_layout, DecorationSettings(), ppis);
     ShowCurrentPage();
+    ShowInsight(ppis, format);
     m_refreshing = false;
+}
+
+void MainWindow::ShowInsight(
+    std::span<const std::optional<double>> ppis, const FormatSettings& format)
+{
+    const int rows = std::min(m_ui.ListView->topLevelItemCount(), int(ppis.size()));
+    for (int i = 0; i < rows; ++i) {
+        const QString text = ppis[std::size_t(i)] ? PpiText(*ppis[std::size_t(i)]) : QString();
+        QTreeWidgetItem* item = m_ui.ListView->topLevelItem(i);
+        if (item->text(kPpiColumn) != text)
+            item->setText(kPpiColumn, text);
+    }
+    const std::optional<SheetSummary> summary = SummariseSheets(m_layout, m_geometry, ppis);
+    const QString text = summary ? SummaryText(*summary,
+                             summary->SmallestIndex >= 0
+                                 ? ReadableBaseName(m_catalogue.At(summary->SmallestIndex).FileName)
+                                 : QString())
+                                 : QString();
+    m_ui.Summary->setText(text);
+    m_ui.Summary->setToolTip(text);
+
+    // The way back stays offered while nothing else changed the format or the sheet.
+    const auto same = [](const FormatSettings& a, const FormatSettings& b) {
+        return a.WidthMM == b.WidthMM && a.HeightMM == b.HeightMM && a.FrameOn == b.FrameOn
+            && a.FrameWidthMM == b.FrameWidthMM && a.Margins.Top == b.Margins.Top
+            && a.Margins.Left == b.Margins.Left && a.Margins.Right == b.Margins.Right
+            && a.Margins.Bottom == b.Margins.Bottom;
+    };
+    if (m_undo
+        && (!same(m_undo->Format, format) || m_undo->PaperWidthMM != m_geometry.PaperWidthMM))
+        m_undo.reset();
+    m_better.reset();
+    if (summary)
+        m_better = FindBetterArrangement({ m_geometry, format, {} }, m_catalogue.Count(),
+            m_printer && m_printer->CanTurnPaper());
+    const auto link = [](const QString& href, const QString& caption) {
+        return QStringLiteral("<a href=\"%1\">%2</a>").arg(href, caption.toHtmlEscaped());
+    };
+    if (m_better)
+        m_ui.Hint->setText(link(QStringLiteral("apply"), ArrangementText(*m_better)));
+    else if (m_undo)
+        m_ui.Hint->setText(link(QStringLiteral("undo"), m_undo->Text));
+    else
+        m_ui.Hint->clear();
+}
+
+void MainWindow::HintClicked(const QString& link)
+{
+    if (link == QLatin1String("undo")) {
+        if (const std::optional<ArrangementUndo> undo = std::exchange(m_undo, std::nullopt))
+            undo->Revert();
+        RefreshLayout();
+        return;
+    }
+    if (link != QLatin1String("apply") || !m_better)
+        return;
+    const BetterArrangement better = *m_better;
+    ArrangementUndo undo;
+    switch (better.Change) {
+    case Arrangement::PaperTurned:
+        if (!m_printer || !m_printer->TurnPaper())
+            return;
+        undo.Text = better.ToLandscape ? QStringLiteral("Zurück zu Papier hoch")
+                                       : QStringLiteral("Zurück zu Papier quer");
+        undo.Revert = [this] {
+            if (m_printer)
+                m_printer->TurnPaper();
+        };
+        break;
+    case Arrangement::FormatTurned:
+        PGSwapClick();
+        undo.Text = QStringLiteral("Zurück zum Bildformat %1")
+                        .arg(better.ToLandscape ? QStringLiteral("hoch") : QStringLiteral("quer"));
+        undo.Revert = [this] { PGSwapClick(); };
+        break;
+    case Arrangement::AutomaticMargins: {
+        const PageMarginsMM typed = ReadFormat().Margins;
+        SetPageMargins(-1);
+        undo.Text = QStringLiteral("Zurück zu den Seitenrändern von vorher");
+        undo.Revert = [this, typed] {
+            FormatSettings f = ReadFormat();
+            f.Margins = typed;
+            WriteFormat(f);
+        };
+        break;
+    }
+    }
+    if (m_printer)
+        ReadPrinterGeometry(*m_printer, m_geometry);
+    undo.Format = ReadFormat();
+    undo.PaperWidthMM = m_geometry.PaperWidthMM;
+    m_undo = std::move(undo);
+    RefreshLayout();
 }
 
 PrintSettings MainWindow::DecorationSettings() const

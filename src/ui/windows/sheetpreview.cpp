@@ -2,8 +2,33 @@
 
 #include "core/base/filenames.h"
 #include "core/colour/colorengine.h"
+#include "core/layout/sheetinsight.h"
 
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
+#include <QToolTip>
+
+void WarningSignItem::Paint(QPainter& painter) const
+{
+    const QRectF r = QRectF(BoundsRect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath triangle;
+    triangle.moveTo(r.center().x(), r.top());
+    triangle.lineTo(r.right(), r.bottom());
+    triangle.lineTo(r.left(), r.bottom());
+    triangle.closeSubpath();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 70, 0), 1));
+    painter.setBrush(QColor(255, 204, 0));
+    painter.drawPath(triangle);
+    painter.setPen(QPen(Qt::black, 1.6));
+    const double x = r.center().x();
+    painter.drawLine(QPointF(x, r.top() + 4.5), QPointF(x, r.bottom() - 4.5));
+    painter.drawPoint(QPointF(x, r.bottom() - 2.2));
+    painter.restore();
+}
 
 namespace
 {
@@ -41,13 +66,17 @@ SheetPreview::SheetPreview(const Catalogue& pictures, QWidget* parent)
         slot.Preview = Create<ImageItem>();
         slot.Decorations = Create<DecorationItem>();
     }
+    // Above every picture: a sign never hides behind the next cell.
+    for (PreviewSlot& slot : m_slots)
+        slot.Warning = Create<WarningSignItem>();
     // Above all slots: shown on the empty sheet when the format fits nowhere on it.
     m_noFit = Create<LabelItem>();
     m_noFit->SetCaption(QStringLiteral("Bildformat größer als Druckseite"));
 }
 
 void SheetPreview::Place(const PageGeometry& geometry, const PageMarginsMM& margins,
-    const LayoutResult& layout, const PrintSettings& decorations)
+    const LayoutResult& layout, const PrintSettings& decorations,
+    std::span<const std::optional<double>> ppis)
 {
     m_scale = ComputePreviewScale(width(), height(), geometry);
     m_noFit->SetVisible(!layout.Fits());
@@ -65,6 +94,12 @@ void SheetPreview::Place(const PageGeometry& geometry, const PageMarginsMM& marg
             slot.Decorations->SetPlace({ p.Left, p.Top, p.Left + p.Width, p.Top + p.Height },
                 { f.Left, f.Top, f.Left + f.Width - 1, f.Top + f.Height - 1 }, m_scale.ScaleY,
                 decorations);
+            const bool low = i < ppis.size() && ppis[i] && *ppis[i] < kLowPpi;
+            slot.LowResolution
+                = low ? LowResolutionText(*ppis[i], layout.Pictures[i].Picture) : QString();
+            const int size = WarningSignItem::Size;
+            slot.Warning->SetBounds(
+                p.Left + std::max(0, p.Width - size - 2), p.Top + 2, size, size);
         }
     }
     const PageShapeRects r = PreviewPageShapes(m_scale, geometry, margins);
@@ -93,6 +128,7 @@ void SheetPreview::ShowPage(const LayoutResult& layout, SlotRange shown, bool de
                 slot.ShownRotated = rotated;
             }
             slot.Decorations->SetVisible(decorated);
+            slot.Warning->SetVisible(!slot.LowResolution.isEmpty());
         } else if (slot.Preview->Visible() || slot.FrameShape->Visible()) {
             slot.Preview->SetVisible(false);
             // The thumbnail's memory goes to the next slot that appears: taking fresh memory
@@ -103,8 +139,26 @@ void SheetPreview::ShowPage(const LayoutResult& layout, SlotRange shown, bool de
             slot.FrameShape->SetVisible(false);
             slot.CellShape->SetVisible(false);
             slot.Decorations->SetVisible(false);
+            slot.Warning->SetVisible(false);
         }
     }
+}
+
+bool SheetPreview::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return GraphicPanel::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    for (int i = m_shown.First; i < m_shown.Last && i < MaxPictures; ++i) {
+        const PreviewSlot& slot = m_slots[std::size_t(i)];
+        if (slot.Warning->Visible() && slot.Preview->BoundsRect().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), slot.LowResolution, this);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void SheetPreview::FetchThumbnail(int index, bool rotated)
@@ -161,6 +215,7 @@ void SheetPreview::ResetFrom(int index)
         slot.FrameShape->SetVisible(false);
         slot.CellShape->SetVisible(false);
         slot.Decorations->SetVisible(false);
+        slot.Warning->SetVisible(false);
         slot.Decorations->SetCaption(
             i < m_pictures.Count() ? ReadableBaseName(m_pictures.At(i).FileName) : QString());
     }

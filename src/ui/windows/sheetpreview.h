@@ -10,7 +10,18 @@
 #include "ui/controls/graphiccontrols.h"
 
 #include <array>
+#include <optional>
+#include <span>
 #include <vector>
+
+// A small yellow triangle with an exclamation mark, the sign desktops use for a warning.
+class WarningSignItem : public GraphicItem
+{
+public:
+    static constexpr int Size = 14;
+    using GraphicItem::GraphicItem;
+    void Paint(QPainter& painter) const override;
+};
 
 struct ColorCorrection;
 
@@ -22,6 +33,10 @@ struct PreviewSlot {
     DecorationItem* Decorations = nullptr; // cut marks and file name, as on the paper
     ShapeItem* CellShape = nullptr; // grey outline of the cell (picture plus frame band)
     ShapeItem* FrameShape = nullptr; // black outline of the picture plus its frame
+    // Shown at the picture's top-right corner when it prints below kLowPpi (on screen only);
+    // LowResolution is what its tooltip says, empty when the picture's resolution is enough.
+    WarningSignItem* Warning = nullptr;
+    QString LowResolution;
     bool ShownRotated = false; // orientation of the thumbnail Preview holds
 };
 
@@ -36,9 +51,11 @@ public:
 
     // Scales the sheet of Geometry to the panel's size and places the paper, printable area and
     // margins; with a layout that fits, every picture's outlines and decorations at its place,
+    // and a warning sign on those whose effective resolution (Ppis, list order) is low;
     // otherwise the reason on the empty sheet (the pictures' places stay as they were).
     void Place(const PageGeometry& geometry, const PageMarginsMM& margins,
-        const LayoutResult& layout, const PrintSettings& decorations);
+        const LayoutResult& layout, const PrintSettings& decorations,
+        std::span<const std::optional<double>> ppis);
     // Shows the pictures of Shown (the sheet selected) and hides the others. A thumbnail is
     // fetched only when its slot appears or turns; Decorated shows cut marks and names.
     void ShowPage(const LayoutResult& layout, SlotRange shown, bool decorated);
@@ -57,6 +74,10 @@ public:
     const PreviewTransform& Scale() const { return m_scale; }
     // "Bildformat größer als Druckseite", shown when not one picture fits.
     const LabelItem& NoFitLabel() const { return *m_noFit; }
+
+protected:
+    // The tooltip of a picture with a warning sign says why.
+    bool event(QEvent* event) override;
 
 private:
     void FetchThumbnail(int index, bool rotated);

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -98,7 +99,9 @@ TEST_F(MainWindowTest, WindowListAndSlotsAtStart)
     QStringList columns;
     for (int c = 0; c < ui.ListView->columnCount(); ++c)
         columns << ui.ListView->headerItem()->text(c);
-    EXPECT_EQ(columns, QStringList({ "Nr.", "Bild", "Breite", "Höhe", "Dateiname" }));
+    EXPECT_EQ(columns, QStringList({ "Nr.", "Bild", "Breite", "Höhe", "Dateiname", "ppi" }));
+    // The resolution is seen without scrolling past the long file names.
+    EXPECT_EQ(ui.ListView->header()->visualIndex(5), 4);
     EXPECT_EQ(ui.ListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(form.Pictures().Thumbnails(false).Capacity(), 500);
     EXPECT_EQ(form.Pictures().Thumbnails(true).Capacity(), 500);

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QTabBar>
@@ -250,4 +251,53 @@ TEST_F(LayoutWindowTest, PreviewDrawsWhereTheArithmeticSays)
     const QColor middle(shot.pixel(pic.center()));
     EXPECT_NEAR(middle.red(), 200, 2);
     EXPECT_NEAR(middle.green(), 40, 2);
+}
+
+// Eight tiny pictures at 130 x 90 on A4: three to a sheet, two more with the sheet turned.
+TEST_F(LayoutWindowTest, ResolutionSummaryAndABetterArrangementOffered)
+{
+    ScriptedMessages messages;
+    AddPictures(8, 60, 40);
+    ui.EDBreite->SetValue(130);
+    ui.EDHoehe->SetValue(90);
+    for (RealSpinEdit* margin : { ui.PFtop, ui.PFleft, ui.PFright, ui.PFbottom })
+        margin->SetValue(5);
+    form.RefreshLayout();
+    ASSERT_EQ(ui.Tabs->count(), 3);
+
+    // 60 pixels over 130 mm.
+    EXPECT_EQ(ui.ListView->topLevelItem(0)->text(5), QStringLiteral("11"));
+    const PreviewSlot& slot = form.Preview().Slot(0);
+    EXPECT_TRUE(slot.Warning->Visible());
+    EXPECT_EQ(slot.LowResolution,
+        QStringLiteral("nur 11 ppi bei 130 x 87 mm — für gute Drucke mindestens 150 ppi (besser "
+                       "300)"));
+    const auto* summary = FindPart<QLabel>(form, "SheetSummary");
+    EXPECT_TRUE(summary->text().startsWith(
+        QStringLiteral("8 Bilder auf 3 Blatt A4 · 3 je Blatt · Papier genutzt ")))
+        << summary->text().toStdString();
+    EXPECT_TRUE(summary->text().endsWith(QStringLiteral("kleinste Auflösung 11 ppi (pic0.png)")));
+
+    // Nothing changes until the hint is clicked; then it can be taken back the same way.
+    auto* hint = FindPart<QLabel>(form, "ArrangementHint");
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Mit Papier quer: 2 statt 3 Blatt")))
+        << hint->text().toStdString();
+    EXPECT_EQ(form.Geometry().PaperWidthMM, 210);
+    emit hint->linkActivated(QStringLiteral("apply"));
+    EXPECT_EQ(form.Geometry().PaperWidthMM, 297);
+    EXPECT_EQ(ui.Tabs->count(), 2);
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Zurück zu Papier hoch")));
+    emit hint->linkActivated(QStringLiteral("undo"));
+    EXPECT_EQ(form.Geometry().PaperWidthMM, 210);
+    EXPECT_EQ(ui.Tabs->count(), 3);
+
+    // Large enough pictures carry no sign; a format that fits nowhere gives no summary.
+    ui.EDBreite->SetValue(10);
+    ui.EDHoehe->SetValue(7);
+    form.RefreshLayout();
+    EXPECT_FALSE(form.Preview().Slot(0).Warning->Visible());
+    ui.EDBreite->SetValue(400);
+    form.RefreshLayout();
+    EXPECT_TRUE(summary->text().isEmpty());
+    EXPECT_TRUE(ui.ListView->topLevelItem(0)->text(5).isEmpty());
 }
