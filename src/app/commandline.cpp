@@ -81,6 +81,10 @@ CommandLine ParseCommandLine(const QStringList& args, const QList<QByteArray>& r
             o.Print = true;
         } else if (name == QLatin1String("--help") && !hasValue) {
             o.Help = true;
+        } else if (name == QLatin1String("--version") && !hasValue) {
+            o.Version = true;
+        } else if (name == QLatin1String("--new-window") && !hasValue) {
+            o.NewWindow = true;
         } else if (name == QLatin1String("--format")) {
             static const QRegularExpression size(
                 QStringLiteral("^\\s*([0-9.]+)\\s*[xX]\\s*([0-9.]+)\\s*$"));
@@ -167,8 +171,10 @@ CommandLine ParseCommandLine(const QStringList& args, const QList<QByteArray>& r
                 QStringLiteral("Unbekannte Option \"%1\" (kelvora --help zeigt alle)").arg(arg));
         }
     }
-    if (o.Help)
+    if (o.Help || o.Version)
         return cl;
+    if (o.NewWindow && o.Print)
+        return fail(QStringLiteral("--new-window gilt nur ohne --print"));
     const bool batchOnly = o.WidthMM || !o.PresetText.isEmpty() || o.FrameMM || o.Center
         || o.MarginsMM || o.AutoMargins || o.CutMarks || o.Names || o.Dpi || o.UseColorCorrection
         || !o.Paper.isEmpty() || o.Landscape || !o.Printer.isEmpty() || !o.Output.isEmpty()
@@ -200,7 +206,8 @@ QString CommandLineHelp()
         "        kelvora --print [OPTIONEN] [--] BILD...\n"
         "        kelvora --print --gray-wedge[=N] [--dpi N] [--output DATEI.pdf]\n"
         "\n"
-        "Ohne --print öffnet Kelvora sein Fenster mit den angegebenen Bildern.\n"
+        "Ohne --print öffnet Kelvora sein Fenster mit den angegebenen Bildern; läuft es schon,\n"
+        "kommen die Bilder in das offene Fenster.\n"
         "Mit --print ordnet es die Bilder ohne Fenster auf Blättern an und druckt sie.\n"
         "\n"
         "Bildformat und Seite:\n"
@@ -229,7 +236,9 @@ QString CommandLineHelp()
         "                        --paper, --landscape, --printer, --output\n"
         "\n"
         "  --                    alles Weitere sind Dateinamen (auch wenn sie mit - beginnen)\n"
+        "  --new-window          ein eigenes Fenster, auch wenn Kelvora schon läuft\n"
         "  --help                diese Hilfe\n"
+        "  --version             die Version\n"
         "\n"
         "Liegen Bilder im nicht bedruckbaren Rand, bricht der Druck ab, außer mit --margins auto.\n"
         "Meldungen und der Fortschritt gehen auf die Standardfehlerausgabe.\n"

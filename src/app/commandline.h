@@ -12,6 +12,10 @@
 struct BatchOptions {
     bool Print = false; // --print: batch mode
     bool Help = false; // --help
+    bool Version = false; // --version
+    // --new-window: a window of its own, even when Kelvora already runs for this user and
+    // display (otherwise the pictures go to the window that runs).
+    bool NewWindow = false;
     QStringList Files; // pictures, in the order given
 
     QString PresetText; // --format "10 x 15": a preset by its menu text

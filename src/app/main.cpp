@@ -3,6 +3,7 @@
 #include "app/batch.h"
 #include "app/commandline.h"
 #include "app/debuglog.h"
+#include "app/openrequests.h"
 #include "app/startup.h"
 #include "core/base/filenames.h"
 #include "ui/windows/messagebox.h"
@@ -43,6 +44,10 @@ int main(int argc, char** argv)
         std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (cl.Options.Version) {
+        std::printf("kelvora %s\n", KELVORA_VERSION);
+        return 0;
+    }
     // Batch printing shows no window, so it needs no display: it runs the same from a terminal
     // without one, over ssh or from a timer job whose DISPLAY no longer answers.
     if (cl.Options.Print && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -56,10 +61,21 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     if (cl.Options.Print)
         return RunBatchPrint(cl.Options);
+    // A window runs already for this user and display: the pictures go there ("Open with").
+    const bool ownWindow = cl.Options.NewWindow || !cl.Options.Template.isEmpty()
+        || !cl.Options.ColorFile.isEmpty() || qEnvironmentVariableIsSet("KELVORA_QUIT_WHEN_IDLE");
+    if (!ownWindow) {
+        QList<QByteArray> names;
+        for (const QString& file : cl.Options.Files)
+            names << FileNameToBytes(AbsoluteFileName(file));
+        if (HandToRunningWindow(OpenRequestSocketName(), names))
+            return 0;
+    }
     InstallMessageBoxes();
     // For the start-up benchmark: end as soon as the shown window has gone idle.
     std::function<void(MainWindow&)> whenIdle;
     if (qEnvironmentVariableIsSet("KELVORA_QUIT_WHEN_IDLE"))
         whenIdle = [](MainWindow&) {};
-    return RunWindows(cl.Options.Files, whenIdle, cl.Options.Template, cl.Options.ColorFile);
+    return RunWindows(
+        cl.Options.Files, whenIdle, cl.Options.Template, cl.Options.ColorFile, !ownWindow);
 }

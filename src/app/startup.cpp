@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/openrequests.h"
 #include "app/settingsio.h"
 #include "core/base/filenames.h"
 #include "core/base/messages.h"
@@ -68,7 +69,7 @@ QString AskPrintSystemBeforeTheWindows()
 } // namespace
 
 int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle,
-    const QString& templateFile, const QString& colorFile)
+    const QString& templateFile, const QString& colorFile, bool openRequests)
 {
     InstallQtGermanTranslation();
     // Before anything of Qt's asks the print system for its queues: one that takes the
@@ -132,6 +133,20 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
             QApplication::quit();
         }
     });
+    // "Open with" on more pictures: they come to this window instead of a second one.
+    std::unique_ptr<OpenRequestServer> requests;
+    if (openRequests)
+        requests = std::make_unique<OpenRequestServer>(
+            OpenRequestSocketName(), [&form1](const QList<QByteArray>& names) {
+                QStringList files;
+                for (const QByteArray& name : names)
+                    files << FileNameFromBytes(name);
+                if (form1.isMinimized())
+                    form1.showNormal();
+                form1.raise();
+                form1.activateWindow();
+                form1.AddFiles(files);
+            });
     const int status = QApplication::exec();
     SaveSettings(persisted);
     return status;

@@ -20,5 +20,8 @@ void EndProgramWhenClosed(MainWindow& form);
 // if given, is called once the start-up (the files included) is done, and the loop then ends.
 // TemplateFile, if given, is loaded into the main window (bounds included) before it shows;
 // ColourFile, if given, into the colour dialog over the restored correction.
+// With OpenRequests, pictures that a later start of Kelvora hands over (see openrequests.h) are
+// added to the window, which is raised.
 int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>& whenIdle = {},
-    const QString& templateFile = QString(), const QString& colorFile = QString());
+    const QString& templateFile = QString(), const QString& colorFile = QString(),
+    bool openRequests = false);

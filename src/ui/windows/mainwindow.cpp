@@ -25,7 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QStatusBar>
+#include <QHBoxLayout>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -211,17 +211,21 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     // Shown before the long file name, where it is seen without scrolling.
     m_ui.ListView->header()->moveSection(kPpiColumn, 4);
 
-    m_ui.Summary = new QLabel(this);
+    // The status line under the preview and the list; the control panel keeps its full height.
+    m_ui.StatusLine = new QWidget(m_client);
+    m_ui.Summary = new QLabel(m_ui.StatusLine);
     m_ui.Summary->setTextFormat(Qt::PlainText);
     // A narrow window cuts the line rather than growing for it; the tooltip holds it whole.
     m_ui.Summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_ui.Hint = new QLabel(this);
+    m_ui.Hint = new QLabel(m_ui.StatusLine);
     m_ui.Hint->setTextFormat(Qt::RichText);
     m_ui.Hint->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_ui.Hint, &QLabel::linkActivated, this, &MainWindow::HintClicked);
-    statusBar()->setSizeGripEnabled(false);
-    statusBar()->addWidget(m_ui.Summary, 1);
-    statusBar()->addPermanentWidget(m_ui.Hint);
+    auto* statusRow = new QHBoxLayout(m_ui.StatusLine);
+    statusRow->setContentsMargins(3, 1, 3, 1);
+    statusRow->setSpacing(12);
+    statusRow->addWidget(m_ui.Summary, 1);
+    statusRow->addWidget(m_ui.Hint);
 
     m_ui.OptionsPanel = CreatePanel1();
     m_ui.Tabs = new QTabBar(m_client);
@@ -542,10 +546,13 @@ void MainWindow::LayoutClient()
     const int tabsHeight = m_ui.Tabs->sizeHint().height();
     const int panel1Width = OptionsPanelWidth;
     const int top = h - tabsHeight;
-    m_ui.ViewPanel->setGeometry(0, 0, m_viewPanelWidth, top);
-    m_ui.Splitter->setGeometry(m_viewPanelWidth, 0, SplitterBar::Width, top);
+    const int statusHeight = m_ui.StatusLine->sizeHint().height();
+    const int above = top - statusHeight; // preview and list end over the status line
+    m_ui.ViewPanel->setGeometry(0, 0, m_viewPanelWidth, above);
+    m_ui.Splitter->setGeometry(m_viewPanelWidth, 0, SplitterBar::Width, above);
     const int listLeft = m_viewPanelWidth + SplitterBar::Width;
-    m_ui.ListView->setGeometry(listLeft, 0, std::max(0, w - panel1Width - listLeft), top);
+    m_ui.ListView->setGeometry(listLeft, 0, std::max(0, w - panel1Width - listLeft), above);
+    m_ui.StatusLine->setGeometry(0, above, std::max(0, w - panel1Width), statusHeight);
     m_ui.OptionsPanel->setGeometry(w - panel1Width, 0, panel1Width, top);
     m_ui.Tabs->setGeometry(0, top, w, tabsHeight);
 }

@@ -77,7 +77,7 @@ public:
     // "Bild zufügen": the open dialog, then the chosen files are read.
     void AddPictures();
     // Reads Files into the catalogue as a drop does (Escape asks to cancel); then names in one
-    // message what was left out or could not be read.
+    // message what was left out or could not be read. While other files load, these follow them.
     void AddFiles(const QStringList& files);
     const Catalogue& Pictures() const { return m_catalogue; }
 
@@ -151,7 +151,8 @@ private:
         QPushButton* BTColor;
         QPushButton* BTPrinterSetup;
         QPushButton* BTPrint;
-        QLabel* Summary; // the sheets at a glance, under the preview
+        QWidget* StatusLine; // under the preview and the list
+        QLabel* Summary; // the sheets at a glance
         QLabel* Hint; // a better arrangement offered as a link, or the way back from one
     };
 
@@ -243,6 +244,7 @@ private:
     bool m_loading = false; // a batch is loading: adding and removing wait until it ends
     bool m_quitRequested = false; // closed during a print or load: ends it, then closes
     std::function<QStringList()> m_openPicturesDialog;
+    QStringList m_pendingFiles; // added while others loaded: read when they are done
     std::optional<BetterArrangement> m_better; // offered by the hint
     // The way back from an applied arrangement, offered while the format and the sheet are
     // still as the change left them.

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -51,8 +52,11 @@ void MainWindow::AddPictures()
 
 void MainWindow::AddFiles(const QStringList& files)
 {
-    if (m_loading)
+    // Files dropped or handed over while others load follow them, in the order they came.
+    if (m_loading) {
+        m_pendingFiles += files;
         return;
+    }
     LoadImages(m_catalogue.Candidates(files));
 }
 
@@ -108,6 +112,8 @@ void MainWindow::LoadImages(const AddCandidates& candidates)
         ShowInfo(message);
     RefreshLayout();
     CloseIfRequested();
+    if (!m_pendingFiles.isEmpty() && !m_quitRequested)
+        QTimer::singleShot(0, this, [this] { AddFiles(std::exchange(m_pendingFiles, {})); });
 }
 
 void MainWindow::DeletePicturesClick()
