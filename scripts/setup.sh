@@ -20,6 +20,9 @@ PACKAGES=(
   poppler-utils
   clang libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes of scripts/fuzz.sh
   desktop-file-utils  # checks the desktop entry that cmake --install puts in place
+  appstream  # checks the AppStream data (appstreamcli validate)
+  scdoc  # turns the manual page's source into roff
+  dpkg-dev lintian  # the Debian package: its dependencies (dpkg-shlibdeps), and its check
   locales  # German locale sources, built by the number-text locale test
   cups-daemon cups-client cups-filters
   # the program on a desktop: fonts and the platform plugins Qt needs

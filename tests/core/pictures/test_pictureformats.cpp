@@ -373,7 +373,7 @@ TEST(PictureFormats, IsImageFileAcceptsEveryExtensionOfTheList)
 
 TEST(PictureFormats, DesktopEntryOffersExactlyTypesThatLoad)
 {
-    QFile entry(QStringLiteral(KELVORA_SOURCE_DIR "/data/kelvora.desktop"));
+    QFile entry(QStringLiteral(KELVORA_SOURCE_DIR "/data/org.kelvora.Kelvora.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     QStringList types;
     for (const QByteArray& line : entry.readAll().split('\n'))
