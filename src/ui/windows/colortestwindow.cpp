@@ -160,10 +160,10 @@ void ColorTestWindow::CreateControls()
     Label1 = new QLabel(QStringLiteral("Original"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 368, 600, 16);
-    Shape1 = m_swatch = new SwatchView(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(8, 0, 49, 15);
-    Shape1->hide();
+    m_swatch = new SwatchView(this);
+    m_swatch->setObjectName(QStringLiteral("Shape1"));
+    m_swatch->setGeometry(8, 0, 49, 15);
+    m_swatch->hide();
 
     // Two stacked arrows: the upper one steps to the next picture.
     auto* upDown = new QWidget(this);
@@ -269,7 +269,7 @@ QColor ColorTestWindow::SwatchColor() const
     return m_swatch->Color();
 }
 
-void ColorTestWindow::StartTimer()
+void ColorTestWindow::RefreshCorrected()
 {
     if (!Timer->isActive())
         Timer->start();
@@ -315,7 +315,7 @@ void ColorTestWindow::OriginalMouseMove(bool leftAlone, QPoint at)
         return;
     const QRgb color = m_original.pixel(at);
     m_swatch->SetColor(QColor(color));
-    Shape1->show();
+    m_swatch->show();
     m_dialog->SetColorMarker(GraphMarkerFor(color & 0xFFFFFFu));
 }
 
@@ -334,7 +334,7 @@ void ColorTestWindow::OriginalMouseUp()
 
 void ColorTestWindow::FormMouseMove()
 {
-    Shape1->hide();
+    m_swatch->hide();
 }
 
 void ColorTestWindow::showEvent(QShowEvent* event)
@@ -343,7 +343,7 @@ void ColorTestWindow::showEvent(QShowEvent* event)
     if (m_dialog)
         m_dialog->TestWindowShown(true);
     // The right panel catches up with changes made while the window was closed.
-    StartTimer();
+    RefreshCorrected();
 }
 
 void ColorTestWindow::hideEvent(QHideEvent* event)

@@ -21,7 +21,7 @@ class TestPanelView;
 class SelectionView;
 class SwatchView;
 
-class ColorTestWindow : public QDialog
+class ColorTestWindow : public QDialog, public ColorTestView
 {
     Q_OBJECT
 public:
@@ -42,12 +42,13 @@ public:
     // Next = the upper arrow. With an empty catalogue first offers to add pictures.
     void UpDownClick(bool next);
     // "Testbild": shows the window in front; without a picture yet, steps to the first.
-    void Present();
+    void Present() override;
     // Reads File at full size and fits it into the left panel; false (panels empty) when it
     // cannot be read.
     bool LoadTestPicture(const QString& file);
-    // The dialog's hand-over: the right panel is due for a new correction.
-    void StartTimer();
+    // The dialog's hand-over: the right panel is due for a new correction, drawn when the timer
+    // runs out.
+    void RefreshCorrected() override;
     void TimerTimer();
     // The mouse over the left picture, in its pixels; LeftAlone: the left button and nothing
     // else (no other button, no modifier key).
@@ -70,7 +71,7 @@ public:
     QWidget* SelectionOverlay; // over OriginalView: the selection frame, and the mouse
     QWidget* CorrectedView;
     QLabel* Label1;
-    QWidget* Shape1; // the probed colour's swatch
+    // The probed colour's swatch ("Shape1"), shown while a colour is probed.
     QColor SwatchColor() const;
     QToolButton* UpDownNext; // the upper arrow of "UpDown1"
     QToolButton* UpDownPrev;

@@ -3,6 +3,7 @@
 // colour probe on the colour dialog's graph.
 #include "core/colour/colorengine.h"
 #include "core/colour/colortest.h"
+#include "support/findchild.h"
 #include "support/qstringprinter.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
@@ -98,7 +99,7 @@ TEST_F(ColorTestWindowTest, PanelsShowTheOriginalAndTheCorrectedPicture)
 
     // A change of the correction reaches the right panel when the timer has run.
     correction.Curves[0].BlackPoint = 30;
-    window.StartTimer();
+    window.RefreshCorrected();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window.Timer->isActive(); }, 2000));
     const QImage left = Grab(window.OriginalView);
     const QImage right = Grab(window.CorrectedView);
@@ -191,23 +192,25 @@ TEST_F(ColorTestWindowTest, ProbeMarksTheColorOnTheVisibleDialogOnly)
     probing.CataloguePath = [this](int i) { return catalogue[i]; };
     AddPicture(QStringLiteral("quadranten.png"), Quadrants(600, 400));
     probing.UpDownClick(true);
+    QWidget* swatch = FindChild<QWidget>(probing, "Shape1");
+    SaturationGraphView* graph = FindChild<SaturationGraphView>(dialog, "Image1");
 
     probing.OriginalMouseMove(false, QPoint(40, 40));
-    EXPECT_TRUE(probing.Shape1->isHidden());
-    EXPECT_FALSE(dialog.SaturationGraph->ColorMarker());
+    EXPECT_TRUE(swatch->isHidden());
+    EXPECT_FALSE(graph->ColorMarker());
 
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     // Red at lightness 0.47: hue 0, row Round(0.53 x 200).
     probing.OriginalMouseMove(false, QPoint(40, 40));
-    EXPECT_FALSE(probing.Shape1->isHidden());
+    EXPECT_FALSE(swatch->isHidden());
     EXPECT_EQ(probing.SwatchColor(), QColor(kQuadrant[0]));
-    ASSERT_EQ(dialog.SaturationGraph->ColorMarker(), QPoint(0, 106));
-    EXPECT_EQ(Grab(dialog.SaturationGraph).pixel(0, 106), qRgb(255, 255, 255));
+    ASSERT_EQ(graph->ColorMarker(), QPoint(0, 106));
+    EXPECT_EQ(Grab(graph).pixel(0, 106), qRgb(255, 255, 255));
     // Below the picture (the panel is higher than a landscape photo) nothing is probed.
     probing.OriginalMouseMove(false, QPoint(40, 250));
-    EXPECT_EQ(dialog.SaturationGraph->ColorMarker(), QPoint(0, 106));
+    EXPECT_EQ(graph->ColorMarker(), QPoint(0, 106));
     // Outside the pictures the swatch goes.
     probing.FormMouseMove();
-    EXPECT_TRUE(probing.Shape1->isHidden());
+    EXPECT_TRUE(swatch->isHidden());
 }
