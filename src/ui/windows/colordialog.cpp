@@ -22,6 +22,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -429,8 +430,8 @@ void ColorDialog::BTPrintGkrilClick()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return false;
         });
+        const auto noWait = qScopeGuard([this] { m_printer->SetDeliveryWait({}); });
         result = PrintGrayWedge(*m_printer, page, dpi, n, m_model.Correction());
-        m_printer->SetDeliveryWait({});
     }
     if (!result.Printed) {
         ShowInfo(result.Reason);

@@ -71,6 +71,12 @@ public:
     // "Druck-Optionen" (dots per inch) the wedge is printed with; enables the button.
     void SetGrayWedgePrint(
         GrayWedgeDialog* dialog, PrinterDevice* printer, std::function<int()> outputDpi);
+    // The button's handler: asks for the position, prints one wedge through the current tone
+    // curves and, once it is printed, moves the position 10 mm down; a wedge not printed is
+    // explained and moves nothing. An error of the printer passes to the caller; called here
+    // rather than through the button, it does not pass through Qt's button code, which is not
+    // built for exceptions (tests).
+    void BTPrintGkrilClick();
 
     // The test window's side (see ColorProbeTarget).
     bool ShowsProbe() const override { return isVisible(); }
@@ -78,7 +84,7 @@ public:
     void TestWindowShown(bool shown) override { m_testWindowShown = shown; }
 
 signals:
-    // Each tick that redrew the graph (GraphTimer) or the strip and labels (CurveTimer).
+    // Each tick that redrew the graph ("Timer1") or the strip and labels ("Timer2").
     void GraphTicked();
     void CurvesTicked();
     // The correction changed (at most once per CurveTimerMs): corrected previews are out of date.
@@ -117,9 +123,6 @@ private:
     void BTCloadClick();
     void BTCSaveClick();
     void BTTestbildClick();
-    // Asks for the position, prints one wedge through the current tone curves and, once it is
-    // printed, moves the position 10 mm down; a wedge not printed is explained and moves nothing.
-    void BTPrintGkrilClick();
 
     std::unique_ptr<ColorCorrection> m_ownCorrection; // when no correction was given
     ColorDialogModel m_model;

@@ -160,12 +160,15 @@ TEST_F(GrayWedgeTest, AnErrorWhilePrintingEndsTheDocumentAndKeepsThePosition)
         {
             throw std::runtime_error("Druckertreiber abgestürzt");
         }
+        void SetDeliveryWait(DeliveryWait wait) override { waiting = bool(wait); }
+        bool waiting = false; // the dialog's wait for the print system still installed
     };
     FailingDevice failing;
     dlg.SetGrayWedgePrint(&form3, &failing, [] { return 300; });
-    EXPECT_THROW(PrintButton()->click(), std::runtime_error);
+    EXPECT_THROW(dlg.BTPrintGkrilClick(), std::runtime_error);
     ASSERT_FALSE(failing.Calls().isEmpty());
     EXPECT_EQ(failing.Calls().last().name, QStringLiteral("EndDoc"));
     EXPECT_EQ(form3.Position(), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(failing.waiting);
 }
