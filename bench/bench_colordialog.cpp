@@ -28,7 +28,7 @@ struct Dialog {
         model.SetPosition(Bar::SBBSat, 70);
         model.SetPosition(Bar::SBRgamma, 20);
         model.SetPosition(Bar::SBGKontrast, 40);
-        model.Image2MouseDown(true, 260, 60);
+        model.PlaceMarkerAt(260, 60);
     }
 };
 
@@ -71,7 +71,7 @@ void BM_MarkerDrag(benchmark::State& state)
     Dialog d;
     int i = 0;
     for (auto _ : state) {
-        d.model.Image2MouseMove(true, 260 + (++i & 7), 60);
+        d.model.PlaceMarkerAt(260 + (++i & 7), 60);
         benchmark::DoNotOptimize(d.correction.Curves[0].WhitePoint);
     }
 }
@@ -81,8 +81,8 @@ void BM_Timer1Tick(benchmark::State& state)
 {
     Dialog d;
     for (auto _ : state) {
-        std::optional<QImage> graph = d.model.Timer1Timer(true);
-        benchmark::DoNotOptimize(graph->constBits());
+        QImage graph = d.model.DrawSaturationGraph();
+        benchmark::DoNotOptimize(graph.constBits());
     }
 }
 BENCHMARK(BM_Timer1Tick)->Unit(benchmark::kMicrosecond);
@@ -91,8 +91,8 @@ void BM_Timer2Tick(benchmark::State& state)
 {
     Dialog d;
     for (auto _ : state) {
-        CurveStripTick tick = d.model.Timer2Timer();
-        benchmark::DoNotOptimize(tick.strip.constBits());
+        CurvePictures curves = d.model.DrawCurves();
+        benchmark::DoNotOptimize(curves.strip.constBits());
     }
 }
 BENCHMARK(BM_Timer2Tick)->Unit(benchmark::kMicrosecond);

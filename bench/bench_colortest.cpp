@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -52,11 +53,16 @@ void BM_TestWindowStep(benchmark::State& state)
     static Catalogue catalogue;
     const ColorCorrection correction = Warm();
     ColorTestWindow window(nullptr, correction, nullptr);
-    window.CatalogueCount = [] { return int(catalogue.files.size()); };
-    window.CataloguePath = [](int i) { return catalogue.files[i]; };
+    window.SetCatalogue(
+        [] { return int(catalogue.files.size()); }, [](int i) { return catalogue.files[i]; });
+    // The arrows "UpDown1", up and down in turn.
+    QToolButton* up = nullptr;
+    QToolButton* down = nullptr;
+    for (QToolButton* arrow : window.findChildren<QToolButton*>())
+        (arrow->arrowType() == Qt::UpArrow ? up : down) = arrow;
     bool next = true;
     for (auto _ : state) {
-        window.UpDownClick(next);
+        (next ? up : down)->click();
         next = !next;
     }
     state.counters["full_MB"] = double(window.FullPicture().sizeInBytes()) / 1e6;

@@ -71,8 +71,8 @@ double RunLoopUntil(const QElapsedTimer& clock, qint64 until)
 void BM_DragBarsWithPreview(benchmark::State& state)
 {
     Window& w = Shared();
-    QScrollBar* gamma = w.dlg.Bars[std::size_t(Bar::SBRgamma)];
-    QScrollBar* saturation = w.dlg.Bars[std::size_t(Bar::SBRSat)];
+    auto* gamma = w.dlg.findChild<QScrollBar*>(QString::fromLatin1(BarInfo(Bar::SBRgamma).name));
+    auto* saturation = w.dlg.findChild<QScrollBar*>(QString::fromLatin1(BarInfo(Bar::SBRSat).name));
     int strips = 0;
     int previews = 0;
     const auto c1 = QObject::connect(&w.dlg, &ColorDialog::CurvesTicked, [&strips] { ++strips; });

@@ -57,10 +57,8 @@ bool RestoreSettings(const PersistedWindows& w)
         SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
         if (w.Main)
             w.Main->LoadFormat(store);
-        if (w.ColorWindow) {
-            w.ColorWindow->Model().ReadSettings(store);
-            w.ColorWindow->ShowModel();
-        }
+        if (w.ColorWindow)
+            w.ColorWindow->ReadSettings(store);
         if (w.Options)
             LoadForm(store, *w.Options);
         if (w.Main) {
@@ -103,7 +101,7 @@ void SaveSettings(const PersistedWindows& w)
     try {
         SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
         if (w.ColorWindow)
-            w.ColorWindow->Model().WriteSettings(store);
+            w.ColorWindow->WriteSettings(store);
         if (w.Options)
             SaveForm(store, *w.Options);
         if (w.Main) {

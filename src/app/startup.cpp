@@ -89,9 +89,9 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     GrayWedgeDialog form3(&colorDlg);
     PrintOptionsWindow form4;
     ColorTestWindow form5(&colorDlg, correction, &form1);
-    form5.CatalogueCount = [&form1] { return form1.Pictures().Count(); };
-    form5.CataloguePath = [&form1](int i) { return form1.Pictures().At(i).FileName; };
-    form5.AddPictures = [&form1] { form1.AddPictures(); };
+    form5.SetCatalogue([&form1] { return form1.Pictures().Count(); },
+        [&form1](int i) { return form1.Pictures().At(i).FileName; },
+        [&form1] { form1.AddPictures(); });
     colorDlg.SetTestWindow(&form5);
     // The splash shows without a loop of its own: the named pictures load behind it.
     form1.SetSplash(&splash);

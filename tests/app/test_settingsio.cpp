@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "core/layout/pagegeometry.h"
 #include "core/settings/settingsstore.h"
+#include "support/findchild.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
 #include "ui/controls/intedit.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -91,11 +93,14 @@ TEST_F(SettingsIoTest, ColorCorrectionAndTestWindowComeBack)
     ColorCorrection first;
     ColorDialog color(first, nullptr);
     ColorTestWindow test(&color, first, nullptr);
-    color.Radios[std::size_t(Radio::RBTiefen)]->click();
-    color.Bars[std::size_t(Bar::SBCSat)]->setValue(160);
-    color.Bars[std::size_t(Bar::SBBgamma)]->setValue(-40);
-    color.Model().Image2MouseDown(true, 60, 80); // a cast on the black-point wheel
-    color.ShowModel();
+    FindChild<QRadioButton>(color, "RBTiefen")->click();
+    FindChild<QScrollBar>(color, "SBCSat")->setValue(160);
+    FindChild<QScrollBar>(color, "SBBgamma")->setValue(-40);
+    // A cast on the black-point wheel: the left button pressed there.
+    QWidget* wheels = FindChild<QWidget>(color, "Image2");
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(60, 80),
+        wheels->mapToGlobal(QPointF(60, 80)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(wheels, &press);
     test.move(70, 60);
     SaveSettings({ &main, &options, &color, &test });
 
@@ -110,8 +115,8 @@ TEST_F(SettingsIoTest, ColorCorrectionAndTestWindowComeBack)
         EXPECT_EQ(second.Curves[k].Gamma, first.Curves[k].Gamma) << k;
     }
     EXPECT_NE(first.Curves[0].BlackPoint, 0);
-    EXPECT_TRUE(color2.Radios[std::size_t(Radio::RBTiefen)]->isChecked());
-    EXPECT_EQ(color2.Bars[std::size_t(Bar::SBCSat)]->value(), 160);
+    EXPECT_TRUE(FindChild<QRadioButton>(color2, "RBTiefen")->isChecked());
+    EXPECT_EQ(FindChild<QScrollBar>(color2, "SBCSat")->value(), 160);
     EXPECT_EQ(test2.pos(), QPoint(70, 60));
     EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's controls as a test reaches them: by their object names and the menus' texts,
 // the way a user finds them on the screen. A control that is missing fails the test at once.
+#include "support/findchild.h"
 #include "ui/controls/realedit.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/sheetpreview.h"
@@ -19,14 +20,6 @@
 
 #include <gtest/gtest.h>
 #include <stdexcept>
-
-template <typename T> T* FindPart(const QObject& window, const char* name)
-{
-    T* part = window.findChild<T*>(QString::fromLatin1(name));
-    if (!part)
-        throw std::logic_error(std::string("no control named ") + name);
-    return part;
-}
 
 // The menu of the menu bar whose text, without its '&', is Title.
 inline QMenu* MenuOf(QMainWindow& window, const QString& title)
@@ -95,28 +88,28 @@ struct MainWindowParts {
     }
 
     MainWindow& window;
-    SheetPreview* ViewPanel = FindPart<SheetPreview>(window, "ViewPanel");
-    QWidget* Splitter = FindPart<QWidget>(window, "Splitter");
-    QTreeWidget* ListView = FindPart<QTreeWidget>(window, "ListView");
-    QWidget* OptionsPanel = FindPart<QWidget>(window, "Panel1");
-    QTabBar* Tabs = FindPart<QTabBar>(window, "Tabs");
-    RealSpinEdit* EDBreite = FindPart<RealSpinEdit>(window, "EDBreite");
-    RealSpinEdit* EDHoehe = FindPart<RealSpinEdit>(window, "EDHoehe");
-    QToolButton* BTHBConst = FindPart<QToolButton>(window, "BTHBConst");
-    QCheckBox* CBFrame = FindPart<QCheckBox>(window, "CBFrame");
-    RealSpinEdit* EDFrame = FindPart<RealSpinEdit>(window, "EDFrame");
-    QCheckBox* CBCenter = FindPart<QCheckBox>(window, "CBCenter");
-    RealSpinEdit* PFtop = FindPart<RealSpinEdit>(window, "PFtop");
-    RealSpinEdit* PFleft = FindPart<RealSpinEdit>(window, "PFleft");
-    RealSpinEdit* PFright = FindPart<RealSpinEdit>(window, "PFright");
-    RealSpinEdit* PFbottom = FindPart<RealSpinEdit>(window, "PFbottom");
-    QCheckBox* CBColorCorrect = FindPart<QCheckBox>(window, "CBColourCorrect");
-    QCheckBox* CBPrintCutMarks = FindPart<QCheckBox>(window, "CBPrintCutMarks");
-    QCheckBox* CBPrintNames = FindPart<QCheckBox>(window, "CBPrintNames");
-    RealSpinEdit* NameSize = FindPart<RealSpinEdit>(window, "NameSize");
-    QPushButton* BTAutoFormat = FindPart<QPushButton>(window, "BTAutoFormat");
-    QPushButton* BtAutoFrame = FindPart<QPushButton>(window, "BtAutoFrame");
-    QPushButton* BTColor = FindPart<QPushButton>(window, "BTColor");
-    QPushButton* BTPrinterSetup = FindPart<QPushButton>(window, "BTPrinterSetup");
-    QPushButton* BTPrint = FindPart<QPushButton>(window, "BTPrint");
+    SheetPreview* ViewPanel = FindChild<SheetPreview>(window, "ViewPanel");
+    QWidget* Splitter = FindChild<QWidget>(window, "Splitter");
+    QTreeWidget* ListView = FindChild<QTreeWidget>(window, "ListView");
+    QWidget* OptionsPanel = FindChild<QWidget>(window, "Panel1");
+    QTabBar* Tabs = FindChild<QTabBar>(window, "Tabs");
+    RealSpinEdit* EDBreite = FindChild<RealSpinEdit>(window, "EDBreite");
+    RealSpinEdit* EDHoehe = FindChild<RealSpinEdit>(window, "EDHoehe");
+    QToolButton* BTHBConst = FindChild<QToolButton>(window, "BTHBConst");
+    QCheckBox* CBFrame = FindChild<QCheckBox>(window, "CBFrame");
+    RealSpinEdit* EDFrame = FindChild<RealSpinEdit>(window, "EDFrame");
+    QCheckBox* CBCenter = FindChild<QCheckBox>(window, "CBCenter");
+    RealSpinEdit* PFtop = FindChild<RealSpinEdit>(window, "PFtop");
+    RealSpinEdit* PFleft = FindChild<RealSpinEdit>(window, "PFleft");
+    RealSpinEdit* PFright = FindChild<RealSpinEdit>(window, "PFright");
+    RealSpinEdit* PFbottom = FindChild<RealSpinEdit>(window, "PFbottom");
+    QCheckBox* CBColorCorrect = FindChild<QCheckBox>(window, "CBColourCorrect");
+    QCheckBox* CBPrintCutMarks = FindChild<QCheckBox>(window, "CBPrintCutMarks");
+    QCheckBox* CBPrintNames = FindChild<QCheckBox>(window, "CBPrintNames");
+    RealSpinEdit* NameSize = FindChild<RealSpinEdit>(window, "NameSize");
+    QPushButton* BTAutoFormat = FindChild<QPushButton>(window, "BTAutoFormat");
+    QPushButton* BtAutoFrame = FindChild<QPushButton>(window, "BtAutoFrame");
+    QPushButton* BTColor = FindChild<QPushButton>(window, "BTColor");
+    QPushButton* BTPrinterSetup = FindChild<QPushButton>(window, "BTPrinterSetup");
+    QPushButton* BTPrint = FindChild<QPushButton>(window, "BTPrint");
 };

@@ -211,7 +211,7 @@ QImage CurveStripImage(const ColorCorrection& params)
     return strip;
 }
 
-CastLabels Timer2Labels(const ColorCorrection& params)
+CastLabels CurveLabelTexts(const ColorCorrection& params)
 {
     const ChannelCurve* c = params.Curves;
     const auto triple = [](std::int32_t r, std::int32_t g, std::int32_t b) {

@@ -89,4 +89,4 @@ struct CastLabels {
     QString LBBKontrast;
     bool operator==(const CastLabels&) const = default;
 };
-CastLabels Timer2Labels(const ColorCorrection& params);
+CastLabels CurveLabelTexts(const ColorCorrection& params);

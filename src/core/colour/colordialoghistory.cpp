@@ -23,17 +23,6 @@ bool SameCorrection(const ColorCorrection& a, const ColorCorrection& b)
     return true;
 }
 
-ColorDialogState WithoutFlags(ColorDialogState state)
-{
-    state.satSlidersLocked = false;
-    state.loadingSettings = false;
-    state.timer1Enabled = false;
-    state.timer2Enabled = false;
-    state.testTimerEnabled = false;
-    state.testWindowVisible = false;
-    return state;
-}
-
 void Push(std::deque<ColorDialogSnapshot>& stack, const ColorDialogSnapshot& snapshot)
 {
     stack.push_back(snapshot);
@@ -45,8 +34,7 @@ void Push(std::deque<ColorDialogSnapshot>& stack, const ColorDialogSnapshot& sna
 
 bool SameSettings(const ColorDialogSnapshot& a, const ColorDialogSnapshot& b)
 {
-    return WithoutFlags(a.state) == WithoutFlags(b.state)
-        && SameCorrection(a.correction, b.correction);
+    return a.state == b.state && SameCorrection(a.correction, b.correction);
 }
 
 void ColorDialogHistory::Changed(const ColorDialogSnapshot& before, qint64 nowMs)

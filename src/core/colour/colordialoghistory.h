@@ -10,8 +10,8 @@
 #include <deque>
 #include <optional>
 
-// True when both snapshots hold the same controls, markers and correction; the timers and the
-// flags of a running handler do not count, as nothing to undo is in them.
+// True when both snapshots hold the same controls, markers and correction (a factor that is not
+// a number equal to itself).
 bool SameSettings(const ColorDialogSnapshot& a, const ColorDialogSnapshot& b);
 
 class ColorDialogHistory

@@ -171,12 +171,6 @@ ColorDialogModel::ColorDialogModel(ColorCorrection& correction)
     m_state.edits.fill(QStringLiteral("1.00"));
     m_state.white = kWhiteMarkerHome;
     m_state.black = kBlackMarkerHome;
-    m_state.satSlidersLocked = false;
-    m_state.loadingSettings = false;
-    m_state.timer1Enabled = true;
-    m_state.timer2Enabled = true;
-    m_state.testTimerEnabled = true;
-    m_state.testWindowVisible = false;
     m_satMap = SatMapImage();
 }
 
@@ -200,14 +194,25 @@ void ColorDialogModel::BarChanged(Bar bar)
 {
     if (IsSatBar(bar)) {
         m_state.edits[std::size_t(bar)] = RealEditText(Position(bar) / 100.0, 2);
-        CBKoppel(bar);
+        SatBarMoved(bar);
     } else if (IsGammaBar(bar)) {
-        SBgammaChange(bar);
+        FollowGroup(bar, kGammaBars, Check::CBGammaAll);
+        DeriveCurves();
     } else if (IsContrastBar(bar)) {
-        SBKontrastChange(bar);
+        FollowGroup(bar, kContrastBars, Check::CBKontrastAll);
+        DeriveCurves();
     } else {
-        SBOffChange();
+        DeriveCurves();
     }
+}
+
+void ColorDialogModel::FollowGroup(Bar sender, const Bar (&group)[3], Check colourless)
+{
+    // "Farblos": the three channels move as one, so the curve changes no hue.
+    if (IsChecked(colourless))
+        for (Bar bar : group)
+            if (bar != sender)
+                SetPosition(bar, Position(sender));
 }
 
 void ColorDialogModel::SetChecked(Radio radio, bool checked)
@@ -221,10 +226,10 @@ void ColorDialogModel::SetChecked(Radio radio, bool checked)
     for (std::size_t i = 0; i < m_state.radios.size(); ++i)
         if (i != std::size_t(radio))
             m_state.radios[i] = false;
-    if (radio == Radio::RBall)
-        RBallClick();
-    else
-        RBRangeClick();
+    if (radio != Radio::RBall)
+        ShowRangeOnSatBars();
+    else if (!m_loadingSettings)
+        m_question = ColorDialogQuestion::SyncAllRanges;
 }
 
 void ColorDialogModel::SetChecked(Check check, bool checked)
@@ -242,7 +247,7 @@ void ColorDialogModel::SetPosition(Marker marker, MarkerPos position)
     (marker == Marker::OPCenter1 ? m_state.white : m_state.black) = position;
 }
 
-void ColorDialogModel::EditExit(SatEdit edit, const QString& typed)
+void ColorDialogModel::EnterFactor(SatEdit edit, const QString& typed)
 {
     QString& text = m_state.edits[std::size_t(edit)];
     text = RealEditText(TypedNumberValue(typed), 2);
@@ -251,9 +256,10 @@ void ColorDialogModel::EditExit(SatEdit edit, const QString& typed)
     SetPosition(bar, PositionFor(StrToFloatOrZero(text) * 100.0, range.min, range.max));
 }
 
-void ColorDialogModel::CBKoppel(Bar sender)
+void ColorDialogModel::SatBarMoved(Bar sender)
 {
-    StoreSatSliders();
+    StoreSatBars();
+    // "koppeln": the other five follow.
     if (!IsChecked(Check::CBKoppel1))
         return;
     for (Bar bar : kCoupleOrder)
@@ -261,11 +267,11 @@ void ColorDialogModel::CBKoppel(Bar sender)
             SetPosition(bar, Position(sender));
 }
 
-void ColorDialogModel::StoreSatSliders()
+void ColorDialogModel::StoreSatBars()
 {
-    if (m_state.satSlidersLocked)
+    if (m_satBarsShowingRow)
         return;
-    // Later matches win; with no range checked the sliders belong to row 3.
+    // Later matches win; with no range checked the bars belong to row 3.
     int first = 3;
     int last = 3;
     if (IsChecked(Radio::RBHoehen))
@@ -281,19 +287,12 @@ void ColorDialogModel::StoreSatSliders()
             m_correction.SatFactors[row][column] = Position(kSatBars[column]) / 100.0;
         m_correction.SatFactors[row][6] = Position(Bar::SBRSat) / 100.0;
     }
-    SetTimersForSaturation();
+    m_changes.saturation = true;
 }
 
-void ColorDialogModel::SetTimersForSaturation()
+void ColorDialogModel::ShowRangeOnSatBars()
 {
-    m_state.timer1Enabled = true;
-    if (m_state.testWindowVisible)
-        m_state.testTimerEnabled = true;
-}
-
-void ColorDialogModel::RBRangeClick()
-{
-    m_state.satSlidersLocked = true;
+    m_satBarsShowingRow = true;
     int row = 3;
     if (IsChecked(Radio::RBHoehen))
         row = 3;
@@ -309,7 +308,7 @@ void ColorDialogModel::RBRangeClick()
         SetPosition(kSatBars[column],
             PositionFor(m_correction.SatFactors[row][column] * 100.0, range.min, range.max));
     }
-    m_state.satSlidersLocked = false;
+    m_satBarsShowingRow = false;
 }
 
 QString QuestionText(ColorDialogQuestion question)
@@ -324,34 +323,28 @@ QString QuestionText(ColorDialogQuestion question)
     return {};
 }
 
-void ColorDialogModel::RBallClick()
-{
-    if (!m_state.loadingSettings)
-        m_question = ColorDialogQuestion::SyncAllRanges;
-}
-
 void ColorDialogModel::Answer(bool yes)
 {
     const ColorDialogQuestion question = std::exchange(m_question, ColorDialogQuestion::None);
     if (question != ColorDialogQuestion::SyncAllRanges)
         return;
     if (yes)
-        StoreSatSliders();
+        StoreSatBars();
     else
         SetChecked(Radio::RBHoehen, true);
 }
 
-void ColorDialogModel::BTResetClick()
+void ColorDialogModel::ResetSaturation()
 {
     ResetColorCorrection(m_correction);
-    RBRangeClick();
-    SetTimersForSaturation();
+    ShowRangeOnSatBars();
+    m_changes.saturation = true;
     // The reset cleared the curves too; derive them again so that the cast the "Farbstich"
     // sheet still shows stays in force for the print, the test window and the wedge.
     DeriveCurves();
 }
 
-void ColorDialogModel::StepSatSliders(int step)
+void ColorDialogModel::StepSaturation(int step)
 {
     // Every bar steps by itself: coupling would move the others along with the first.
     const bool coupled = IsChecked(Check::CBKoppel1);
@@ -361,35 +354,13 @@ void ColorDialogModel::StepSatSliders(int step)
     SetChecked(Check::CBKoppel1, coupled);
 }
 
-void ColorDialogModel::UpDown1Click(bool next)
-{
-    StepSatSliders(next ? 1 : -1);
-}
-
-void ColorDialogModel::UpDown2Click(bool next)
-{
-    StepSatSliders(next ? 10 : -10);
-}
-
-QImage ColorDialogModel::UpdateSaturationGraph() const
+QImage ColorDialogModel::DrawSaturationGraph() const
 {
     return SaturationGraphImage(m_satMap, m_correction);
 }
 
-std::optional<QImage> ColorDialogModel::Timer1Timer(bool firstSheetShown)
+void ColorDialogModel::PlaceMarkerAt(int x, int y)
 {
-    // The graph waits until its sheet is visible; the timer keeps running until then.
-    if (!firstSheetShown)
-        return std::nullopt;
-    QImage graph = UpdateSaturationGraph();
-    m_state.timer1Enabled = false;
-    return graph;
-}
-
-void ColorDialogModel::Image2MouseMove(bool leftButtonHeld, int x, int y)
-{
-    if (!leftButtonHeld)
-        return;
     if (InsideWheel(x, y, kWhiteWheelX, kWhiteWheelY)) {
         m_state.white = { x - 5, y - 5 };
         DeriveCurves();
@@ -399,49 +370,21 @@ void ColorDialogModel::Image2MouseMove(bool leftButtonHeld, int x, int y)
     }
 }
 
-void ColorDialogModel::Image2MouseDown(bool leftButton, int x, int y)
-{
-    Image2MouseMove(leftButton, x, y);
-}
-
-void ColorDialogModel::SBOffChange()
-{
-    DeriveCurves();
-}
-
-void ColorDialogModel::SBgammaChange(Bar sender)
-{
-    if (IsChecked(Check::CBGammaAll))
-        for (Bar bar : kGammaBars)
-            if (bar != sender)
-                SetPosition(bar, Position(sender));
-    DeriveCurves();
-}
-
-void ColorDialogModel::SBKontrastChange(Bar sender)
-{
-    if (IsChecked(Check::CBKontrastAll))
-        for (Bar bar : kContrastBars)
-            if (bar != sender)
-                SetPosition(bar, Position(sender));
-    DeriveCurves();
-}
-
-void ColorDialogModel::BtGammaResetClick()
+void ColorDialogModel::ResetGamma()
 {
     for (Bar bar : kGammaBars)
         SetPosition(bar, 0);
     DeriveCurves();
 }
 
-void ColorDialogModel::BTKontrResetClick()
+void ColorDialogModel::ResetContrast()
 {
     for (Bar bar : kContrastBars)
         SetPosition(bar, 0);
     DeriveCurves();
 }
 
-void ColorDialogModel::BTCOResetClick()
+void ColorDialogModel::ResetWhiteAndBlack()
 {
     m_state.white = kWhiteMarkerHome;
     m_state.black = kBlackMarkerHome;
@@ -450,7 +393,7 @@ void ColorDialogModel::BTCOResetClick()
     DeriveCurves();
 }
 
-void ColorDialogModel::BTOfReset()
+void ColorDialogModel::ResetCast()
 {
     for (Bar bar : kContrastBars)
         SetPosition(bar, 0);
@@ -463,7 +406,7 @@ void ColorDialogModel::BTOfReset()
     DeriveCurves();
 }
 
-void ColorDialogModel::BTInvertClick()
+void ColorDialogModel::Invert()
 {
     const Bar order[8] = { Bar::SBRKontrast, Bar::SBGKontrast, Bar::SBBKontrast, Bar::SBRgamma,
         Bar::SBGgamma, Bar::SBBgamma, Bar::SBhighOff, Bar::SBlowOff };
@@ -485,15 +428,12 @@ void ColorDialogModel::DeriveCurves()
         controls.contrast[k] = Position(kContrastBars[k]);
     }
     ::DeriveCurves(controls, m_correction.Curves);
-    m_state.timer2Enabled = true;
+    m_changes.curves = true;
 }
 
-CurveStripTick ColorDialogModel::Timer2Timer()
+CurvePictures ColorDialogModel::DrawCurves() const
 {
-    CurveStripTick tick { CurveStripImage(m_correction), Timer2Labels(m_correction) };
-    m_state.timer2Enabled = false;
-    m_state.testTimerEnabled = true;
-    return tick;
+    return { CurveStripImage(m_correction), CurveLabelTexts(m_correction) };
 }
 
 ColorDialogSnapshot ColorDialogModel::Snapshot() const
@@ -505,7 +445,4 @@ void ColorDialogModel::Restore(const ColorDialogSnapshot& snapshot)
 {
     m_state = snapshot.state;
     m_correction = snapshot.correction;
-    m_state.timer1Enabled = true;
-    m_state.timer2Enabled = true;
-    m_state.testTimerEnabled = true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The colour dialog "Farbkorrektur" without its window: the state of every control as values,
 // and the rules by which the sliders, tonal ranges, arrows, wheel markers and buttons edit the
-// colour correction. The window shows this state and hands its events to the handlers named
-// after control and event; the colour files read and write the controls by their object names.
+// colour correction. The window shows this state, turns the user's events into these rules and
+// redraws what a change reports as due; the colour files read and write the controls by their
+// object names.
 //
 // Units: saturation bars are factor x 100 (0..200); offset bars are channel levels (-50..50);
 // gamma and contrast bars are weight x 100 (-100..100); markers are the Left/Top pixel corners
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 class SettingsStore;
 
@@ -66,7 +68,7 @@ std::optional<Check> FindCheck(const QString& name);
 std::optional<SatEdit> FindSatEdit(const QString& name);
 std::optional<Marker> FindMarker(const QString& name);
 
-// Every control's value and the dialog's flags, as one value (for undo).
+// Every control's value, as one value (for undo and the colour files).
 struct ColorDialogState {
     std::array<int, kBarCount> bars;
     std::array<bool, kRadioCount> radios;
@@ -74,13 +76,15 @@ struct ColorDialogState {
     std::array<QString, kSatEditCount> edits;
     MarkerPos white; // OPCenter1
     MarkerPos black; // OPCenter2
-    bool satSlidersLocked; // set while the sliders show a row, so they do not store it back
-    bool loadingSettings; // set while a settings file is read: "Alle" asks nothing then
-    bool timer1Enabled; // saturation graph due
-    bool timer2Enabled; // curve strip and labels due
-    bool testTimerEnabled; // the test window's re-correction due
-    bool testWindowVisible;
     bool operator==(const ColorDialogState&) const = default;
+};
+
+// What the changes since the last ColorDialogModel::TakeChanges touched, so that whatever shows
+// it can be drawn again.
+struct CorrectionChanges {
+    bool saturation = false; // the saturation table (its graph, the corrected pictures)
+    bool curves = false; // the tone curves (their strip and labels, the corrected pictures)
+    bool operator==(const CorrectionChanges&) const = default;
 };
 
 // The state together with the correction it edited: all an undo step needs.
@@ -122,8 +126,8 @@ enum class ColorDialogQuestion {
 // The German text of a question.
 QString QuestionText(ColorDialogQuestion question);
 
-// What a tick of Timer2 brings up to date.
-struct CurveStripTick {
+// The pictures of the tone curves: the strip under the wheels and the labels' texts.
+struct CurvePictures {
     QImage strip;
     CastLabels labels;
 };
@@ -132,7 +136,7 @@ class ColorDialogModel
 {
 public:
     // What the dialog's creation does: resets Correction, all controls to their initial state,
-    // markers home, both timers (and the test window's) enabled.
+    // markers home; everything is reported as changed.
     explicit ColorDialogModel(ColorCorrection& correction);
 
     int Position(Bar bar) const { return m_state.bars[std::size_t(bar)]; }
@@ -142,64 +146,60 @@ public:
     MarkerPos Position(Marker marker) const;
     const ColorDialogState& State() const { return m_state; }
     const ColorCorrection& Correction() const { return m_correction; }
-    // The hue/lightness map under the saturation graph, made once at creation.
-    const QImage& SatMap() const { return m_satMap; }
 
-    // As the controls behave: a bar clamps to its range and runs its change handler only when
-    // its position changes; a radio button becoming checked unchecks the others and runs its
-    // click, unchecking runs nothing (only settings files do that); check boxes, edit texts and
-    // markers are just set.
+    // As the controls behave: a bar clamps to its range and applies its rule only when its
+    // position changes (a saturation bar stores the checked tonal range's rows and moves the
+    // coupled bars, an offset, gamma or contrast bar derives the curves, "Farblos" moving the
+    // other two of its group); a radio button becoming checked unchecks the others and shows its
+    // range's row on the bars ("Alle" leaves a question first), unchecking does nothing else
+    // (only settings files do that); check boxes, edit texts and markers are just set.
     void SetPosition(Bar bar, int position);
     void SetChecked(Radio radio, bool checked);
     void SetChecked(Check check, bool checked);
     void SetText(SatEdit edit, const QString& text);
     void SetPosition(Marker marker, MarkerPos position);
-    void SetLoadingSettings(bool loading) { m_state.loadingSettings = loading; }
     // The question the last change left; the change goes on with Answer (yes or no).
     ColorDialogQuestion PendingQuestion() const { return m_question; }
     void Answer(bool yes);
-    void SetTestWindowVisible(bool visible) { m_state.testWindowVisible = visible; }
-    void SetTestTimerEnabled(bool on) { m_state.testTimerEnabled = on; }
+    // What changed since the last call; the report starts empty again.
+    CorrectionChanges TakeChanges() { return std::exchange(m_changes, CorrectionChanges {}); }
 
-    // Leaving a real edit: Typed is rewritten with two decimals, then the bar beside it is set
-    // to the rewritten value x 100, clamped to 0..200 and rounded half to even.
-    void EditExit(SatEdit edit, const QString& typed);
+    // A factor typed into a real edit: Typed is rewritten with two decimals, then the bar beside
+    // it is set to the rewritten value x 100, clamped to 0..200 and rounded half to even.
+    void EnterFactor(SatEdit edit, const QString& typed);
 
     // Saturation sheet.
-    void CBKoppel(Bar sender);
-    void StoreSatSliders();
-    void RBRangeClick();
-    void RBallClick();
-    void BTResetClick();
-    // Next = the right arrow (step up); UpDown1 steps by 1, UpDown2 by 10.
-    void UpDown1Click(bool next);
-    void UpDown2Click(bool next);
-    // Nothing when Timer1 must wait for the first sheet; otherwise the graph, Timer1 off.
-    std::optional<QImage> Timer1Timer(bool firstSheetShown);
-    QImage UpdateSaturationGraph() const;
+    // "Reset (Sättigung)": every factor 1 and the bars showing it; the curves are derived from
+    // the cast sheet again, so its cast stays in force.
+    void ResetSaturation();
+    // The arrows "1 x" and "10 x": each saturation bar moves by Step on its own, whether the bars
+    // are coupled or not.
+    void StepSaturation(int step);
+    // The saturation graph of the current table.
+    QImage DrawSaturationGraph() const;
 
     // Cast sheet.
-    void Image2MouseMove(bool leftButtonHeld, int x, int y);
-    void Image2MouseDown(bool leftButton, int x, int y);
-    void SBOffChange();
-    void SBgammaChange(Bar sender);
-    void SBKontrastChange(Bar sender);
-    void BtGammaResetClick();
-    void BTKontrResetClick();
-    void BTCOResetClick();
-    void BTOfReset();
-    void BTInvertClick();
+    // The left button at (X, Y) on the wheels: the marker of the wheel under it moves there;
+    // outside both wheels nothing happens.
+    void PlaceMarkerAt(int x, int y);
+    // The "reset" buttons: gamma, S-contrast, and the markers with both offsets.
+    void ResetGamma();
+    void ResetContrast();
+    void ResetWhiteAndBlack();
+    // "Reset (Farbstich)": everything on the cast sheet.
+    void ResetCast();
+    // "Umkehren": every cast control reflected, so that the curves undo what they did.
+    void Invert();
+    // Derives the three curves from the cast controls again.
     void DeriveCurves();
-    // The strip and labels of the current curves; Timer2 off, the test window's timer on.
-    CurveStripTick Timer2Timer();
-
-    void FormShow() { DeriveCurves(); }
+    // The strip and labels of the current curves.
+    CurvePictures DrawCurves() const;
 
     // Colour definition files and the saved settings (colorsettings.cpp). Section "ColorDLG"
     // holds the controls under their object names in the dialog's order, the top level the
     // marker corners ("CP1X" .. "CP2Y") and the 42 factors ("sf00" .. "sf56", as " 1.00").
     // Writing does not flush: the caller runs UpdateFile. Reading sets every control as the
-    // user would (handlers run, "Alle" leaves no question), then the markers and factors, then puts
+    // user would (rules apply, "Alle" leaves no question), then the markers and factors, then puts
     // the six saturation bars back at their stored positions without touching the table, and
     // derives the curves. A key that is absent keeps the current value. Throws SettingsError
     // from the store; everything is then as it was before.
@@ -207,20 +207,27 @@ public:
     void ReadSettings(SettingsStore& store);
 
     ColorDialogSnapshot Snapshot() const;
-    // Puts every control and the correction back as they were, without running any handler,
-    // then enables the timers so that every preview shows the restored correction.
+    // Puts every control and the correction back as they were, applying no rule; whoever shows
+    // them draws everything again.
     void Restore(const ColorDialogSnapshot& snapshot);
 
 private:
     void BarChanged(Bar bar);
+    void SatBarMoved(Bar sender);
+    void StoreSatBars();
+    void ShowRangeOnSatBars();
     void ReadControls(SettingsStore& store, std::array<int, kSatEditCount>& satBars);
     void ReadTable(SettingsStore& store);
     void ShowStoredSatBars(const std::array<int, kSatEditCount>& satBars);
-    void SetTimersForSaturation();
-    void StepSatSliders(int step);
+    void FollowGroup(Bar sender, const Bar (&group)[3], Check colourless);
 
     ColorCorrection& m_correction;
     ColorDialogState m_state;
     ColorDialogQuestion m_question = ColorDialogQuestion::None;
-    QImage m_satMap;
+    CorrectionChanges m_changes { true, true };
+    // Set while the bars show a row, so that they do not store it back.
+    bool m_satBarsShowingRow = false;
+    // Set while a settings file is read: its "Alle" asks nothing.
+    bool m_loadingSettings = false;
+    QImage m_satMap; // the hue/lightness map under the saturation graph, made once
 };

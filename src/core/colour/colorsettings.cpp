@@ -63,23 +63,6 @@ QString FactorKey(int row, int column)
     return QStringLiteral("sf%1%2").arg(row).arg(column);
 }
 
-// Clears the loading flag on every way out of the reading.
-class LoadingScope
-{
-public:
-    explicit LoadingScope(ColorDialogModel& model)
-        : m_model(model)
-    {
-        m_model.SetLoadingSettings(true);
-    }
-    ~LoadingScope() { m_model.SetLoadingSettings(false); }
-    LoadingScope(const LoadingScope&) = delete;
-    LoadingScope& operator=(const LoadingScope&) = delete;
-
-private:
-    ColorDialogModel& m_model;
-};
-
 } // namespace
 
 bool IsColorDefinition(SettingsStore& store)
@@ -130,18 +113,18 @@ void ColorDialogModel::ReadSettings(SettingsStore& store)
     const ColorDialogSnapshot before = Snapshot();
     try {
         std::array<int, kSatEditCount> satBars {};
-        {
-            const LoadingScope loading(*this);
-            ReadControls(store, satBars);
-            ReadTable(store);
-            ShowStoredSatBars(satBars);
-        }
-        SetTimersForSaturation();
+        m_loadingSettings = true;
+        ReadControls(store, satBars);
+        ReadTable(store);
+        ShowStoredSatBars(satBars);
+        m_loadingSettings = false;
+        m_changes.saturation = true;
         DeriveCurves();
     } catch (...) {
         // A store that fails half-way leaves the dialog and the correction as they were.
-        m_state = before.state;
-        m_correction = before.correction;
+        Restore(before);
+        m_loadingSettings = false;
+        m_satBarsShowingRow = false;
         throw;
     }
 }
@@ -206,9 +189,9 @@ void ColorDialogModel::ShowStoredSatBars(const std::array<int, kSatEditCount>& s
     // where the file has them, so the next move does not write that row over the loaded one.
     const bool coupled = IsChecked(Check::CBKoppel1);
     m_state.checks[std::size_t(Check::CBKoppel1)] = false;
-    m_state.satSlidersLocked = true;
+    m_satBarsShowingRow = true;
     for (int column = 0; column < kSatEditCount; ++column)
         SetPosition(Bar(column), satBars[std::size_t(column)]);
-    m_state.satSlidersLocked = false;
+    m_satBarsShowingRow = false;
     m_state.checks[std::size_t(Check::CBKoppel1)] = coupled;
 }

@@ -22,6 +22,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -105,27 +106,27 @@ ColorDialog::ColorDialog(ColorCorrection& correction, QWidget* parent)
     small.setPixelSize(11);
     setFont(small);
 
-    PageControl = Named(new QTabWidget(this), "PageControl");
-    PageControl->setGeometry(0, 0, ClientWidth, ClientHeight);
-    TabSheet1 = CreateSaturationSheet();
-    TabSheet2 = CreateCastSheet();
-    PageControl->addTab(TabSheet1, QStringLiteral("Farbsättigung"));
-    PageControl->addTab(TabSheet2, QStringLiteral("Farbstich"));
-    PageControl->setCurrentIndex(0);
+    m_sheets = Named(new QTabWidget(this), "PageControl");
+    m_sheets->setGeometry(0, 0, ClientWidth, ClientHeight);
+    m_sheets->addTab(CreateSaturationSheet(), QStringLiteral("Farbsättigung"));
+    m_sheets->addTab(CreateCastSheet(), QStringLiteral("Farbstich"));
+    m_sheets->setCurrentIndex(0);
 
-    GraphTimer = Named(new QTimer(this), "Timer1");
-    GraphTimer->setInterval(GraphTimerMs);
-    CurveTimer = Named(new QTimer(this), "Timer2");
-    CurveTimer->setInterval(CurveTimerMs);
-    PreviewTimer = Named(new QTimer(this), "PreviewTimer");
-    PreviewTimer->setInterval(CurveTimerMs);
-    PreviewTimer->setSingleShot(true);
+    m_graphTimer = Named(new QTimer(this), "Timer1");
+    m_graphTimer->setInterval(GraphTimerMs);
+    m_curveTimer = Named(new QTimer(this), "Timer2");
+    m_curveTimer->setInterval(CurveTimerMs);
+    m_previewTimer = Named(new QTimer(this), "PreviewTimer");
+    m_previewTimer->setInterval(CurveTimerMs);
+    m_previewTimer->setSingleShot(true);
     Connect();
     ConnectCast();
     m_clock.start();
     // A press anywhere in the dialog begins a new undo step.
     qApp->installEventFilter(this);
-    SyncControls();
+    // A new model reports everything as changed: the graph and the strip are drawn at the
+    // timers' first ticks.
+    ShowModel();
 }
 
 ColorDialog::~ColorDialog()
@@ -143,15 +144,15 @@ QWidget* ColorDialog::CreateSaturationSheet()
     CreateRangeControls(sheet);
 
     NewBevel("Bevel2", sheet, QRect(19, 191, 302, 202));
-    SaturationGraph = Named(new SaturationGraphView(sheet), "Image1");
-    SaturationGraph->setGeometry(20, 192, kSatMapWidth, kSatMapHeight);
-    SaturationGraph->SetPicture(m_model.UpdateSaturationGraph());
+    m_saturationGraph = Named(new SaturationGraphView(sheet), "Image1");
+    m_saturationGraph->setGeometry(20, 192, kSatMapWidth, kSatMapHeight);
+    m_saturationGraph->SetPicture(m_model.DrawSaturationGraph());
     CreateSheetButtons(sheet, false);
-    BTHelp = NewButton("BTHelp", QStringLiteral("Hilfe"), sheet, QRect(400, 368, 57, 21));
-    BTHelp->setToolTip(QStringLiteral("Hilfe"));
-    BTTestbild
+    m_help = NewButton("BTHelp", QStringLiteral("Hilfe"), sheet, QRect(400, 368, 57, 21));
+    m_help->setToolTip(QStringLiteral("Hilfe"));
+    m_testPicture
         = NewButton("BTTestbild", QStringLiteral("Testbild"), sheet, QRect(400, 392, 57, 21));
-    BTTestbild->setEnabled(false);
+    m_testPicture->setEnabled(false);
     return sheet;
 }
 
@@ -168,11 +169,11 @@ void ColorDialog::CreateSaturationBars(QWidget* sheet)
         const int top = kSatBarTop[i];
         QScrollBar* bar = Named(new QScrollBar(Qt::Horizontal, sheet), BarInfo(Bar(i)).name);
         bar->setGeometry(24, top, 257, kBarHeight);
-        Bars[std::size_t(i)] = bar;
+        m_bars[std::size_t(i)] = bar;
         RealEdit* edit = Named(new RealEdit(sheet), ControlName(SatEdit(i)));
         edit->SetDecimals(2);
         edit->setGeometry(280, top - 2, 48, 21);
-        Edits[std::size_t(i)] = edit;
+        m_edits[std::size_t(i)] = edit;
         Named(new CircleShape(Qt::black, bands[i].color, sheet), bands[i].shape)
             ->setGeometry(334, top + 2, 13, 13);
         NewLabel(QString::fromLatin1(bands[i].text), sheet, 352, top + 1);
@@ -181,9 +182,9 @@ void ColorDialog::CreateSaturationBars(QWidget* sheet)
 
 void ColorDialog::CreateRangeControls(QWidget* sheet)
 {
-    Checks[std::size_t(Check::CBKoppel1)]
+    m_checks[std::size_t(Check::CBKoppel1)]
         = Named(new QCheckBox(QStringLiteral("koppeln"), sheet), "CBKoppel1");
-    Checks[std::size_t(Check::CBKoppel1)]->setGeometry(24, 168, 80, 18);
+    m_checks[std::size_t(Check::CBKoppel1)]->setGeometry(24, 168, 80, 18);
     auto arrows = [sheet](const char* name, const QString& label, int x, QToolButton*& prev,
                       QToolButton*& next) {
         QWidget* pair = Named(new QWidget(sheet), name);
@@ -196,8 +197,8 @@ void ColorDialog::CreateRangeControls(QWidget* sheet)
         next->setGeometry(16, 0, 16, 17);
         NewLabel(label, sheet, x + 36, 169);
     };
-    arrows("UpDown1", QStringLiteral("1 x"), 120, StepBy1Down, StepBy1Up);
-    arrows("UpDown2", QStringLiteral("10 x"), 200, StepBy10Down, StepBy10Up);
+    arrows("UpDown1", QStringLiteral("1 x"), 120, m_stepBy1Down, m_stepBy1Up);
+    arrows("UpDown2", QStringLiteral("10 x"), 200, m_stepBy10Down, m_stepBy10Up);
     Named(new CircleShape(Qt::black, Qt::white, sheet), "Shape9")->setGeometry(334, 169, 13, 13);
     NewLabel(QStringLiteral("Alle"), sheet, 352, 168);
 
@@ -216,7 +217,7 @@ void ColorDialog::CreateRangeControls(QWidget* sheet)
         button->setAutoExclusive(false);
         button->setGeometry(344, r.top, 110, 18);
         group->addButton(button);
-        Radios[std::size_t(r.radio)] = button;
+        m_radios[std::size_t(r.radio)] = button;
     }
 }
 
@@ -226,13 +227,13 @@ void ColorDialog::CreateSheetButtons(QWidget* sheet, bool cast)
     const QRect second(128, 392, 100, 17);
     const QRect third(236, 392, 100, 17);
     if (cast) {
-        BTCastReset = NewButton("Button1", QStringLiteral("Reset (Farbstich)"), sheet, first);
-        BTCload = NewButton("BTCload", QStringLiteral("Laden"), sheet, second);
-        BTCSave = NewButton("BTCSave", QStringLiteral("Speichern"), sheet, third);
+        m_castReset = NewButton("Button1", QStringLiteral("Reset (Farbstich)"), sheet, first);
+        m_castLoad = NewButton("BTCload", QStringLiteral("Laden"), sheet, second);
+        m_castSave = NewButton("BTCSave", QStringLiteral("Speichern"), sheet, third);
     } else {
-        BTSatReset = NewButton("Button2", QStringLiteral("Reset (Sättigung)"), sheet, first);
-        BTSatLoad = NewButton("Button3", QStringLiteral("Laden"), sheet, second);
-        BTSatSave = NewButton("Button4", QStringLiteral("Speichern"), sheet, third);
+        m_satReset = NewButton("Button2", QStringLiteral("Reset (Sättigung)"), sheet, first);
+        m_satLoad = NewButton("Button3", QStringLiteral("Laden"), sheet, second);
+        m_satSave = NewButton("Button4", QStringLiteral("Speichern"), sheet, third);
     }
 }
 
@@ -243,48 +244,49 @@ QWidget* ColorDialog::CreateCastSheet()
     CreateCurveGroup(sheet, 8, true);
     CreateCurveGroup(sheet, 164, false);
     NewBevel("Bevel3", sheet, QRect(19, 263, 302, 130));
-    CurveStrip = Named(new PictureView(sheet), "Image3");
-    CurveStrip->setGeometry(20, 264, kCurveStripWidth, kCurveStripHeight);
-    CurveStrip->SetPicture(CurveStripImage(m_model.Correction()));
+    m_curveStrip = Named(new PictureView(sheet), "Image3");
+    m_curveStrip->setGeometry(20, 264, kCurveStripWidth, kCurveStripHeight);
+    m_curveStrip->SetPicture(CurveStripImage(m_model.Correction()));
     CreateSheetButtons(sheet, true);
-    BTInvert = NewButton("BTInvert", QStringLiteral("Umkehren"), sheet, QRect(336, 368, 110, 21));
-    BTPrintGkril = NewButton(
+    m_invert = NewButton("BTInvert", QStringLiteral("Umkehren"), sheet, QRect(336, 368, 110, 21));
+    m_printGrayWedge = NewButton(
         "BTPrintGkril", QStringLiteral("Graukeil drucken"), sheet, QRect(336, 392, 110, 21));
-    BTPrintGkril->setEnabled(false);
+    m_printGrayWedge->setEnabled(false);
     return sheet;
 }
 
 void ColorDialog::CreateCastWheels(QWidget* sheet)
 {
     // The wheels' picture is the sheet's background: everything else lies on top of it.
-    CastWheels = Named(new CastWheelsView(sheet), "Image2");
-    CastWheels->setGeometry(0, 0, kCastWheelsWidth, kCastWheelsHeight);
-    CastWheels->SetPicture(DrawCastWheels(palette().color(QPalette::Button)));
-    Named(new CircleShape(Qt::black, QColor(), CastWheels), "Shape7")
+    m_castWheels = Named(new CastWheelsView(sheet), "Image2");
+    m_castWheels->setGeometry(0, 0, kCastWheelsWidth, kCastWheelsHeight);
+    m_castWheels->SetPicture(DrawCastWheels(palette().color(QPalette::Button)));
+    Named(new CircleShape(Qt::black, QColor(), m_castWheels), "Shape7")
         ->setGeometry(10, 20, 152, 152);
-    Named(new CircleShape(Qt::black, QColor(), CastWheels), "Shape8")
+    Named(new CircleShape(Qt::black, QColor(), m_castWheels), "Shape8")
         ->setGeometry(170, 20, 152, 152);
     // Children of the wheels, so they are drawn only where they lie on the wheels' picture.
     // Outlined in the colour that stands out on its wheel; the centre stays visible through it.
-    OPCenter2 = Named(new CircleShape(Qt::white, QColor(), CastWheels), "OPCenter2");
-    OPCenter1 = Named(new CircleShape(Qt::black, QColor(), CastWheels), "OPCenter1");
-    OPCenter2->resize(11, 11);
-    OPCenter1->resize(11, 11);
+    m_blackMarker = Named(new CircleShape(Qt::white, QColor(), m_castWheels), "OPCenter2");
+    m_whiteMarker = Named(new CircleShape(Qt::black, QColor(), m_castWheels), "OPCenter1");
+    m_blackMarker->resize(11, 11);
+    m_whiteMarker->resize(11, 11);
 
     Named(NewLabel(QStringLiteral("Farbstich"), sheet, 8, 4), "Label17");
-    LCoffLow = Named(NewLabel(QStringLiteral("Schwarz"), sheet, 8, 184, 150), "LCoffLow");
-    LCoffHigh = Named(NewLabel(QStringLiteral("Weiß"), sheet, 168, 184, 110), "LCoffHigh");
+    m_blackLabel = Named(NewLabel(QStringLiteral("Schwarz"), sheet, 8, 184, 150), "LCoffLow");
+    m_whiteLabel = Named(NewLabel(QStringLiteral("Weiß"), sheet, 168, 184, 110), "LCoffHigh");
     Named(NewLabel(QStringLiteral("Schwarzpunkt"), sheet, 10, 202), "LBlowOff");
     Named(NewLabel(QStringLiteral("Weißpunkt"), sheet, 170, 202), "LBhighOff");
     for (Bar bar : { Bar::SBlowOff, Bar::SBhighOff }) {
         QScrollBar* b = Named(new QScrollBar(Qt::Horizontal, sheet), BarInfo(bar).name);
         b->setGeometry(bar == Bar::SBlowOff ? 10 : 170, 217, 151, kBarHeight);
-        Bars[std::size_t(bar)] = b;
+        m_bars[std::size_t(bar)] = b;
     }
-    BTCOReset = NewButton("BTCOReset", QStringLiteral("reset"), sheet, QRect(282, 180, 40, 18));
+    m_whiteAndBlackReset
+        = NewButton("BTCOReset", QStringLiteral("reset"), sheet, QRect(282, 180, 40, 18));
 }
 
-QWidget* ColorDialog::CreateCurveGroup(QWidget* sheet, int top, bool gamma)
+void ColorDialog::CreateCurveGroup(QWidget* sheet, int top, bool gamma)
 {
     auto* group = Named(
         new QGroupBox(gamma ? QStringLiteral("Gamma") : QStringLiteral("S-Kontrast"), sheet),
@@ -297,53 +299,45 @@ QWidget* ColorDialog::CreateCurveGroup(QWidget* sheet, int top, bool gamma)
     for (int k = 0; k < 3; ++k) {
         QLabel* label = Named(NewLabel(QString::fromLatin1(texts[k]), group, 8, 18 + 36 * k, 116),
             labels[k][gamma ? 0 : 1]);
-        (gamma ? LBgamma : LBKontrast)[std::size_t(k)] = label;
+        (gamma ? m_gammaLabels : m_contrastLabels)[std::size_t(k)] = label;
         const Bar bar = Bar(int(first) + k);
         QScrollBar* b = Named(new QScrollBar(Qt::Horizontal, group), BarInfo(bar).name);
         b->setGeometry(8, 32 + 36 * k, 116, kBarHeight);
-        Bars[std::size_t(bar)] = b;
+        m_bars[std::size_t(bar)] = b;
     }
     const Check check = gamma ? Check::CBGammaAll : Check::CBKontrastAll;
-    Checks[std::size_t(check)]
+    m_checks[std::size_t(check)]
         = Named(new QCheckBox(QStringLiteral("Farblos"), group), ControlName(check));
-    Checks[std::size_t(check)]->setGeometry(8, 124, 66, 18);
+    m_checks[std::size_t(check)]->setGeometry(8, 124, 66, 18);
     QPushButton* reset = NewButton(gamma ? "BtGammaReset" : "BTKontrReset", QStringLiteral("reset"),
         group, QRect(78, 124, 46, 18));
-    (gamma ? BtGammaReset : BTKontrReset) = reset;
-    return group;
+    (gamma ? m_gammaReset : m_contrastReset) = reset;
 }
 
-template <typename Handler> void ColorDialog::Handle(Handler&& handler)
+template <typename Rule> void ColorDialog::Handle(Rule&& rule)
 {
     const ColorDialogSnapshot before = m_model.Snapshot();
     try {
-        handler();
+        rule();
         // The model leaves its questions to the window; the change goes on with the answer.
         while (m_model.PendingQuestion() != ColorDialogQuestion::None)
             m_model.Answer(AskYesNo(QuestionText(m_model.PendingQuestion())));
     } catch (...) {
-        // Whatever the handler got done is shown; the error goes on to the application.
-        SyncControls();
+        // Whatever the rule got done is shown; the error goes on to the application.
+        ShowModel();
         throw;
     }
     if (!SameSettings(before, m_model.Snapshot())) {
         m_history.Changed(before, m_clock.elapsed());
         StartPreviewTimer();
     }
-    SyncControls();
-}
-
-void ColorDialog::ReadSettingsAsStep(SettingsStore& store)
-{
-    // A load is a step of its own for undo, however soon after the last change.
-    m_history.StartStep();
-    Handle([&] { m_model.ReadSettings(store); });
+    ShowModel();
 }
 
 void ColorDialog::Connect()
 {
     for (int i = 0; i < kBarCount; ++i) {
-        QScrollBar* bar = Bars[std::size_t(i)];
+        QScrollBar* bar = m_bars[std::size_t(i)];
         const BarRange& range = BarInfo(Bar(i));
         bar->setRange(range.min, range.max);
         bar->setPageStep(10);
@@ -352,39 +346,34 @@ void ColorDialog::Connect()
             [this, i](int value) { Handle([&] { m_model.SetPosition(Bar(i), value); }); });
     }
     for (int i = 0; i < kSatEditCount; ++i) {
-        RealEdit* edit = Edits[std::size_t(i)];
+        RealEdit* edit = m_edits[std::size_t(i)];
         connect(edit, &RealEdit::OnExit, this,
-            [this, i, edit] { Handle([&] { m_model.EditExit(SatEdit(i), edit->text()); }); });
+            [this, i, edit] { Handle([&] { m_model.EnterFactor(SatEdit(i), edit->text()); }); });
     }
     for (int i = 0; i < kRadioCount; ++i)
         // A click on a checked button would clear it; a radio button only ever gets checked.
-        connect(Radios[std::size_t(i)], &QRadioButton::clicked, this,
+        connect(m_radios[std::size_t(i)], &QRadioButton::clicked, this,
             [this, i] { Handle([&] { m_model.SetChecked(Radio(i), true); }); });
     for (int i = 0; i < kCheckCount; ++i)
-        connect(Checks[std::size_t(i)], &QCheckBox::clicked, this,
+        connect(m_checks[std::size_t(i)], &QCheckBox::clicked, this,
             [this, i](bool on) { Handle([&] { m_model.SetChecked(Check(i), on); }); });
-    connect(StepBy1Down, &QToolButton::clicked, this,
-        [this] { Handle([&] { m_model.UpDown1Click(false); }); });
-    connect(StepBy1Up, &QToolButton::clicked, this,
-        [this] { Handle([&] { m_model.UpDown1Click(true); }); });
-    connect(StepBy10Down, &QToolButton::clicked, this,
-        [this] { Handle([&] { m_model.UpDown2Click(false); }); });
-    connect(StepBy10Up, &QToolButton::clicked, this,
-        [this] { Handle([&] { m_model.UpDown2Click(true); }); });
-    connect(BTSatReset, &QPushButton::clicked, this,
-        [this] { Handle([&] { m_model.BTResetClick(); }); });
+    const std::pair<QToolButton*, int> arrows[] = { { m_stepBy1Down, -1 }, { m_stepBy1Up, 1 },
+        { m_stepBy10Down, -10 }, { m_stepBy10Up, 10 } };
+    for (const auto& [arrow, step] : arrows)
+        connect(arrow, &QToolButton::clicked, this,
+            [this, step] { Handle([&] { m_model.StepSaturation(step); }); });
+    connect(m_satReset, &QPushButton::clicked, this,
+        [this] { Handle([&] { m_model.ResetSaturation(); }); });
     connect(
-        BTHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QString::fromLatin1(HelpTopic)); });
-    for (QPushButton* load : { BTSatLoad, BTCload })
+        m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(QString::fromLatin1(HelpTopic)); });
+    for (QPushButton* load : { m_satLoad, m_castLoad })
         connect(load, &QPushButton::clicked, this, &ColorDialog::BTCloadClick);
-    for (QPushButton* save : { BTSatSave, BTCSave })
+    for (QPushButton* save : { m_satSave, m_castSave })
         connect(save, &QPushButton::clicked, this, &ColorDialog::BTCSaveClick);
-    connect(BTTestbild, &QPushButton::clicked, this, &ColorDialog::BTTestbildClick);
-    connect(GraphTimer, &QTimer::timeout, this, &ColorDialog::Timer1Timer);
-    connect(CurveTimer, &QTimer::timeout, this, &ColorDialog::Timer2Timer);
-    connect(PreviewTimer, &QTimer::timeout, this, &ColorDialog::CorrectionChanged);
-    // The graph waits for its sheet: show it as soon as the sheet is back.
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { SyncTimers(); });
+    connect(m_testPicture, &QPushButton::clicked, this, &ColorDialog::BTTestbildClick);
+    connect(m_graphTimer, &QTimer::timeout, this, &ColorDialog::Timer1Timer);
+    connect(m_curveTimer, &QTimer::timeout, this, &ColorDialog::Timer2Timer);
+    connect(m_previewTimer, &QTimer::timeout, this, &ColorDialog::CorrectionChanged);
     auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
     connect(undo, &QShortcut::activated, this, &ColorDialog::Undo);
     auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
@@ -393,23 +382,24 @@ void ColorDialog::Connect()
 
 void ColorDialog::ConnectCast()
 {
-    connect(CastWheels, &CastWheelsView::MouseDownOrUp, this, [this](bool left, QPoint at) {
-        Handle([&] { m_model.Image2MouseDown(left, at.x(), at.y()); });
-    });
-    connect(CastWheels, &CastWheelsView::MouseMoved, this, [this](bool left, QPoint at) {
-        Handle([&] { m_model.Image2MouseMove(left, at.x(), at.y()); });
-    });
-    const std::pair<QPushButton*, void (ColorDialogModel::*)()> buttons[] = {
-        { BtGammaReset, &ColorDialogModel::BtGammaResetClick },
-        { BTKontrReset, &ColorDialogModel::BTKontrResetClick },
-        { BTCOReset, &ColorDialogModel::BTCOResetClick },
-        { BTCastReset, &ColorDialogModel::BTOfReset },
-        { BTInvert, &ColorDialogModel::BTInvertClick },
+    // The left button moves a marker, pressed, dragged or released on its wheel.
+    auto placeMarker = [this](bool left, QPoint at) {
+        if (left)
+            Handle([&] { m_model.PlaceMarkerAt(at.x(), at.y()); });
     };
-    for (const auto& [button, handler] : buttons)
+    connect(m_castWheels, &CastWheelsView::MouseDownOrUp, this, placeMarker);
+    connect(m_castWheels, &CastWheelsView::MouseMoved, this, placeMarker);
+    const std::pair<QPushButton*, void (ColorDialogModel::*)()> buttons[] = {
+        { m_gammaReset, &ColorDialogModel::ResetGamma },
+        { m_contrastReset, &ColorDialogModel::ResetContrast },
+        { m_whiteAndBlackReset, &ColorDialogModel::ResetWhiteAndBlack },
+        { m_castReset, &ColorDialogModel::ResetCast },
+        { m_invert, &ColorDialogModel::Invert },
+    };
+    for (const auto& [button, rule] : buttons)
         connect(button, &QPushButton::clicked, this,
-            [this, handler] { Handle([&] { (m_model.*handler)(); }); });
-    connect(BTPrintGkril, &QPushButton::clicked, this, &ColorDialog::BTPrintGkrilClick);
+            [this, rule] { Handle([&] { (m_model.*rule)(); }); });
+    connect(m_printGrayWedge, &QPushButton::clicked, this, &ColorDialog::BTPrintGkrilClick);
 }
 
 void ColorDialog::SetGrayWedgePrint(
@@ -418,7 +408,7 @@ void ColorDialog::SetGrayWedgePrint(
     m_grayWedge = dialog;
     m_printer = printer;
     m_outputDpi = std::move(outputDpi);
-    BTPrintGkril->setEnabled(m_grayWedge && m_printer && m_outputDpi);
+    m_printGrayWedge->setEnabled(m_grayWedge && m_printer && m_outputDpi);
 }
 
 void ColorDialog::BTPrintGkrilClick()
@@ -440,8 +430,8 @@ void ColorDialog::BTPrintGkrilClick()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return false;
         });
+        const auto noWait = qScopeGuard([this] { m_printer->SetDeliveryWait({}); });
         result = PrintGrayWedge(*m_printer, page, dpi, n, m_model.Correction());
-        m_printer->SetDeliveryWait({});
     }
     if (!result.Printed) {
         ShowInfo(result.Reason);
@@ -450,104 +440,122 @@ void ColorDialog::BTPrintGkrilClick()
     m_grayWedge->SetPosition(n + 1);
 }
 
+void ColorDialog::ShowModel()
+{
+    SyncControls();
+    ScheduleRedraw(m_model.TakeChanges());
+}
+
 void ColorDialog::SyncControls()
 {
     for (int i = 0; i < kBarCount; ++i) {
-        const QSignalBlocker block(Bars[std::size_t(i)]);
-        Bars[std::size_t(i)]->setValue(m_model.Position(Bar(i)));
+        const QSignalBlocker block(m_bars[std::size_t(i)]);
+        m_bars[std::size_t(i)]->setValue(m_model.Position(Bar(i)));
     }
     for (int i = 0; i < kSatEditCount; ++i) {
-        const QSignalBlocker block(Edits[std::size_t(i)]);
-        if (Edits[std::size_t(i)]->text() != m_model.Text(SatEdit(i)))
-            Edits[std::size_t(i)]->setText(m_model.Text(SatEdit(i)));
+        const QSignalBlocker block(m_edits[std::size_t(i)]);
+        if (m_edits[std::size_t(i)]->text() != m_model.Text(SatEdit(i)))
+            m_edits[std::size_t(i)]->setText(m_model.Text(SatEdit(i)));
     }
     for (int i = 0; i < kRadioCount; ++i) {
-        const QSignalBlocker block(Radios[std::size_t(i)]);
-        Radios[std::size_t(i)]->setChecked(m_model.IsChecked(Radio(i)));
+        const QSignalBlocker block(m_radios[std::size_t(i)]);
+        m_radios[std::size_t(i)]->setChecked(m_model.IsChecked(Radio(i)));
     }
     for (int i = 0; i < kCheckCount; ++i) {
-        const QSignalBlocker block(Checks[std::size_t(i)]);
-        Checks[std::size_t(i)]->setChecked(m_model.IsChecked(Check(i)));
+        const QSignalBlocker block(m_checks[std::size_t(i)]);
+        m_checks[std::size_t(i)]->setChecked(m_model.IsChecked(Check(i)));
     }
-    OPCenter1->move(ShownMarkerCorner(m_model.Position(Marker::OPCenter1)));
-    OPCenter2->move(ShownMarkerCorner(m_model.Position(Marker::OPCenter2)));
-    SyncTimers();
+    m_whiteMarker->move(ShownMarkerCorner(m_model.Position(Marker::OPCenter1)));
+    m_blackMarker->move(ShownMarkerCorner(m_model.Position(Marker::OPCenter2)));
 }
 
-void ColorDialog::SyncTimers()
+void ColorDialog::ScheduleRedraw(CorrectionChanges changes)
 {
     // Started only when not running: a restart at every change of a drag would put the redraw
     // off until the drag ends, where one redraw per period is wanted.
-    auto follow = [](QTimer* timer, bool enabled) {
-        if (enabled && !timer->isActive())
-            timer->start();
-        else if (!enabled)
-            timer->stop();
-    };
-    follow(GraphTimer, m_model.State().timer1Enabled);
-    follow(CurveTimer, m_model.State().timer2Enabled);
-    if (m_model.State().testTimerEnabled) {
-        // Handed on: the test window runs its own timer.
-        m_model.SetTestTimerEnabled(false);
-        emit TestTimerRequested();
+    if (changes.saturation) {
+        if (!m_graphTimer->isActive())
+            m_graphTimer->start();
+        // The curves reach the test window through their own timer below; the table does only
+        // while the window shows.
+        if (m_testWindowShown && m_testWindow)
+            m_testWindow->RefreshCorrected();
     }
+    if (changes.curves && !m_curveTimer->isActive())
+        m_curveTimer->start();
 }
 
 void ColorDialog::StartPreviewTimer()
 {
     // Not restarted while running, so a drag refreshes the previews once per period.
-    if (!PreviewTimer->isActive())
-        PreviewTimer->start();
+    if (!m_previewTimer->isActive())
+        m_previewTimer->start();
 }
 
 void ColorDialog::Timer1Timer()
 {
-    if (std::optional<QImage> graph = m_model.Timer1Timer(PageControl->currentIndex() == 0)) {
-        SaturationGraph->SetPicture(*graph);
-        emit GraphTicked();
-    }
-    SyncTimers();
+    // The graph waits until its sheet is shown; the timer runs on until then.
+    if (m_sheets->currentIndex() != 0)
+        return;
+    m_graphTimer->stop();
+    m_saturationGraph->SetPicture(m_model.DrawSaturationGraph());
+    emit GraphTicked();
 }
 
 void ColorDialog::Timer2Timer()
 {
-    const CurveStripTick tick = m_model.Timer2Timer();
-    CurveStrip->SetPicture(tick.strip);
-    LCoffHigh->setText(tick.labels.LCoffHigh);
-    LCoffLow->setText(tick.labels.LCoffLow);
+    m_curveTimer->stop();
+    const CurvePictures curves = m_model.DrawCurves();
+    m_curveStrip->SetPicture(curves.strip);
+    m_whiteLabel->setText(curves.labels.LCoffHigh);
+    m_blackLabel->setText(curves.labels.LCoffLow);
     const QString* gamma[3]
-        = { &tick.labels.LBRgamma, &tick.labels.LBGgamma, &tick.labels.LBBgamma };
+        = { &curves.labels.LBRgamma, &curves.labels.LBGgamma, &curves.labels.LBBgamma };
     const QString* contrast[3]
-        = { &tick.labels.LBRKontrast, &tick.labels.LBGKontrast, &tick.labels.LBBKontrast };
+        = { &curves.labels.LBRKontrast, &curves.labels.LBGKontrast, &curves.labels.LBBKontrast };
     for (std::size_t k = 0; k < 3; ++k) {
-        LBgamma[k]->setText(*gamma[k]);
-        LBKontrast[k]->setText(*contrast[k]);
+        m_gammaLabels[k]->setText(*gamma[k]);
+        m_contrastLabels[k]->setText(*contrast[k]);
     }
     emit CurvesTicked();
-    SyncTimers();
+    if (m_testWindow)
+        m_testWindow->RefreshCorrected();
 }
 
 void ColorDialog::UpdateSaturationGraph()
 {
-    SaturationGraph->SetPicture(m_model.UpdateSaturationGraph());
+    m_saturationGraph->SetPicture(m_model.DrawSaturationGraph());
 }
 
-void ColorDialog::ShowModel()
+void ColorDialog::ReadSettings(SettingsStore& store)
 {
-    SyncControls();
+    // A store that fails leaves the model as it was.
+    m_model.ReadSettings(store);
+    ShowModel();
+}
+
+void ColorDialog::ReadSettingsAsStep(SettingsStore& store)
+{
+    // A load is a step of its own for undo, however soon after the last change.
+    m_history.StartStep();
+    Handle([&] { m_model.ReadSettings(store); });
+}
+
+void ColorDialog::WriteSettings(SettingsStore& store) const
+{
+    m_model.WriteSettings(store);
 }
 
 void ColorDialog::SetColorMarker(std::optional<QPoint> marker)
 {
-    SaturationGraph->SetColorMarker(marker);
+    m_saturationGraph->SetColorMarker(marker);
 }
 
 void ColorDialog::Undo()
 {
     if (std::optional<ColorDialogSnapshot> previous = m_history.Undo(m_model.Snapshot())) {
         m_model.Restore(*previous);
-        StartPreviewTimer();
-        SyncControls();
+        Restored();
     }
 }
 
@@ -555,16 +563,28 @@ void ColorDialog::Redo()
 {
     if (std::optional<ColorDialogSnapshot> next = m_history.Redo(m_model.Snapshot())) {
         m_model.Restore(*next);
-        StartPreviewTimer();
-        SyncControls();
+        Restored();
     }
+}
+
+void ColorDialog::Restored()
+{
+    // The whole correction came back: every preview shows it again, the test window's too.
+    StartPreviewTimer();
+    m_model.TakeChanges();
+    SyncControls();
+    for (QTimer* timer : { m_graphTimer, m_curveTimer })
+        if (!timer->isActive())
+            timer->start();
+    if (m_testWindow)
+        m_testWindow->RefreshCorrected();
 }
 
 void ColorDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    m_model.FormShow();
-    SyncControls();
+    m_model.DeriveCurves();
+    ShowModel();
 }
 
 bool ColorDialog::eventFilter(QObject* watched, QEvent* event)

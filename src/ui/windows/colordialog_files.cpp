@@ -3,7 +3,6 @@
 #include "core/base/messages.h"
 #include "core/settings/settingsstore.h"
 #include "ui/windows/colordialog.h"
-#include "ui/windows/colortestwindow.h"
 #include "ui/windows/filedialogs.h"
 
 #include <QFileInfo>
@@ -17,8 +16,8 @@ const QString kFilter = QStringLiteral("Kelvora Colordefinition (*.kvc *.KVC)");
 
 void ColorDialog::BTCloadClick()
 {
-    const QString file = ColorOpenDialog
-        ? ColorOpenDialog()
+    const QString file = m_openDialog
+        ? m_openDialog()
         : ChooseFile(this, QStringLiteral("Farbdefinition laden"), kFilter, false);
     // A name that is not there (typed into the dialog) is passed over without a word.
     if (file.isEmpty() || !QFileInfo::exists(file))
@@ -28,8 +27,8 @@ void ColorDialog::BTCloadClick()
 
 void ColorDialog::BTCSaveClick()
 {
-    const QString file = FileToSave(ColorSaveDialog
-            ? ColorSaveDialog()
+    const QString file = FileToSave(m_saveDialog
+            ? m_saveDialog()
             : ChooseFile(this, QStringLiteral("Farbdefinition speichern"), kFilter, true),
         ColorFileName);
     if (!file.isEmpty())
@@ -70,19 +69,20 @@ bool ColorDialog::SaveColorFile(const QString& file)
     }
 }
 
-void ColorDialog::SetTestWindow(ColorTestWindow* window)
+void ColorDialog::SetColorFileDialogs(std::function<QString()> open, std::function<QString()> save)
 {
-    if (m_testWindow)
-        disconnect(this, &ColorDialog::TestTimerRequested, m_testWindow, nullptr);
+    m_openDialog = std::move(open);
+    m_saveDialog = std::move(save);
+}
+
+void ColorDialog::SetTestWindow(ColorTestView* window)
+{
     m_testWindow = window;
-    BTTestbild->setEnabled(window != nullptr);
-    if (window)
-        connect(this, &ColorDialog::TestTimerRequested, window, &ColorTestWindow::StartTimer);
+    m_testPicture->setEnabled(window != nullptr);
 }
 
 void ColorDialog::BTTestbildClick()
 {
-    if (!m_testWindow)
-        return;
-    m_testWindow->Present();
+    if (m_testWindow)
+        m_testWindow->Present();
 }

@@ -126,55 +126,63 @@ ColorTestWindow::ColorTestWindow(
     setFixedSize(ClientWidth, ClientHeight);
     setMouseTracking(true);
     CreateControls();
-    Timer = new QTimer(this);
-    Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(TimerMs);
-    connect(Timer, &QTimer::timeout, this, &ColorTestWindow::TimerTimer);
-    connect(UpDownNext, &QToolButton::clicked, this, [this] { UpDownClick(true); });
-    connect(UpDownPrev, &QToolButton::clicked, this, [this] { UpDownClick(false); });
-    Timer->start();
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer"));
+    m_timer->setInterval(TimerMs);
+    connect(m_timer, &QTimer::timeout, this, &ColorTestWindow::TimerTimer);
+    m_timer->start();
 }
 
 ColorTestWindow::~ColorTestWindow() = default;
 
 void ColorTestWindow::CreateControls()
 {
-    GroupBox1 = new QGroupBox(QStringLiteral("Original"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 16, 305, 345);
-    OriginalView = m_leftView = new TestPanelView(GroupBox1);
-    OriginalView->setObjectName(QStringLiteral("Image1"));
-    OriginalView->setGeometry(7, 17, kTestPanelWidth, kTestPanelHeight);
-    SelectionOverlay = m_selectionView = new SelectionView(this, GroupBox1);
-    SelectionOverlay->setObjectName(QStringLiteral("PaintBox1"));
-    SelectionOverlay->setGeometry(7, 17, 298, 328);
-    SelectionOverlay->raise();
+    auto* originalBox = new QGroupBox(QStringLiteral("Original"), this);
+    originalBox->setObjectName(QStringLiteral("GroupBox1"));
+    originalBox->setGeometry(8, 16, 305, 345);
+    m_leftView = new TestPanelView(originalBox);
+    m_leftView->setObjectName(QStringLiteral("Image1"));
+    m_leftView->setGeometry(7, 17, kTestPanelWidth, kTestPanelHeight);
+    m_selectionView = new SelectionView(this, originalBox);
+    m_selectionView->setObjectName(QStringLiteral("PaintBox1"));
+    m_selectionView->setGeometry(7, 17, 298, 328);
+    m_selectionView->raise();
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Korrigiert"), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setGeometry(320, 16, 305, 345);
-    CorrectedView = m_rightView = new TestPanelView(GroupBox2);
-    CorrectedView->setObjectName(QStringLiteral("Image2"));
-    CorrectedView->setGeometry(7, 17, kTestPanelWidth, kTestPanelHeight);
+    auto* correctedBox = new QGroupBox(QStringLiteral("Korrigiert"), this);
+    correctedBox->setObjectName(QStringLiteral("GroupBox2"));
+    correctedBox->setGeometry(320, 16, 305, 345);
+    m_rightView = new TestPanelView(correctedBox);
+    m_rightView->setObjectName(QStringLiteral("Image2"));
+    m_rightView->setGeometry(7, 17, kTestPanelWidth, kTestPanelHeight);
 
-    Label1 = new QLabel(QStringLiteral("Original"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 368, 600, 16);
-    Shape1 = m_swatch = new SwatchView(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(8, 0, 49, 15);
-    Shape1->hide();
+    m_pictureName = new QLabel(QStringLiteral("Original"), this);
+    m_pictureName->setObjectName(QStringLiteral("Label1"));
+    m_pictureName->setGeometry(8, 368, 600, 16);
+    m_swatch = new SwatchView(this);
+    m_swatch->setObjectName(QStringLiteral("Shape1"));
+    m_swatch->setGeometry(8, 0, 49, 15);
+    m_swatch->hide();
 
     // Two stacked arrows: the upper one steps to the next picture.
     auto* upDown = new QWidget(this);
     upDown->setObjectName(QStringLiteral("UpDown1"));
     upDown->setGeometry(632, 20, 16, 341);
-    UpDownNext = new QToolButton(upDown);
-    UpDownNext->setArrowType(Qt::UpArrow);
-    UpDownNext->setGeometry(0, 0, 16, 170);
-    UpDownPrev = new QToolButton(upDown);
-    UpDownPrev->setArrowType(Qt::DownArrow);
-    UpDownPrev->setGeometry(0, 170, 16, 171);
+    auto* next = new QToolButton(upDown);
+    next->setArrowType(Qt::UpArrow);
+    next->setGeometry(0, 0, 16, 170);
+    auto* previous = new QToolButton(upDown);
+    previous->setArrowType(Qt::DownArrow);
+    previous->setGeometry(0, 170, 16, 171);
+    connect(next, &QToolButton::clicked, this, [this] { UpDownClick(true); });
+    connect(previous, &QToolButton::clicked, this, [this] { UpDownClick(false); });
+}
+
+void ColorTestWindow::SetCatalogue(
+    std::function<int()> count, std::function<QString(int)> path, std::function<void()> addPictures)
+{
+    m_catalogueCount = std::move(count);
+    m_cataloguePath = std::move(path);
+    m_addPictures = std::move(addPictures);
 }
 
 void ColorTestWindow::Present()
@@ -188,29 +196,29 @@ void ColorTestWindow::Present()
 
 void ColorTestWindow::UpDownClick(bool next)
 {
-    int count = CatalogueCount ? CatalogueCount() : 0;
-    if (count < 1 && AddPictures) {
-        AddPictures();
-        count = CatalogueCount ? CatalogueCount() : 0;
+    int count = m_catalogueCount ? m_catalogueCount() : 0;
+    if (count < 1 && m_addPictures) {
+        m_addPictures();
+        count = m_catalogueCount ? m_catalogueCount() : 0;
     }
     if (count < 1) {
         // Nothing to show: the window goes until there are pictures.
         m_index = -1;
         ClearPictures();
-        Label1->setText(QStringLiteral("Original"));
+        m_pictureName->setText(QStringLiteral("Original"));
         hide();
         return;
     }
     const HourGlass hourglass;
     m_index = StepTestIndex(m_index, next, count);
-    const QString path = CataloguePath ? CataloguePath(m_index) : QString();
+    const QString path = m_cataloguePath ? m_cataloguePath(m_index) : QString();
     const bool loaded = QFileInfo(path).isFile() && IsImageFile(path) && LoadTestPicture(path);
     if (loaded) {
-        Label1->setText(TestPictureLabel(path, m_index));
+        m_pictureName->setText(TestPictureLabel(path, m_index));
     } else {
         // Never the previous picture under this entry's name.
         ClearPictures();
-        Label1->setText(TestPictureLabel(path, m_index) + QStringLiteral(": nicht lesbar"));
+        m_pictureName->setText(TestPictureLabel(path, m_index) + QStringLiteral(": nicht lesbar"));
     }
     CorrectRight();
 }
@@ -269,17 +277,17 @@ QColor ColorTestWindow::SwatchColor() const
     return m_swatch->Color();
 }
 
-void ColorTestWindow::StartTimer()
+void ColorTestWindow::RefreshCorrected()
 {
-    if (!Timer->isActive())
-        Timer->start();
+    if (!m_timer->isActive())
+        m_timer->start();
 }
 
 void ColorTestWindow::TimerTimer()
 {
     if (!m_original.isNull())
         CorrectRight();
-    Timer->stop();
+    m_timer->stop();
 }
 
 QRect ColorTestWindow::SelectionFrame() const
@@ -315,7 +323,7 @@ void ColorTestWindow::OriginalMouseMove(bool leftAlone, QPoint at)
         return;
     const QRgb color = m_original.pixel(at);
     m_swatch->SetColor(QColor(color));
-    Shape1->show();
+    m_swatch->show();
     m_dialog->SetColorMarker(GraphMarkerFor(color & 0xFFFFFFu));
 }
 
@@ -334,7 +342,7 @@ void ColorTestWindow::OriginalMouseUp()
 
 void ColorTestWindow::FormMouseMove()
 {
-    Shape1->hide();
+    m_swatch->hide();
 }
 
 void ColorTestWindow::showEvent(QShowEvent* event)
@@ -343,7 +351,7 @@ void ColorTestWindow::showEvent(QShowEvent* event)
     if (m_dialog)
         m_dialog->TestWindowShown(true);
     // The right panel catches up with changes made while the window was closed.
-    StartTimer();
+    RefreshCorrected();
 }
 
 void ColorTestWindow::hideEvent(QHideEvent* event)
@@ -351,7 +359,7 @@ void ColorTestWindow::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
     if (m_dialog)
         m_dialog->TestWindowShown(false);
-    Timer->stop();
+    m_timer->stop();
 }
 
 void ColorTestWindow::mouseMoveEvent(QMouseEvent* event)

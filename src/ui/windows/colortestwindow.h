@@ -13,15 +13,13 @@
 
 #include <functional>
 
-class QGroupBox;
 class QLabel;
 class QTimer;
-class QToolButton;
 class TestPanelView;
 class SelectionView;
 class SwatchView;
 
-class ColorTestWindow : public QDialog
+class ColorTestWindow : public QDialog, public ColorTestView
 {
     Q_OBJECT
 public:
@@ -34,47 +32,27 @@ public:
     ColorTestWindow(ColorProbeTarget* dialog, const ColorCorrection& correction, QWidget* parent);
     ~ColorTestWindow() override;
 
-    // The catalogue: the number of entries, the full path of entry i, and "Bild zufügen".
-    std::function<int()> CatalogueCount;
-    std::function<QString(int)> CataloguePath;
-    std::function<void()> AddPictures;
+    // The catalogue: the number of entries, the full path of entry i, and "Bild zufügen" (none:
+    // nothing is offered).
+    void SetCatalogue(std::function<int()> count, std::function<QString(int)> path,
+        std::function<void()> addPictures = {});
 
-    // Next = the upper arrow. With an empty catalogue first offers to add pictures.
-    void UpDownClick(bool next);
     // "Testbild": shows the window in front; without a picture yet, steps to the first.
-    void Present();
-    // Reads File at full size and fits it into the left panel; false (panels empty) when it
-    // cannot be read.
-    bool LoadTestPicture(const QString& file);
-    // The dialog's hand-over: the right panel is due for a new correction.
-    void StartTimer();
-    void TimerTimer();
-    // The mouse over the left picture, in its pixels; LeftAlone: the left button and nothing
-    // else (no other button, no modifier key).
-    void OriginalMouseDown(bool leftAlone, QPoint at);
-    void OriginalMouseMove(bool leftAlone, QPoint at);
-    void OriginalMouseUp();
-    void FormMouseMove();
+    void Present() override;
+    // The dialog's hand-over: the right panel is due for a new correction, drawn when the timer
+    // runs out.
+    void RefreshCorrected() override;
 
+    // What the window shows, to read: the catalogue entry (-1: none), the panels' bitmaps, the
+    // picture at full size, the ratio of the fitted picture to it, the selection frame in the
+    // left panel's pixels (null when none is drawn) and the probed colour's swatch ("Shape1").
     int Index() const { return m_index; }
     const QImage& OriginalBitmap() const { return m_original; }
     const QImage& CorrectedBitmap() const { return m_corrected; }
     const QImage& FullPicture() const { return m_fullPicture; }
     double CurrentDisplayRatio() const { return m_displayRatio; }
-    // The selection frame in the left panel's pixels, null when none is drawn.
     QRect SelectionFrame() const;
-
-    QGroupBox* GroupBox1;
-    QGroupBox* GroupBox2;
-    QWidget* OriginalView;
-    QWidget* SelectionOverlay; // over OriginalView: the selection frame, and the mouse
-    QWidget* CorrectedView;
-    QLabel* Label1;
-    QWidget* Shape1; // the probed colour's swatch
     QColor SwatchColor() const;
-    QToolButton* UpDownNext; // the upper arrow of "UpDown1"
-    QToolButton* UpDownPrev;
-    QTimer* Timer;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,17 +60,38 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // The surface over the left picture hands its mouse events on.
+    friend class SelectionView;
+
     void CreateControls();
+    // The arrows "UpDown1"; Next = the upper arrow. With an empty catalogue first offers to add
+    // pictures.
+    void UpDownClick(bool next);
+    // Reads File at full size and fits it into the left panel; false (panels empty) when it
+    // cannot be read.
+    bool LoadTestPicture(const QString& file);
+    void TimerTimer();
+    // The mouse over the left picture, in its pixels; LeftAlone: the left button and nothing
+    // else (no other button, no modifier key).
+    void OriginalMouseDown(bool leftAlone, QPoint at);
+    void OriginalMouseMove(bool leftAlone, QPoint at);
+    void OriginalMouseUp();
+    void FormMouseMove();
     void ShowPictures();
     void ClearPictures();
     void CorrectRight();
 
+    QLabel* m_pictureName; // "Label1": the entry's name and number
+    QTimer* m_timer;
     TestPanelView* m_leftView;
     TestPanelView* m_rightView;
     SelectionView* m_selectionView;
     SwatchView* m_swatch;
     ColorProbeTarget* m_dialog;
     const ColorCorrection& m_correction;
+    std::function<int()> m_catalogueCount;
+    std::function<QString(int)> m_cataloguePath;
+    std::function<void()> m_addPictures;
     int m_index = -1;
     QImage m_fullPicture;
     QImage m_fitPicture;

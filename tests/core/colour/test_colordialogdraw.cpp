@@ -239,16 +239,16 @@ TEST(ColorDialogDraw, GraphLinesFollowTheTable)
     EXPECT_EQ(PixelAt(graph, 250, 150), (Rgb { 255, 255, 255 }));
 }
 
-TEST(ColorDialogDraw, Timer2Labels)
+TEST(ColorDialogDraw, CurveLabelTexts)
 {
-    EXPECT_EQ(Timer2Labels(Defaults()),
+    EXPECT_EQ(CurveLabelTexts(Defaults()),
         (CastLabels { QString::fromUtf8("Weiß: (255,255,255)"), "Schwarz: (0,0,0)", "Rot (1.00)",
             "Gruen (1.00)", "Blau (1.00)", "Rot (0.00)", "Gruen (0.00)", "Blau (0.00)" }));
     ColorCorrection params = Defaults();
     params.Curves[0] = { -32, 228, -0.3, 0.25 };
     params.Curves[1] = { 3, 266, 0.2, -1.0 };
     params.Curves[2] = { 29, 342, 1.0, -0.5 };
-    EXPECT_EQ(Timer2Labels(params),
+    EXPECT_EQ(CurveLabelTexts(params),
         (CastLabels { QString::fromUtf8("Weiß: (228,266,342)"), "Schwarz: (-32,3,29)", "Rot (0.70)",
             "Gruen (1.20)", "Blau (2.00)", "Rot (0.25)", "Gruen (-1.00)", "Blau (-0.50)" }));
 }

@@ -73,14 +73,14 @@ TEST_F(HistoryTest, KeepsTheLast100StepsAndANewChangeDropsRedo)
     EXPECT_FALSE(history.CanRedo());
 }
 
-TEST(SameSettings, TimersDoNotCountButControlsAndCorrectionDo)
+TEST(SameSettings, ControlsAndCorrectionCount)
 {
     ColorCorrection correction;
     ColorDialogModel model(correction);
     const ColorDialogSnapshot start = model.Snapshot();
-    ColorDialogSnapshot ticked = start;
-    ticked.state.timer1Enabled = !ticked.state.timer1Enabled;
-    EXPECT_TRUE(SameSettings(start, ticked));
+    ColorDialogSnapshot moved = start;
+    moved.state.bars[std::size_t(Bar::SBlowOff)] = 4;
+    EXPECT_FALSE(SameSettings(start, moved));
     ColorDialogSnapshot cast = start;
     cast.correction.Curves[2].WhitePoint = 250;
     EXPECT_FALSE(SameSettings(start, cast));

@@ -50,23 +50,25 @@ Step Tick(Check check)
 // UpDown1 (1 x) or UpDown2 (10 x), Times clicks on the right (next) or left arrow.
 Step Arrows(int upDown, bool next, int times)
 {
+    const int step = (upDown == 1 ? 1 : 10) * (next ? 1 : -1);
     return [=](ColorDialogModel& m, ColorCorrection&) {
         for (int i = 0; i < times; ++i)
-            upDown == 1 ? m.UpDown1Click(next) : m.UpDown2Click(next);
+            m.StepSaturation(step);
     };
 }
 
 Step Edit(SatEdit edit, const char* typed)
 {
     const QString text = QString::fromUtf8(typed);
-    return [=](ColorDialogModel& m, ColorCorrection&) { m.EditExit(edit, text); };
+    return [=](ColorDialogModel& m, ColorCorrection&) { m.EnterFactor(edit, text); };
 }
 
+// The left button pressed and moved on the wheels.
 Step Drag(int x, int y)
 {
     return [=](ColorDialogModel& m, ColorCorrection&) {
-        m.Image2MouseDown(true, x, y);
-        m.Image2MouseMove(true, x, y);
+        m.PlaceMarkerAt(x, y);
+        m.PlaceMarkerAt(x, y);
     };
 }
 
@@ -75,24 +77,17 @@ Step Press(void (ColorDialogModel::*handler)())
     return [=](ColorDialogModel& m, ColorCorrection&) { (m.*handler)(); };
 }
 
-Step Loading(bool on)
-{
-    return [=](ColorDialogModel& m, ColorCorrection&) { m.SetLoadingSettings(on); };
-}
-
 // A factor as a colour file would load it.
 Step Factor(int row, int column, double value)
 {
     return [=](ColorDialogModel&, ColorCorrection& c) { c.SatFactors[row][column] = value; };
 }
 
-// A tick of the graph's timer with the first sheet shown.
+// The saturation graph drawn.
 Step Graph()
 {
     return [](ColorDialogModel& m, ColorCorrection&) {
-        const std::optional<QImage> graph = m.Timer1Timer(true);
-        ASSERT_TRUE(graph.has_value());
-        EXPECT_EQ(graph->size(), QSize(300, 200));
+        EXPECT_EQ(m.DrawSaturationGraph().size(), QSize(300, 200));
     };
 }
 
@@ -194,11 +189,6 @@ const std::vector<Script> kScripts = {
             .rows = { { 0, Row6(0.7, 1, 1, 1, 1, 1) }, { 1, Row6(0.7, 1, 1, 1, 1, 1) },
                 { 2, kOnes }, { 3, Row6(0.5, 1, 1, 1, 1, 1) }, { 4, Row6(0.5, 1, 1, 1, 1, 1) } },
             .questions = 1 } },
-    { "AlleWhileLoadingAsksNothing", {},
-        { BarTo(Bar::SBRSat, 50), Loading(true), RadioOn(Radio::RBall), Loading(false) },
-        { .bars = { { Bar::SBRSat, 50 } },
-            .radios = kAlle,
-            .rows = { { 0, kOnes }, { 3, Row6(0.5, 1, 1, 1, 1, 1) } } } },
     { "NoRangeCheckedWritesRowThreeOnly", {}, { RadioOff(Radio::RBHoehen), BarTo(Bar::SBRSat, 60) },
         { .bars = { { Bar::SBRSat, 60 } },
             .radios = std::array<bool, 4> { false, false, false, false },
@@ -245,9 +235,8 @@ const std::vector<Script> kScripts = {
             .black = MarkerPos { 109, 26 },
             .whiteLabel = "Weiß: (228,266,271)",
             .blackLabel = "Schwarz: (-32,3,29)" } },
-    { "DragOutsideTheWheelsOrWithoutTheLeftButtonIsIgnored", {},
-        { Drag(165, 95), Drag(245, 170), Drag(INT_MIN, INT_MAX),
-            [](ColorDialogModel& m, ColorCorrection&) { m.Image2MouseMove(false, 250, 41); } },
+    { "DragOutsideTheWheelsIsIgnored", {},
+        { Drag(165, 95), Drag(245, 170), Drag(INT_MIN, INT_MAX) },
         { .white = kWhiteMarkerHome,
             .black = kBlackMarkerHome,
             .whiteLabel = "Weiß: (255,255,255)",
@@ -264,7 +253,7 @@ const std::vector<Script> kScripts = {
     { "InvertReflectsTheCast", {},
         { BarTo(Bar::SBRgamma, 30), BarTo(Bar::SBGgamma, -20), BarTo(Bar::SBBKontrast, 50),
             BarTo(Bar::SBhighOff, 10), BarTo(Bar::SBlowOff, -7), Drag(250, 41), Drag(114, 31),
-            Press(&ColorDialogModel::BTInvertClick) },
+            Press(&ColorDialogModel::Invert) },
         { .bars = { { Bar::SBRgamma, -30 }, { Bar::SBGgamma, 20 }, { Bar::SBBKontrast, -50 },
               { Bar::SBhighOff, -10 }, { Bar::SBlowOff, 7 } },
             .white = MarkerPos { 235, 144 },
@@ -276,7 +265,7 @@ const std::vector<Script> kScripts = {
     // The saturation reset leaves the cast controls as they are, and the curves follow them.
     { "SaturationResetKeepsTheCastInForce", {},
         { BarTo(Bar::SBRSat, 50), RadioOn(Radio::RBMitten), BarTo(Bar::SBYSat, 20),
-            BarTo(Bar::SBRgamma, 30), Drag(114, 31), Press(&ColorDialogModel::BTResetClick) },
+            BarTo(Bar::SBRgamma, 30), Drag(114, 31), Press(&ColorDialogModel::ResetSaturation) },
         { .bars = AllSat(100),
             .radios = std::array<bool, 4> { false, true, false, false },
             .edits = { { SatEdit::REY, "1.00" } },
@@ -288,7 +277,7 @@ const std::vector<Script> kScripts = {
                 "Gruen (0.00)", "Blau (0.00)") } },
     { "CastResetButtons", {},
         { BarTo(Bar::SBRgamma, 30), BarTo(Bar::SBRKontrast, 20), BarTo(Bar::SBhighOff, 5),
-            Drag(250, 41), Drag(114, 31), Press(&ColorDialogModel::BTCOResetClick) },
+            Drag(250, 41), Drag(114, 31), Press(&ColorDialogModel::ResetWhiteAndBlack) },
         { .bars = { { Bar::SBhighOff, 0 }, { Bar::SBRgamma, 30 } },
             .white = kWhiteMarkerHome,
             .black = kBlackMarkerHome,
@@ -298,7 +287,7 @@ const std::vector<Script> kScripts = {
                 "Gruen (0.00)", "Blau (0.00)") } },
     { "CastSheetReset", {},
         { BarTo(Bar::SBRgamma, 30), BarTo(Bar::SBRKontrast, 20), BarTo(Bar::SBlowOff, 5),
-            Drag(250, 41), Press(&ColorDialogModel::BTOfReset) },
+            Drag(250, 41), Press(&ColorDialogModel::ResetCast) },
         { .bars = { { Bar::SBRgamma, 0 }, { Bar::SBRKontrast, 0 }, { Bar::SBlowOff, 0 } },
             .white = kWhiteMarkerHome,
             .black = kBlackMarkerHome,
@@ -319,7 +308,7 @@ const std::vector<Script> kScripts = {
             Factor(3, 3, std::numeric_limits<double>::infinity()), Factor(3, 4, 1.005),
             PlaceMarker(Marker::OPCenter1, INT_MAX, INT_MIN),
             PlaceMarker(Marker::OPCenter2, INT_MIN, INT_MAX), RadioOn(Radio::RBMitten),
-            RadioOn(Radio::RBHoehen), Graph(), Press(&ColorDialogModel::BTInvertClick),
+            RadioOn(Radio::RBHoehen), Graph(), Press(&ColorDialogModel::Invert),
             BarTo(Bar::SBhighOff, 50), Graph() },
         { .bars = { { Bar::SBRSat, 200 }, { Bar::SBYSat, 0 }, { Bar::SBGSat, 0 },
               { Bar::SBCSat, 200 }, { Bar::SBBSat, 100 } },
@@ -353,7 +342,7 @@ void ExpectScriptResult(ColorDialogModel& model, const Expected& e, const QStrin
         for (int c = 0; c < kSatColumns; ++c)
             EXPECT_DOUBLE_EQ(model.Correction().SatFactors[row][c], values[c])
                 << "row " << row << " column " << c;
-    const CastLabels labels = model.Timer2Timer().labels;
+    const CastLabels labels = model.DrawCurves().labels;
     if (e.whiteLabel) {
         EXPECT_EQ(labels.LCoffHigh, *e.whiteLabel);
     }
@@ -401,7 +390,7 @@ TEST(ColorDialogModel, CurvesFollowTheCastControls)
     ColorDialogModel model(correction);
     model.SetPosition(Bar::SBBgamma, -25);
     model.SetPosition(Bar::SBGKontrast, 75);
-    model.Image2MouseDown(true, 250, 41);
+    model.PlaceMarkerAt(250, 41);
     const ChannelCurve* c = correction.Curves;
     EXPECT_EQ(c[0].WhitePoint, 228);
     EXPECT_EQ(c[1].WhitePoint, 266);
@@ -430,43 +419,54 @@ TEST(ColorDialogModel, InvertTwiceRestoresEverything)
             step(model, correction);
         const ColorDialogState before = model.State();
         const ColorCorrection curves = correction;
-        model.BTInvertClick();
+        model.Invert();
         EXPECT_FALSE(model.State() == before);
-        model.BTInvertClick();
+        model.Invert();
         EXPECT_EQ(model.State(), before);
         EXPECT_EQ(std::memcmp(&correction.Curves, &curves.Curves, sizeof curves.Curves), 0);
     }
 }
 
-TEST(ColorDialogModel, TimersFollowTheChanges)
+TEST(ColorDialogModel, ChangesTellWhatIsToBeDrawnAgain)
 {
     ColorCorrection correction;
     ColorDialogModel model(correction);
-    EXPECT_TRUE(model.State().timer1Enabled);
-    EXPECT_TRUE(model.State().timer2Enabled);
+    // A new model: everything is drawn once.
+    EXPECT_EQ(model.TakeChanges(), (CorrectionChanges { .saturation = true, .curves = true }));
+    EXPECT_EQ(model.TakeChanges(), CorrectionChanges {});
 
-    EXPECT_FALSE(model.Timer1Timer(false).has_value());
-    EXPECT_TRUE(model.State().timer1Enabled);
-    const std::optional<QImage> graph = model.Timer1Timer(true);
-    ASSERT_TRUE(graph.has_value());
-    EXPECT_EQ(graph->size(), QSize(300, 200));
-    EXPECT_FALSE(model.State().timer1Enabled);
-
-    model.SetTestTimerEnabled(false);
-    model.SetPosition(Bar::SBRSat, 90);
-    EXPECT_TRUE(model.State().timer1Enabled);
-    EXPECT_FALSE(model.State().testTimerEnabled); // the test window is hidden
-    model.SetTestWindowVisible(true);
-    model.SetPosition(Bar::SBRSat, 80);
-    EXPECT_TRUE(model.State().testTimerEnabled);
-
-    model.SetTestTimerEnabled(false);
-    const CurveStripTick tick = model.Timer2Timer();
-    EXPECT_EQ(tick.strip.size(), QSize(300, 128));
-    EXPECT_FALSE(model.State().timer2Enabled);
-    EXPECT_TRUE(model.State().testTimerEnabled);
-    model.SetPosition(Bar::SBlowOff, 3);
-    EXPECT_TRUE(model.State().timer2Enabled);
+    const CorrectionChanges table { .saturation = true };
+    const CorrectionChanges curves { .curves = true };
+    const struct {
+        const char* what;
+        Step step;
+        CorrectionChanges expected;
+    } cases[] = {
+        { "a saturation bar", BarTo(Bar::SBRSat, 90), table },
+        { "the same bar where it is", BarTo(Bar::SBRSat, 90), {} },
+        // The bars move to show the row, the table stays.
+        { "a tonal range shown", RadioOn(Radio::RBMitten), {} },
+        { "the arrows", Arrows(1, true, 1), table },
+        { "a check box", Tick(Check::CBGammaAll), {} },
+        { "an offset", BarTo(Bar::SBlowOff, 3), curves },
+        { "a gamma bar", BarTo(Bar::SBGgamma, 3), curves },
+        { "a marker", Drag(250, 41), curves },
+        { "a press outside the wheels", Drag(400, 300), {} },
+        { "Reset (Sättigung), which derives the curves again",
+            Press(&ColorDialogModel::ResetSaturation), { .saturation = true, .curves = true } },
+        { "Umkehren", Press(&ColorDialogModel::Invert), curves },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.step(model, correction);
+        EXPECT_EQ(model.TakeChanges(), c.expected);
+    }
+    // Restoring applies no rule: whoever restores draws everything again.
+    const ColorDialogSnapshot snapshot = model.Snapshot();
+    model.SetPosition(Bar::SBRSat, 20);
+    model.TakeChanges();
+    model.Restore(snapshot);
+    EXPECT_EQ(model.TakeChanges(), CorrectionChanges {});
 }
 
 TEST(ColorDialogModel, SnapshotRestoresControlsAndTable)
@@ -474,13 +474,13 @@ TEST(ColorDialogModel, SnapshotRestoresControlsAndTable)
     ColorCorrection correction;
     ColorDialogModel model(correction);
     model.SetPosition(Bar::SBGSat, 40);
-    model.Image2MouseDown(true, 114, 31);
+    model.PlaceMarkerAt(114, 31);
     const ColorDialogSnapshot snapshot = model.Snapshot();
 
     model.SetChecked(Check::CBKoppel1, true);
     model.SetPosition(Bar::SBRSat, 170);
-    model.BTInvertClick();
-    model.EditExit(SatEdit::REB, "0.3");
+    model.Invert();
+    model.EnterFactor(SatEdit::REB, "0.3");
     model.Restore(snapshot);
 
     EXPECT_EQ(model.State().bars, snapshot.state.bars);

@@ -55,11 +55,15 @@ bool SameCurves(const ColorCorrection& a, const ColorCorrection& b)
     return true;
 }
 
-// The controls' state apart from the flags of the moment (timers, loading).
-bool SameControls(const ColorDialogState& a, const ColorDialogState& b)
+// True when choosing "Alle" asks again, as it does once no file is being read any more. Leaves
+// "Lichter" checked.
+bool AlleAsks(ColorDialogModel& model)
 {
-    return a.bars == b.bars && a.radios == b.radios && a.checks == b.checks && a.edits == b.edits
-        && a.white == b.white && a.black == b.black;
+    model.SetChecked(Radio::RBHoehen, true);
+    model.SetChecked(Radio::RBall, true);
+    const bool asks = model.PendingQuestion() == ColorDialogQuestion::SyncAllRanges;
+    model.Answer(false);
+    return asks;
 }
 
 class ColorFileTest : public TempDirTest
@@ -104,8 +108,8 @@ TEST_F(ColorFileTest, ChangedStateSurvivesARoundTrip)
     model.SetPosition(Bar::SBBKontrast, -45);
     model.SetPosition(Bar::SBhighOff, 12);
     model.SetPosition(Bar::SBlowOff, -7);
-    model.Image2MouseDown(true, 270, 80);
-    model.Image2MouseDown(true, 60, 110);
+    model.PlaceMarkerAt(270, 80);
+    model.PlaceMarkerAt(60, 110);
     model.SetChecked(Check::CBKoppel1, true);
     correction.SatFactors[5][6] = 0.37;
     const ColorDialogState saved = model.State();
@@ -116,10 +120,10 @@ TEST_F(ColorFileTest, ChangedStateSurvivesARoundTrip)
     ColorCorrection other;
     ColorDialogModel loaded(other);
     Load(loaded, path);
-    EXPECT_TRUE(SameControls(loaded.State(), saved));
+    EXPECT_EQ(loaded.State(), saved);
     EXPECT_TRUE(SameTable(other, savedCorrection));
     EXPECT_TRUE(SameCurves(other, savedCorrection));
-    EXPECT_FALSE(loaded.State().loadingSettings);
+    EXPECT_TRUE(AlleAsks(loaded));
     EXPECT_TRUE(messages.questions.isEmpty());
     EXPECT_EQ(model.PendingQuestion(), ColorDialogQuestion::None);
 }
@@ -210,12 +214,12 @@ TEST_F(ColorFileTest, LoadingAllRangesAsksNothing)
     EXPECT_TRUE(messages.all.isEmpty());
     EXPECT_EQ(model.PendingQuestion(), ColorDialogQuestion::None);
     EXPECT_TRUE(model.IsChecked(Radio::RBall));
-    EXPECT_FALSE(model.State().loadingSettings);
+    EXPECT_TRUE(AlleAsks(model));
 }
 
 TEST_F(ColorFileTest, WithoutTopLevelMarkersAndFactorsStay)
 {
-    model.Image2MouseDown(true, 260, 100);
+    model.PlaceMarkerAt(260, 100);
     correction.SatFactors[1][4] = 0.4;
     const MarkerPos white = model.Position(Marker::OPCenter1);
     const QString path = WriteFile(QStringLiteral("nur.kvc"), "[ColorDLG]\r\nSBlowOff=9\r\n");
@@ -333,9 +337,9 @@ TEST_F(SavedColorTest, AFailedReadChangesNothing)
     const ColorCorrection beforeCorrection = correction;
     SettingsStore store = SettingsStore::CreateRegistry(key);
     EXPECT_THROW(model.ReadSettings(store), SettingsError);
-    EXPECT_TRUE(SameControls(model.State(), before));
+    EXPECT_EQ(model.State(), before);
     EXPECT_TRUE(SameTable(correction, beforeCorrection));
-    EXPECT_FALSE(model.State().loadingSettings);
+    EXPECT_TRUE(AlleAsks(model));
 }
 
 TEST_F(SavedColorTest, TheSavedSettingsComeBackThroughTheDatabase)
@@ -346,7 +350,7 @@ TEST_F(SavedColorTest, TheSavedSettingsComeBackThroughTheDatabase)
     model.SetChecked(Radio::RBMitten, true);
     model.SetPosition(Bar::SBBSat, 170);
     model.SetPosition(Bar::SBGKontrast, 55);
-    model.Image2MouseDown(true, 100, 70);
+    model.PlaceMarkerAt(100, 70);
     {
         SettingsStore store = SettingsStore::CreateRegistry(key);
         model.WriteSettings(store);
@@ -356,7 +360,7 @@ TEST_F(SavedColorTest, TheSavedSettingsComeBackThroughTheDatabase)
     ColorDialogModel next(restored);
     SettingsStore store = SettingsStore::CreateRegistry(key);
     next.ReadSettings(store);
-    EXPECT_TRUE(SameControls(next.State(), model.State()));
+    EXPECT_EQ(next.State(), model.State());
     EXPECT_TRUE(SameTable(restored, correction));
     EXPECT_TRUE(SameCurves(restored, correction));
 }

@@ -3,6 +3,7 @@
 // next one 10 mm lower.
 #include "core/print/printergeometry.h"
 #include "graywedgesheet.h"
+#include "support/findchild.h"
 #include "support/pdftools.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
@@ -48,10 +49,10 @@ protected:
 
 TEST_F(GrayWedgePdfTest, TwoWedgesFromTheButtonTenMillimetresApart)
 {
-    dlg.BTPrintGkril->click();
+    FindChild<QPushButton>(dlg, "BTPrintGkril")->click();
     EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
     Check(1);
-    dlg.BTPrintGkril->click();
+    FindChild<QPushButton>(dlg, "BTPrintGkril")->click();
     Check(2);
     EXPECT_EQ(form3.Position(), 3);
 }
@@ -65,7 +66,7 @@ TEST_F(GrayWedgePdfTest, ColumnsFollowTheCurvesAtEachResolution)
     for (int outputDpi : { 150, 600 }) {
         dpi = outputDpi;
         form3.SetPosition(0);
-        dlg.BTPrintGkril->click();
+        FindChild<QPushButton>(dlg, "BTPrintGkril")->click();
         Check(0);
     }
 }
@@ -74,7 +75,7 @@ TEST_F(GrayWedgePdfTest, UnwritableFileIsReportedAndKeepsThePosition)
 {
     const QString blocked = PathOf(QStringLiteral("kein-ordner/Graukeil.pdf"));
     device.SelectPdfFile(blocked);
-    dlg.BTPrintGkril->click();
+    FindChild<QPushButton>(dlg, "BTPrintGkril")->click();
     ASSERT_EQ(messages.infos.size(), 1);
     EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("kann nicht geschrieben werden")))
         << messages.infos[0].toStdString();

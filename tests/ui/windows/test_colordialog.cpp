@@ -3,6 +3,7 @@
 // opens it.
 #include "core/colour/colordialogdraw.h"
 #include "support/fakeprinter.h"
+#include "support/findchild.h"
 #include "support/mainwindowparts.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
@@ -43,6 +44,77 @@ QImage Rgb32(const QImage& image)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The controls of the dialog, by their object names.
+QScrollBar* BarOf(const QWidget& dlg, Bar bar)
+{
+    return FindChild<QScrollBar>(dlg, BarInfo(bar).name);
+}
+RealEdit* EditOf(const QWidget& dlg, SatEdit edit)
+{
+    return FindChild<RealEdit>(dlg, ControlName(edit));
+}
+QRadioButton* RadioOf(const QWidget& dlg, Radio radio)
+{
+    return FindChild<QRadioButton>(dlg, ControlName(radio));
+}
+QCheckBox* CheckOf(const QWidget& dlg, Check check)
+{
+    return FindChild<QCheckBox>(dlg, ControlName(check));
+}
+QPushButton* Button(const QWidget& dlg, const char* name)
+{
+    return FindChild<QPushButton>(dlg, name);
+}
+QLabel* Label(const QWidget& dlg, const char* name)
+{
+    return FindChild<QLabel>(dlg, name);
+}
+QTabWidget* Sheets(const QWidget& dlg)
+{
+    return FindChild<QTabWidget>(dlg, "PageControl");
+}
+QTimer* GraphTimer(const QWidget& dlg)
+{
+    return FindChild<QTimer>(dlg, "Timer1");
+}
+QTimer* CurveTimer(const QWidget& dlg)
+{
+    return FindChild<QTimer>(dlg, "Timer2");
+}
+SaturationGraphView* SaturationGraph(const QWidget& dlg)
+{
+    return FindChild<SaturationGraphView>(dlg, "Image1");
+}
+CastWheelsView* CastWheels(const QWidget& dlg)
+{
+    return FindChild<CastWheelsView>(dlg, "Image2");
+}
+PictureView* CurveStrip(const QWidget& dlg)
+{
+    return FindChild<PictureView>(dlg, "Image3");
+}
+QPoint MarkerAt(const QWidget& dlg, const char* name)
+{
+    return FindChild<QWidget>(dlg, name)->pos();
+}
+// One arrow of the pair "UpDown1" (1 x) or "UpDown2" (10 x).
+QToolButton* Arrow(const QWidget& dlg, const char* pair, Qt::ArrowType type)
+{
+    for (QToolButton* arrow : FindChild<QWidget>(dlg, pair)->findChildren<QToolButton*>())
+        if (arrow->arrowType() == type)
+            return arrow;
+    throw std::runtime_error(pair);
+}
+// Ctrl+Z, or with Shift Ctrl+Shift+Z, in the dialog in front.
+void UndoKey(QWidget& dlg, bool redo = false)
+{
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QTest::keyClick(
+        &dlg, Qt::Key_Z, redo ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+}
+
 bool SameCorrection(const ColorCorrection& a, const ColorCorrection& b)
 {
     if (std::memcmp(a.SatFactors, b.SatFactors, sizeof a.SatFactors) != 0)
@@ -65,11 +137,11 @@ protected:
         // from a quiet dialog.
         ASSERT_TRUE(QTest::qWaitFor([this] { return Quiet(); }, 3000));
     }
-    bool Quiet() const { return !dlg.GraphTimer->isActive() && !dlg.CurveTimer->isActive(); }
-    QScrollBar* BarOf(Bar bar) { return dlg.Bars[std::size_t(bar)]; }
+    bool Quiet() const { return !GraphTimer(dlg)->isActive() && !CurveTimer(dlg)->isActive(); }
+    QScrollBar* BarOf(Bar bar) { return ::BarOf(dlg, bar); }
     void ShowCastSheet()
     {
-        dlg.PageControl->setCurrentIndex(1);
+        Sheets(dlg)->setCurrentIndex(1);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     }
@@ -86,8 +158,8 @@ TEST_F(ColorDialogTest, WindowTextsNamesAndDisabledButtons)
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Farbkorrektur"));
     EXPECT_EQ(dlg.size(), QSize(471, 449));
     EXPECT_FALSE(dlg.isModal());
-    EXPECT_EQ(dlg.PageControl->tabText(0), QStringLiteral("Farbsättigung"));
-    EXPECT_EQ(dlg.PageControl->tabText(1), QStringLiteral("Farbstich"));
+    EXPECT_EQ(Sheets(dlg)->tabText(0), QStringLiteral("Farbsättigung"));
+    EXPECT_EQ(Sheets(dlg)->tabText(1), QStringLiteral("Farbstich"));
     for (const char* name : { "SBRSat", "SBMSat", "RER", "REM", "RBHoehen", "RBall", "CBKoppel1",
              "UpDown1", "UpDown2", "Image1", "Bevel2", "Button2", "BTHelp", "BTTestbild", "Image2",
              "Shape7", "Shape8", "OPCenter1", "OPCenter2", "SBlowOff", "SBhighOff", "LCoffLow",
@@ -97,20 +169,20 @@ TEST_F(ColorDialogTest, WindowTextsNamesAndDisabledButtons)
         EXPECT_NE(dlg.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(BarOf(Bar::SBRSat)->geometry(), QRect(24, 24, 257, 17));
     EXPECT_EQ(BarOf(Bar::SBRSat)->pageStep(), 10);
-    EXPECT_EQ(dlg.SaturationGraph->geometry(), QRect(20, 192, 300, 200));
-    EXPECT_EQ(dlg.CurveStrip->geometry(), QRect(20, 264, 300, 128));
-    EXPECT_EQ(dlg.Edits[0]->text(), QStringLiteral("1.00"));
-    EXPECT_TRUE(dlg.Radios[std::size_t(Radio::RBHoehen)]->isChecked());
-    for (QPushButton* b : { dlg.BTTestbild, dlg.BTPrintGkril })
+    EXPECT_EQ(SaturationGraph(dlg)->geometry(), QRect(20, 192, 300, 200));
+    EXPECT_EQ(CurveStrip(dlg)->geometry(), QRect(20, 264, 300, 128));
+    EXPECT_EQ(EditOf(dlg, SatEdit::RER)->text(), QStringLiteral("1.00"));
+    EXPECT_TRUE(RadioOf(dlg, Radio::RBHoehen)->isChecked());
+    for (QPushButton* b : { Button(dlg, "BTTestbild"), Button(dlg, "BTPrintGkril") })
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(dlg.GraphTimer->interval(), 500);
-    EXPECT_EQ(dlg.CurveTimer->interval(), 100);
+    EXPECT_EQ(GraphTimer(dlg)->interval(), 500);
+    EXPECT_EQ(CurveTimer(dlg)->interval(), 100);
 }
 
 TEST_F(ColorDialogTest, WheelPixelsAreTheDrawnWheels)
 {
     ShowCastSheet();
-    const QImage shown = Grab(dlg.CastWheels);
+    const QImage shown = Grab(CastWheels(dlg));
     const QImage drawn = Rgb32(DrawCastWheels(dlg.palette().color(QPalette::Button)));
     ASSERT_EQ(shown.size(), QSize(463, 421));
     // Centre dots, points across both wheels away from rims and markers, and the background.
@@ -127,24 +199,30 @@ TEST_F(ColorDialogTest, MarkerDraggedInsideAWheelFollowsAndNotOutside)
     ShowCastSheet();
     const ColorCorrection before = dlg.Model().Correction();
     // Outside both wheels: nothing moves.
-    QTest::mousePress(dlg.CastWheels, Qt::LeftButton, {}, QPoint(400, 300));
-    QTest::mouseMove(dlg.CastWheels, QPoint(420, 320));
-    QTest::mouseRelease(dlg.CastWheels, Qt::LeftButton, {}, QPoint(420, 320));
-    EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(240, 90));
-    EXPECT_EQ(dlg.OPCenter2->pos(), QPoint(80, 90));
+    QTest::mousePress(CastWheels(dlg), Qt::LeftButton, {}, QPoint(400, 300));
+    QTest::mouseMove(CastWheels(dlg), QPoint(420, 320));
+    QTest::mouseRelease(CastWheels(dlg), Qt::LeftButton, {}, QPoint(420, 320));
+    EXPECT_EQ(MarkerAt(dlg, "OPCenter1"), QPoint(240, 90));
+    EXPECT_EQ(MarkerAt(dlg, "OPCenter2"), QPoint(80, 90));
+    EXPECT_TRUE(SameCorrection(dlg.Model().Correction(), before));
+    // Dragged with the right button on the white wheel: nothing moves either.
+    QTest::mousePress(CastWheels(dlg), Qt::RightButton, {}, QPoint(245, 95));
+    QTest::mouseMove(CastWheels(dlg), QPoint(270, 80));
+    QTest::mouseRelease(CastWheels(dlg), Qt::RightButton, {}, QPoint(270, 80));
+    EXPECT_EQ(MarkerAt(dlg, "OPCenter1"), QPoint(240, 90));
     EXPECT_TRUE(SameCorrection(dlg.Model().Correction(), before));
 
     // Pressed on the white marker itself (it lets the mouse through) and dragged.
     QSignalSpy strip(&dlg, &ColorDialog::CurvesTicked);
-    QTest::mousePress(dlg.CastWheels, Qt::LeftButton, {}, QPoint(245, 95));
-    QTest::mouseMove(dlg.CastWheels, QPoint(270, 80));
-    QTest::mouseRelease(dlg.CastWheels, Qt::LeftButton, {}, QPoint(270, 80));
-    EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(265, 75));
-    EXPECT_EQ(dlg.OPCenter2->pos(), QPoint(80, 90));
+    QTest::mousePress(CastWheels(dlg), Qt::LeftButton, {}, QPoint(245, 95));
+    QTest::mouseMove(CastWheels(dlg), QPoint(270, 80));
+    QTest::mouseRelease(CastWheels(dlg), Qt::LeftButton, {}, QPoint(270, 80));
+    EXPECT_EQ(MarkerAt(dlg, "OPCenter1"), QPoint(265, 75));
+    EXPECT_EQ(MarkerAt(dlg, "OPCenter2"), QPoint(80, 90));
     EXPECT_NE(dlg.Model().Correction().Curves[0].WhitePoint, 255);
     ASSERT_TRUE(strip.wait(1000));
-    EXPECT_EQ(dlg.LCoffHigh->text(), Timer2Labels(dlg.Model().Correction()).LCoffHigh);
-    const QImage shown = Grab(dlg.CastWheels);
+    EXPECT_EQ(Label(dlg, "LCoffHigh")->text(), CurveLabelTexts(dlg.Model().Correction()).LCoffHigh);
+    const QImage shown = Grab(CastWheels(dlg));
     EXPECT_EQ(shown.pixel(265, 80), qRgb(0, 0, 0)); // the marker's outline, left edge
     const QImage drawn = Rgb32(DrawCastWheels(dlg.palette().color(QPalette::Button)));
     EXPECT_EQ(shown.pixel(240, 95), drawn.pixel(240, 95)); // its old place is plain wheel again
@@ -156,13 +234,13 @@ TEST_F(ColorDialogTest, StripAndLabelsFollowTheGammaBar)
     QSignalSpy ticks(&dlg, &ColorDialog::CurvesTicked);
     BarOf(Bar::SBRgamma)->setValue(-20);
     ASSERT_TRUE(ticks.wait(1000));
-    EXPECT_EQ(dlg.LBgamma[0]->text(), QStringLiteral("Rot (0.80)"));
-    EXPECT_EQ(dlg.LBgamma[1]->text(), QStringLiteral("Gruen (1.00)"));
-    EXPECT_EQ(dlg.LBKontrast[2]->text(), QStringLiteral("Blau (0.00)"));
-    EXPECT_EQ(dlg.LCoffHigh->text(), QStringLiteral("Weiß: (255,255,255)"));
-    EXPECT_EQ(dlg.LCoffLow->text(), QStringLiteral("Schwarz: (0,0,0)"));
+    EXPECT_EQ(Label(dlg, "LBRgamma")->text(), QStringLiteral("Rot (0.80)"));
+    EXPECT_EQ(Label(dlg, "LBGgamma")->text(), QStringLiteral("Gruen (1.00)"));
+    EXPECT_EQ(Label(dlg, "LBBKontrast")->text(), QStringLiteral("Blau (0.00)"));
+    EXPECT_EQ(Label(dlg, "LCoffHigh")->text(), QStringLiteral("Weiß: (255,255,255)"));
+    EXPECT_EQ(Label(dlg, "LCoffLow")->text(), QStringLiteral("Schwarz: (0,0,0)"));
     const QImage expected = Rgb32(CurveStripImage(dlg.Model().Correction()));
-    const QImage shown = Grab(dlg.CurveStrip);
+    const QImage shown = Grab(CurveStrip(dlg));
     EXPECT_EQ(shown, expected);
 }
 
@@ -177,7 +255,7 @@ TEST_F(ColorDialogTest, GraphFollowsTheRedSliderWithTheColorMarker)
     EXPECT_EQ(dlg.Model().Correction().SatFactors[3][0], 0.0);
     QImage expected = Rgb32(SaturationGraphImage(SatMapImage(), dlg.Model().Correction()));
     expected.setPixel(10, 10, qRgb(255, 255, 255));
-    EXPECT_EQ(Grab(dlg.SaturationGraph), expected);
+    EXPECT_EQ(Grab(SaturationGraph(dlg)), expected);
     // The factor line of luminance 0.75 (baseline 50) dropped towards factor 0 at the red end.
     int lineY = -1;
     for (int y = 1; y < expected.height(); ++y) // row 0 of the map is white itself
@@ -198,7 +276,7 @@ TEST_F(ColorDialogTest, BurstsOfChangesCoalesceIntoOneTick)
     ASSERT_TRUE(stripSpy.wait(1000));
     QTest::qWait(2 * ColorDialog::CurveTimerMs);
     EXPECT_EQ(strip, 1);
-    EXPECT_EQ(dlg.LBgamma[1]->text(), QStringLiteral("Gruen (1.30)"));
+    EXPECT_EQ(Label(dlg, "LBGgamma")->text(), QStringLiteral("Gruen (1.30)"));
 
     QSignalSpy graphSpy(&dlg, &ColorDialog::GraphTicked);
     for (int i = 1; i <= 30; ++i)
@@ -206,42 +284,41 @@ TEST_F(ColorDialogTest, BurstsOfChangesCoalesceIntoOneTick)
     ASSERT_TRUE(graphSpy.wait(2000));
     QTest::qWait(2 * ColorDialog::GraphTimerMs);
     EXPECT_EQ(graph, 1);
-    EXPECT_EQ(Grab(dlg.SaturationGraph),
+    EXPECT_EQ(Grab(SaturationGraph(dlg)),
         Rgb32(SaturationGraphImage(SatMapImage(), dlg.Model().Correction())));
     EXPECT_TRUE(Quiet());
 }
 
 TEST_F(ColorDialogTest, GraphWaitsForItsSheet)
 {
-    dlg.PageControl->setCurrentIndex(1);
+    Sheets(dlg)->setCurrentIndex(1);
     QSignalSpy ticks(&dlg, &ColorDialog::GraphTicked);
-    dlg.Model().UpDown2Click(true); // as the arrows do, while the other sheet is shown
-    dlg.ShowModel();
+    Arrow(dlg, "UpDown2", Qt::RightArrow)->click(); // the arrows, while the other sheet is shown
     EXPECT_FALSE(ticks.wait(ColorDialog::GraphTimerMs * 2));
-    EXPECT_TRUE(dlg.GraphTimer->isActive());
-    dlg.PageControl->setCurrentIndex(0);
+    EXPECT_TRUE(GraphTimer(dlg)->isActive());
+    Sheets(dlg)->setCurrentIndex(0);
     EXPECT_TRUE(ticks.wait(2000));
 }
 
 TEST_F(ColorDialogTest, ArrowsStepAllSixBars)
 {
-    QTest::mouseClick(dlg.StepBy10Up, Qt::LeftButton);
-    QTest::mouseClick(dlg.StepBy1Down, Qt::LeftButton);
+    QTest::mouseClick(Arrow(dlg, "UpDown2", Qt::RightArrow), Qt::LeftButton);
+    QTest::mouseClick(Arrow(dlg, "UpDown1", Qt::LeftArrow), Qt::LeftButton);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(dlg.Bars[std::size_t(i)]->value(), 109) << i;
-        EXPECT_EQ(dlg.Edits[std::size_t(i)]->text(), QStringLiteral("1.09")) << i;
+        EXPECT_EQ(BarOf(Bar(i))->value(), 109) << i;
+        EXPECT_EQ(EditOf(dlg, SatEdit(i))->text(), QStringLiteral("1.09")) << i;
     }
 }
 
 TEST_F(ColorDialogTest, AlleAsksAndAClickOnACheckedRadioKeepsIt)
 {
     messages.Answer({ false });
-    QTest::mouseClick(dlg.Radios[std::size_t(Radio::RBall)], Qt::LeftButton, {}, QPoint(8, 9));
+    QTest::mouseClick(RadioOf(dlg, Radio::RBall), Qt::LeftButton, {}, QPoint(8, 9));
     ASSERT_EQ(messages.questions.size(), 1);
-    EXPECT_TRUE(dlg.Radios[std::size_t(Radio::RBHoehen)]->isChecked());
-    EXPECT_FALSE(dlg.Radios[std::size_t(Radio::RBall)]->isChecked());
-    QTest::mouseClick(dlg.Radios[std::size_t(Radio::RBHoehen)], Qt::LeftButton, {}, QPoint(8, 9));
-    EXPECT_TRUE(dlg.Radios[std::size_t(Radio::RBHoehen)]->isChecked());
+    EXPECT_TRUE(RadioOf(dlg, Radio::RBHoehen)->isChecked());
+    EXPECT_FALSE(RadioOf(dlg, Radio::RBall)->isChecked());
+    QTest::mouseClick(RadioOf(dlg, Radio::RBHoehen), Qt::LeftButton, {}, QPoint(8, 9));
+    EXPECT_TRUE(RadioOf(dlg, Radio::RBHoehen)->isChecked());
 }
 
 TEST_F(ColorDialogTest, UndoAfterResetBringsTheCorrectionBack)
@@ -250,25 +327,25 @@ TEST_F(ColorDialogTest, UndoAfterResetBringsTheCorrectionBack)
     dlg.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     BarOf(Bar::SBRSat)->setValue(40);
-    QTest::mousePress(dlg.CastWheels, Qt::LeftButton, {}, QPoint(280, 100)); // a cast
-    QTest::mouseRelease(dlg.CastWheels, Qt::LeftButton, {}, QPoint(280, 100));
+    QTest::mousePress(CastWheels(dlg), Qt::LeftButton, {}, QPoint(280, 100)); // a cast
+    QTest::mouseRelease(CastWheels(dlg), Qt::LeftButton, {}, QPoint(280, 100));
     const ColorCorrection beforeReset = dlg.Model().Correction();
-    const QPoint markerBefore = dlg.OPCenter1->pos();
-    dlg.PageControl->setCurrentIndex(0);
-    QTest::mouseClick(dlg.BTSatReset, Qt::LeftButton);
+    const QPoint markerBefore = MarkerAt(dlg, "OPCenter1");
+    Sheets(dlg)->setCurrentIndex(0);
+    QTest::mouseClick(Button(dlg, "Button2"), Qt::LeftButton); // "Reset (Sättigung)"
     const ColorCorrection afterReset = dlg.Model().Correction();
     ASSERT_FALSE(SameCorrection(afterReset, beforeReset));
     EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 100);
 
-    QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier);
+    UndoKey(dlg);
     EXPECT_TRUE(SameCorrection(dlg.Model().Correction(), beforeReset));
     EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 40);
-    EXPECT_EQ(dlg.Edits[0]->text(), QStringLiteral("0.40"));
-    EXPECT_EQ(dlg.OPCenter1->pos(), markerBefore);
-    EXPECT_TRUE(dlg.GraphTimer->isActive());
-    EXPECT_TRUE(dlg.CurveTimer->isActive());
+    EXPECT_EQ(EditOf(dlg, SatEdit::RER)->text(), QStringLiteral("0.40"));
+    EXPECT_EQ(MarkerAt(dlg, "OPCenter1"), markerBefore);
+    EXPECT_TRUE(GraphTimer(dlg)->isActive());
+    EXPECT_TRUE(CurveTimer(dlg)->isActive());
 
-    QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    UndoKey(dlg, true);
     EXPECT_TRUE(SameCorrection(dlg.Model().Correction(), afterReset));
     EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 100);
 }
@@ -276,21 +353,21 @@ TEST_F(ColorDialogTest, UndoAfterResetBringsTheCorrectionBack)
 TEST_F(ColorDialogTest, ADragIsOneUndoStep)
 {
     ShowCastSheet();
-    QTest::mousePress(dlg.CastWheels, Qt::LeftButton, {}, QPoint(245, 95));
+    QTest::mousePress(CastWheels(dlg), Qt::LeftButton, {}, QPoint(245, 95));
     for (int x = 246; x < 290; x += 4)
-        QTest::mouseMove(dlg.CastWheels, QPoint(x, 95));
-    QTest::mouseRelease(dlg.CastWheels, Qt::LeftButton, {}, QPoint(289, 95));
-    ASSERT_NE(dlg.OPCenter1->pos(), QPoint(240, 90));
-    dlg.Undo();
-    EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(240, 90));
+        QTest::mouseMove(CastWheels(dlg), QPoint(x, 95));
+    QTest::mouseRelease(CastWheels(dlg), Qt::LeftButton, {}, QPoint(289, 95));
+    ASSERT_NE(MarkerAt(dlg, "OPCenter1"), QPoint(240, 90));
+    UndoKey(dlg);
+    EXPECT_EQ(MarkerAt(dlg, "OPCenter1"), QPoint(240, 90));
     EXPECT_EQ(dlg.Model().Correction().Curves[1].WhitePoint, 255);
-    dlg.Undo(); // nothing more to undo
-    EXPECT_EQ(dlg.OPCenter1->pos(), QPoint(240, 90));
+    UndoKey(dlg); // nothing more to undo
+    EXPECT_EQ(MarkerAt(dlg, "OPCenter1"), QPoint(240, 90));
 }
 
 TEST_F(ColorDialogTest, HelpOpensItsTopic)
 {
-    QTest::mouseClick(dlg.BTHelp, Qt::LeftButton);
+    QTest::mouseClick(Button(dlg, "BTHelp"), Qt::LeftButton);
     EXPECT_EQ(CurrentHelpTopic(), QStringLiteral("T08Farbeinstellungen1"));
 }
 
@@ -369,10 +446,10 @@ TEST_F(CorrectedPreviewTest, TickedShowsTheCorrectionAndFollowsItsChanges)
 
     // All factors to 0: "Alle" confirmed, coupled bars to the left end.
     messages.Answer({ true });
-    QTest::mouseClick(dlg.Radios[std::size_t(Radio::RBall)], Qt::LeftButton, {}, QPoint(8, 9));
-    QTest::mouseClick(dlg.Checks[std::size_t(Check::CBKoppel1)], Qt::LeftButton, {}, QPoint(8, 9));
+    QTest::mouseClick(RadioOf(dlg, Radio::RBall), Qt::LeftButton, {}, QPoint(8, 9));
+    QTest::mouseClick(CheckOf(dlg, Check::CBKoppel1), Qt::LeftButton, {}, QPoint(8, 9));
     QSignalSpy changed(&dlg, &ColorDialog::CorrectionChanged);
-    dlg.Bars[std::size_t(Bar::SBRSat)]->setValue(0);
+    BarOf(dlg, Bar::SBRSat)->setValue(0);
     ASSERT_TRUE(changed.wait(1000));
     ASSERT_TRUE(Refreshed());
     EXPECT_EQ(dlg.Model().Correction().SatFactors[0][3], 0.0);

@@ -1,5 +1,6 @@
 // "Laden" and "Speichern" of the color dialog as a user meets them: the question before a file is
 // replaced, the extension a bare name gets, and what a load or save that fails says and keeps.
+#include "support/findchild.h"
 #include "support/qstringprinter.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -24,40 +26,46 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    void ChooseToSave(const QString& name)
+    // What the file dialogs of "Laden" and "Speichern" return.
+    void ChooseToSave(const QString& name) { saveName = name.isEmpty() ? name : PathOf(name); }
+    void ChooseToLoad(const QString& path) { openName = path; }
+    QScrollBar* BarOf(Bar bar) const { return FindChild<QScrollBar>(dlg, BarInfo(bar).name); }
+    QPushButton* Button(const char* name) const { return FindChild<QPushButton>(dlg, name); }
+    void SetUp() override
     {
-        dlg.ColorSaveDialog = [this, name] { return name.isEmpty() ? name : PathOf(name); };
-    }
-    void ChooseToLoad(const QString& path)
-    {
-        dlg.ColorOpenDialog = [path] { return path; };
+        dlg.SetColorFileDialogs([this] { return openName; }, [this] { return saveName; });
     }
 
     ScriptedMessages messages;
     ColorCorrection correction;
     ColorDialog dlg { correction, nullptr };
+    QString openName;
+    QString saveName;
 };
 } // namespace
 
 TEST_F(ColorFilesDialogTest, SaveAndLoadFromEitherSheet)
 {
-    dlg.Bars[std::size_t(Bar::SBGSat)]->setValue(170);
+    BarOf(Bar::SBGSat)->setValue(170);
     ChooseToSave(QStringLiteral("gruen"));
-    dlg.BTSatSave->click(); // "Speichern" on "Farbsättigung"
+    Button("Button4")->click(); // "Speichern" on "Farbsättigung"
     const QString file = PathOf(QStringLiteral("gruen.kvc"));
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(Read(file).contains("SBGSat=170\r\n"));
 
-    dlg.Bars[std::size_t(Bar::SBGSat)]->setValue(20);
+    BarOf(Bar::SBGSat)->setValue(20);
     ChooseToLoad(file);
-    dlg.BTCload->click(); // "Laden" on "Farbstich"
-    EXPECT_EQ(dlg.Bars[std::size_t(Bar::SBGSat)]->value(), 170);
+    Button("BTCload")->click(); // "Laden" on "Farbstich"
+    EXPECT_EQ(BarOf(Bar::SBGSat)->value(), 170);
     EXPECT_EQ(correction.SatFactors[3][2], 1.7);
     EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
 
     // Undo takes the load back as one step.
-    dlg.Undo();
-    EXPECT_EQ(dlg.Bars[std::size_t(Bar::SBGSat)]->value(), 20);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(BarOf(Bar::SBGSat)->value(), 20);
 }
 
 TEST_F(ColorFilesDialogTest, ReplacingAFileAsksFirst)
@@ -65,13 +73,13 @@ TEST_F(ColorFilesDialogTest, ReplacingAFileAsksFirst)
     const QString file = WriteFile(QStringLiteral("alt.kvc"), "[ColorDLG]\r\nSBRSat=10\r\n");
     ChooseToSave(QStringLiteral("alt.kvc"));
     messages.Answer({ false });
-    dlg.BTCSave->click();
+    Button("BTCSave")->click();
     EXPECT_EQ(
         messages.questions, QStringList { QStringLiteral("Datei existiert, Überschreiben?") });
     EXPECT_EQ(Read(file), QByteArray("[ColorDLG]\r\nSBRSat=10\r\n"));
 
     messages.Answer({ true });
-    dlg.BTCSave->click();
+    Button("BTCSave")->click();
     EXPECT_TRUE(Read(file).contains("SBRSat=100\r\n"));
 }
 
@@ -86,7 +94,7 @@ TEST_F(ColorFilesDialogTest, FailuresNameTheFileAndChangeNothing)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(17 * 1024 * 1024));
     }
-    dlg.Bars[std::size_t(Bar::SBMSat)]->setValue(150);
+    BarOf(Bar::SBMSat)->setValue(150);
     const ColorCorrection before = correction;
 
     struct Case {
@@ -107,7 +115,7 @@ TEST_F(ColorFilesDialogTest, FailuresNameTheFileAndChangeNothing)
         EXPECT_FALSE(done);
         ASSERT_EQ(messages.infos.size(), 1);
         EXPECT_TRUE(messages.infos[0].contains(c.file)) << messages.infos[0].toStdString();
-        EXPECT_EQ(dlg.Bars[std::size_t(Bar::SBMSat)]->value(), 150);
+        EXPECT_EQ(BarOf(Bar::SBMSat)->value(), 150);
         EXPECT_EQ(std::memcmp(&before, &correction, sizeof before), 0);
     }
     EXPECT_FALSE(QFileInfo::exists(folderGone));
@@ -118,8 +126,8 @@ TEST_F(ColorFilesDialogTest, CancelledDialogsDoNothing)
 {
     ChooseToSave(QString());
     ChooseToLoad(QString());
-    dlg.BTSatSave->click();
-    dlg.BTSatLoad->click();
+    Button("Button4")->click();
+    Button("Button3")->click();
     EXPECT_TRUE(messages.all.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }

@@ -3,6 +3,7 @@
 // colour probe on the colour dialog's graph.
 #include "core/colour/colorengine.h"
 #include "core/colour/colortest.h"
+#include "support/findchild.h"
 #include "support/qstringprinter.h"
 #include "support/scriptedmessages.h"
 #include "support/tempdir.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -47,6 +49,19 @@ QImage Grab(QWidget* widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The upper (next) or lower arrow of "UpDown1", clicked.
+void Step(const ColorTestWindow& window, bool next)
+{
+    for (QToolButton* arrow : FindChild<QWidget>(window, "UpDown1")->findChildren<QToolButton*>())
+        if ((arrow->arrowType() == Qt::UpArrow) == next)
+            arrow->click();
+}
+
+QString PictureName(const ColorTestWindow& window)
+{
+    return FindChild<QLabel>(window, "Label1")->text();
+}
+
 // QTest takes the point (0, 0) for "the middle of the widget": the events are sent by hand.
 void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint at)
 {
@@ -66,9 +81,12 @@ protected:
             for (double& f : row)
                 f = 1.6;
         correction.Curves[2].Gamma = 0.4;
-        window.CatalogueCount = [this] { return int(catalogue.size()); };
-        window.CataloguePath = [this](int i) { return catalogue[i]; };
-        window.AddPictures = [this] { ++addPicturesCalls; };
+        SetCatalogue(window, [this] { ++addPicturesCalls; });
+    }
+    void SetCatalogue(ColorTestWindow& w, std::function<void()> addPictures = {})
+    {
+        w.SetCatalogue([this] { return int(catalogue.size()); },
+            [this](int i) { return catalogue[i]; }, std::move(addPictures));
     }
     QString AddPicture(const QString& name, const QImage& image)
     {
@@ -92,16 +110,17 @@ TEST_F(ColorTestWindowTest, PanelsShowTheOriginalAndTheCorrectedPicture)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Farbtest"));
     EXPECT_EQ(window.size(), QSize(654, 388));
     AddPicture(QStringLiteral("quadranten.png"), Quadrants(600, 400));
-    window.UpDownClick(true);
+    Step(window, true);
     ASSERT_EQ(window.OriginalBitmap().size(), QSize(290, 193));
     EXPECT_DOUBLE_EQ(window.CurrentDisplayRatio(), 290.0 / 600.0);
 
     // A change of the correction reaches the right panel when the timer has run.
     correction.Curves[0].BlackPoint = 30;
-    window.StartTimer();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window.Timer->isActive(); }, 2000));
-    const QImage left = Grab(window.OriginalView);
-    const QImage right = Grab(window.CorrectedView);
+    window.RefreshCorrected();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !FindChild<QTimer>(window, "Timer")->isActive(); }, 2000));
+    const QImage left = Grab(FindChild<QWidget>(window, "Image1"));
+    const QImage right = Grab(FindChild<QWidget>(window, "Image2"));
     const QPoint points[4] = { { 40, 40 }, { 250, 40 }, { 40, 150 }, { 250, 150 } };
     for (int q = 0; q < 4; ++q) {
         SCOPED_TRACE(q);
@@ -115,15 +134,14 @@ TEST_F(ColorTestWindowTest, ArrowsStepThroughTheCatalogue)
 {
     for (const char* name : { "eins.png", "zwei.png", "urlaub.png" })
         AddPicture(QString::fromLatin1(name), Quadrants(40, 30));
-    window.UpDownClick(true); // what the first "Testbild" does
-    EXPECT_EQ(window.Label1->text(), QStringLiteral("eins.png (1)"));
+    Step(window, true); // what the first "Testbild" does
+    EXPECT_EQ(PictureName(window), QStringLiteral("eins.png (1)"));
     for (int i = 0; i < 3; ++i)
-        window.UpDownNext->click();
-    EXPECT_EQ(window.Label1->text(), QStringLiteral("urlaub.png (3)"));
-    window.UpDownPrev->click();
-    window.UpDownPrev->click();
-    window.UpDownPrev->click();
-    EXPECT_EQ(window.Label1->text(), QStringLiteral("eins.png (1)"));
+        Step(window, true);
+    EXPECT_EQ(PictureName(window), QStringLiteral("urlaub.png (3)"));
+    for (int i = 0; i < 3; ++i)
+        Step(window, false);
+    EXPECT_EQ(PictureName(window), QStringLiteral("eins.png (1)"));
     EXPECT_EQ(window.Index(), 0);
 }
 
@@ -133,11 +151,11 @@ TEST_F(ColorTestWindowTest, UnreadableEntryEmptiesThePanelsAndSaysSo)
     const QString broken = WriteFile(QStringLiteral("kaputt.jpg"), "\xFF\xD8\xFF kein JPEG");
     catalogue << broken << PathOf(QStringLiteral("fehlt.png"));
     window.show();
-    window.UpDownClick(true);
+    Step(window, true);
     ASSERT_FALSE(window.OriginalBitmap().isNull());
     for (const char* label : { "kaputt.jpg (2): nicht lesbar", "fehlt.png (3): nicht lesbar" }) {
-        window.UpDownClick(true);
-        EXPECT_EQ(window.Label1->text(), QString::fromUtf8(label));
+        Step(window, true);
+        EXPECT_EQ(PictureName(window), QString::fromUtf8(label));
         EXPECT_TRUE(window.OriginalBitmap().isNull());
         EXPECT_TRUE(window.CorrectedBitmap().isNull());
         EXPECT_TRUE(window.isVisible());
@@ -148,13 +166,13 @@ TEST_F(ColorTestWindowTest, UnreadableEntryEmptiesThePanelsAndSaysSo)
 TEST_F(ColorTestWindowTest, EmptyCatalogueOffersPicturesAndOtherwiseHides)
 {
     window.show();
-    window.UpDownClick(true);
+    Step(window, true);
     EXPECT_EQ(addPicturesCalls, 1);
     EXPECT_FALSE(window.isVisible());
 
-    window.AddPictures = [this] { AddPicture(QStringLiteral("neu.png"), Quadrants(50, 50)); };
-    window.UpDownClick(true);
-    EXPECT_EQ(window.Label1->text(), QStringLiteral("neu.png (1)"));
+    SetCatalogue(window, [this] { AddPicture(QStringLiteral("neu.png"), Quadrants(50, 50)); });
+    Step(window, true);
+    EXPECT_EQ(PictureName(window), QStringLiteral("neu.png (1)"));
 }
 
 TEST_F(ColorTestWindowTest, ClickShowsTheFullPictureUnderIt)
@@ -162,14 +180,15 @@ TEST_F(ColorTestWindowTest, ClickShowsTheFullPictureUnderIt)
     AddPicture(QStringLiteral("gross.png"), Quadrants(1200, 800));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.UpDownClick(true);
+    Step(window, true);
     const double ratio = window.CurrentDisplayRatio();
+    QWidget* overlay = FindChild<QWidget>(window, "PaintBox1");
 
-    SendMouse(window.SelectionOverlay, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(0, 0));
+    SendMouse(overlay, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(0, 0));
     // The frame covers what the click will show: the panel's size in picture pixels.
     EXPECT_EQ(window.SelectionFrame(), QRect(QPoint(0, 0), SelectionSize(ratio)));
     EXPECT_EQ(window.SelectionFrame().size(), QSize(70, 77));
-    SendMouse(window.SelectionOverlay, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(0, 0));
+    SendMouse(overlay, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(0, 0));
     EXPECT_TRUE(window.SelectionFrame().isNull());
     ASSERT_EQ(window.OriginalBitmap().size(), QSize(290, 320));
     EXPECT_EQ(window.OriginalBitmap(), window.FullPicture().copy(0, 0, 290, 320));
@@ -178,7 +197,7 @@ TEST_F(ColorTestWindowTest, ClickShowsTheFullPictureUnderIt)
     EXPECT_EQ(window.CorrectedBitmap(), corrected);
 
     // The next press brings the fitted picture back.
-    SendMouse(window.SelectionOverlay, QEvent::MouseButtonPress, Qt::RightButton, QPoint(5, 5));
+    SendMouse(overlay, QEvent::MouseButtonPress, Qt::RightButton, QPoint(5, 5));
     EXPECT_EQ(window.OriginalBitmap().size(), QSize(290, 193));
 }
 
@@ -187,27 +206,29 @@ TEST_F(ColorTestWindowTest, ProbeMarksTheColorOnTheVisibleDialogOnly)
     ColorCorrection dialogCorrection;
     ColorDialog dialog(dialogCorrection, nullptr);
     ColorTestWindow probing(&dialog, correction, nullptr);
-    probing.CatalogueCount = [this] { return int(catalogue.size()); };
-    probing.CataloguePath = [this](int i) { return catalogue[i]; };
+    SetCatalogue(probing);
     AddPicture(QStringLiteral("quadranten.png"), Quadrants(600, 400));
-    probing.UpDownClick(true);
+    Step(probing, true);
+    QWidget* swatch = FindChild<QWidget>(probing, "Shape1");
+    SaturationGraphView* graph = FindChild<SaturationGraphView>(dialog, "Image1");
+    QWidget* overlay = FindChild<QWidget>(probing, "PaintBox1");
 
-    probing.OriginalMouseMove(false, QPoint(40, 40));
-    EXPECT_TRUE(probing.Shape1->isHidden());
-    EXPECT_FALSE(dialog.SaturationGraph->ColorMarker());
+    SendMouse(overlay, QEvent::MouseMove, Qt::NoButton, QPoint(40, 40));
+    EXPECT_TRUE(swatch->isHidden());
+    EXPECT_FALSE(graph->ColorMarker());
 
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     // Red at lightness 0.47: hue 0, row Round(0.53 x 200).
-    probing.OriginalMouseMove(false, QPoint(40, 40));
-    EXPECT_FALSE(probing.Shape1->isHidden());
+    SendMouse(overlay, QEvent::MouseMove, Qt::NoButton, QPoint(40, 40));
+    EXPECT_FALSE(swatch->isHidden());
     EXPECT_EQ(probing.SwatchColor(), QColor(kQuadrant[0]));
-    ASSERT_EQ(dialog.SaturationGraph->ColorMarker(), QPoint(0, 106));
-    EXPECT_EQ(Grab(dialog.SaturationGraph).pixel(0, 106), qRgb(255, 255, 255));
+    ASSERT_EQ(graph->ColorMarker(), QPoint(0, 106));
+    EXPECT_EQ(Grab(graph).pixel(0, 106), qRgb(255, 255, 255));
     // Below the picture (the panel is higher than a landscape photo) nothing is probed.
-    probing.OriginalMouseMove(false, QPoint(40, 250));
-    EXPECT_EQ(dialog.SaturationGraph->ColorMarker(), QPoint(0, 106));
+    SendMouse(overlay, QEvent::MouseMove, Qt::NoButton, QPoint(40, 250));
+    EXPECT_EQ(graph->ColorMarker(), QPoint(0, 106));
     // Outside the pictures the swatch goes.
-    probing.FormMouseMove();
-    EXPECT_TRUE(probing.Shape1->isHidden());
+    SendMouse(&probing, QEvent::MouseMove, Qt::NoButton, QPoint(5, 380));
+    EXPECT_TRUE(swatch->isHidden());
 }

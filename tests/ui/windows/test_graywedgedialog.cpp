@@ -2,6 +2,7 @@
 // the position dialog as a user handles it, and what a print, a cancel or a refusal does to the
 // position and the printer.
 #include "core/print/recordingdevice.h"
+#include "support/findchild.h"
 #include "support/scriptedmessages.h"
 #include "ui/windows/colordialog.h"
 #include "ui/windows/graywedgedialog.h"
@@ -31,6 +32,8 @@ protected:
             return d.result();
         });
     }
+    // "Graukeil drucken".
+    QPushButton* PrintButton() const { return FindChild<QPushButton>(dlg, "BTPrintGkril"); }
     // The TextOut and StretchDIBits calls of the prints so far.
     QStringList Drawn() const
     {
@@ -89,16 +92,16 @@ TEST(GrayWedgeDialog, OnlyTheArrowsChangeThePosition)
 
 TEST_F(GrayWedgeTest, ButtonIsEnabledOnlyWithAPrinter)
 {
-    EXPECT_TRUE(dlg.BTPrintGkril->isEnabled());
+    EXPECT_TRUE(FindChild<QPushButton>(dlg, "BTPrintGkril")->isEnabled());
     ColorCorrection other;
     ColorDialog unwired(other, nullptr);
-    EXPECT_FALSE(unwired.BTPrintGkril->isEnabled());
+    EXPECT_FALSE(FindChild<QPushButton>(unwired, "BTPrintGkril")->isEnabled());
 }
 
 TEST_F(GrayWedgeTest, TwoPrintsInARowAreNumberedNAndNPlusOne)
 {
-    dlg.BTPrintGkril->click();
-    dlg.BTPrintGkril->click();
+    PrintButton()->click();
+    PrintButton()->click();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
     EXPECT_EQ(Drawn(),
@@ -112,7 +115,7 @@ TEST_F(GrayWedgeTest, TwoPrintsInARowAreNumberedNAndNPlusOne)
 TEST_F(GrayWedgeTest, CancelPrintsNothingAndKeepsThePosition)
 {
     answer = false;
-    dlg.BTPrintGkril->click();
+    PrintButton()->click();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(device.Calls().isEmpty());
     EXPECT_EQ(form3.Position(), 1);
@@ -140,7 +143,7 @@ TEST_F(GrayWedgeTest, RefusalsAreShownAndKeepThePosition)
         messages.infos.clear();
         form3.SetPosition(c.position);
         dpi = c.dpi;
-        dlg.BTPrintGkril->click();
+        PrintButton()->click();
         EXPECT_EQ(messages.infos, QStringList(QString::fromUtf8(c.message)));
         EXPECT_TRUE(device.Calls().isEmpty()) << device.CallTexts().join(", ").toStdString();
         EXPECT_EQ(form3.Position(), c.position);
@@ -157,6 +160,8 @@ TEST_F(GrayWedgeTest, AnErrorWhilePrintingEndsTheDocumentAndKeepsThePosition)
         {
             throw std::runtime_error("Druckertreiber abgestürzt");
         }
+        void SetDeliveryWait(DeliveryWait wait) override { waiting = bool(wait); }
+        bool waiting = false; // the dialog's wait for the print system still installed
     };
     FailingDevice failing;
     dlg.SetGrayWedgePrint(&form3, &failing, [] { return 300; });
@@ -165,4 +170,5 @@ TEST_F(GrayWedgeTest, AnErrorWhilePrintingEndsTheDocumentAndKeepsThePosition)
     EXPECT_EQ(failing.Calls().last().name, QStringLiteral("EndDoc"));
     EXPECT_EQ(form3.Position(), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(failing.waiting);
 }

@@ -272,14 +272,14 @@ TEST_F(LayoutWindowTest, ResolutionSummaryAndABetterArrangementOffered)
     EXPECT_EQ(slot.LowResolution,
         QStringLiteral("nur 11 ppi bei 130 x 87 mm — für gute Drucke mindestens 150 ppi (besser "
                        "300)"));
-    const auto* summary = FindPart<QLabel>(form, "SheetSummary");
+    const auto* summary = FindChild<QLabel>(form, "SheetSummary");
     EXPECT_TRUE(summary->text().startsWith(
         QStringLiteral("8 Bilder auf 3 Blatt A4 · 3 je Blatt · Papier genutzt ")))
         << summary->text().toStdString();
     EXPECT_TRUE(summary->text().endsWith(QStringLiteral("kleinste Auflösung 11 ppi (pic0.png)")));
 
     // Nothing changes until the hint is clicked; then it can be taken back the same way.
-    auto* hint = FindPart<QLabel>(form, "ArrangementHint");
+    auto* hint = FindChild<QLabel>(form, "ArrangementHint");
     EXPECT_TRUE(hint->text().contains(QStringLiteral("Mit Papier quer: 2 statt 3 Blatt")))
         << hint->text().toStdString();
     EXPECT_EQ(form.Geometry().PaperWidthMM, 210);

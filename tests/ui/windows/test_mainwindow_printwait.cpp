@@ -179,7 +179,7 @@ TEST(GrayWedgeWait, WindowsRepaintWhileTheWedgeWaitsForTheScheduler)
     qputenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS", QByteArray::number(kLimitMs));
     cupsSetServer(server.Address().toLatin1().constData());
     timer.start(20);
-    dlg.BTPrintGkril->click();
+    dlg.findChild<QPushButton*>("BTPrintGkril")->click();
     timer.stop();
     cupsSetServer(nullptr);
     qunsetenv("KELVORA_PRINT_SYSTEM_TIMEOUT_MS");
