@@ -448,6 +448,8 @@ void ColorDialog::BTPrintGkrilClick()
         return;
     }
     m_grayWedge->SetPosition(n + 1);
+    if (!result.Written.isEmpty())
+        ShowInfo(result.Written);
 }
 
 void ColorDialog::SyncControls()

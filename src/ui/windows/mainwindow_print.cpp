@@ -177,6 +177,8 @@ void MainWindow::ShowPrintReport(const PrintReport& report)
     const QStringList problems = PrintProblems(report);
     if (!problems.isEmpty())
         ShowInfo(problems.front());
+    else if (const QString written = PdfWrittenText(report); !written.isEmpty())
+        ShowInfo(written);
     // No printer stood behind the pages: say where they went, and offer their folder.
     if (report.Opened && report.DeliveryError.isEmpty() && !report.SavedDocument.isEmpty()
         && AskYesNo(QStringLiteral("Kein Drucker erreichbar: der Druck wurde als PDF-Datei "
