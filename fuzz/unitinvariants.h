@@ -27,9 +27,10 @@ inline std::string CheckUnitEntry(const QString& entry)
             return "range error without a decimals field";
         return {};
     }
-    const QString beforeBar = entry.section(u'|', 0, 0);
+    // The name is the first field that is not empty; '|' before it is passed over.
+    const QString firstField = entry.section(u'|', 0, 0, QString::SectionSkipEmpty);
     bool blankName = true;
-    for (QChar c : beforeBar)
+    for (QChar c : firstField)
         blankName = blankName && c <= u' ';
     if (parsed == blankName)
         return "an entry with a name skipped, or one without a name kept";

@@ -17,7 +17,8 @@ mkdir -p "$out"
 # position-independent code.
 common_sources=(src/core/text/tokenizer.cpp src/core/text/texthelpers.cpp)
 declare -A sources=(
-  [calibration]="src/core/calibration/calibrationtable.cpp src/core/text/textdecoding.cpp"
+  [calibration]="src/core/calibration/calibrationtable.cpp src/core/text/textdecoding.cpp
+    src/core/base/systemerror.cpp"
   [tokenizer]=""
   [unitentries]="src/core/controls/unitentries.cpp src/core/text/numbertext.cpp"
   [rla]="src/core/pictures/rlareader.cpp"

@@ -5,6 +5,7 @@
 #include "core/base/messages.h"
 #include "core/catalogue/catalogue.h"
 #include "core/colour/colorcorrection.h"
+#include "core/colour/colordialogmodel.h"
 #include "core/layout/formatpresets.h"
 #include "core/layout/formattemplate.h"
 #include "core/layout/pagelayout.h"
@@ -179,10 +180,21 @@ std::optional<FormatTemplate> ReadTemplateOption(const QString& chosen)
         Say(QStringLiteral("Kelvora: Datei %1 nicht gefunden").arg(TemplateFileName(chosen)));
         return std::nullopt;
     }
+    // "x.2024" that is not there finds "x.FMT", as "Format Laden" does; said, since the name
+    // given was another.
+    const QString given = QFileInfo(chosen).fileName();
+    if (file != chosen && given.contains(u'.')
+        && !given.endsWith(QStringLiteral(".fmt"), Qt::CaseInsensitive))
+        Say(QStringLiteral("Kelvora: Datei %1 nicht gefunden; gelesen wird die Vorlage %2")
+                .arg(chosen, file));
     try {
         SettingsStore store = SettingsStore::CreateIniFile(file);
         if (!IsFormatTemplate(store)) {
-            Say(QStringLiteral("Kelvora: Datei %1 ist keine Bildformatvorlage").arg(file));
+            Say(QStringLiteral("Kelvora: Datei %1 ist keine Bildformatvorlage%2")
+                    .arg(file,
+                        IsColorDefinition(store) ? QStringLiteral(", sondern eine Farbdefinition "
+                                                                  "(--colour)")
+                                                 : QString()));
             return std::nullopt;
         }
         return ReadFormatTemplate(store, FormatTemplate());
@@ -335,6 +347,9 @@ std::optional<int> SetUpBatch(const BatchOptions& o, BatchSetup& job)
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
         return 1;
     }
+    // A PDF file needs no print system: nothing need wait for a scheduler that does not answer.
+    if (!job.Output.isEmpty())
+        DoWithoutPrintSystem();
     // Making the printer asks the print system about its queues; a scheduler that never
     // answers must not hold the job for ever. The call still waiting cannot be stopped, so the
     // process ends here (nothing has been written yet).
@@ -407,11 +422,10 @@ int ReportBatch(const PrintReport& report, const QByteArray& output, bool allLoa
 {
     for (const QString& problem : PrintProblems(report))
         Say(QStringLiteral("Kelvora: ") + problem);
-    const bool delivered = report.Opened && report.DeliveryError.isEmpty();
+    const bool delivered
+        = report.Opened && !report.NothingPrinted && report.DeliveryError.isEmpty();
     if (delivered)
-        Say(QStringLiteral("%1 Bilder auf %2 Seiten gedruckt")
-                .arg(report.PicturesPrinted)
-                .arg(report.PagesStarted));
+        Say(PrintedCountText(report.PicturesPrinted, report.PagesStarted));
     const QString pdf = QFile::decodeName(output);
     if (!output.isEmpty()) {
         if (delivered)

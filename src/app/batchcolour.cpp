@@ -2,6 +2,7 @@
 
 #include "app/settingsio.h"
 #include "core/colour/colordialogmodel.h"
+#include "core/layout/formattemplate.h"
 #include "core/settings/settingsstore.h"
 
 #include <QFileInfo>
@@ -23,11 +24,17 @@ bool BatchColorCorrection(const BatchOptions& options, ColorCorrection& out, QSt
     try {
         if (!options.ColorFile.isEmpty()) {
             const QString& file = options.ColorFile;
-            if (!QFileInfo(file).isFile())
+            // A folder or a pipe of that name exists: the reading refuses it with its reason.
+            if (!QFileInfo::exists(file))
                 return Fail(error, QStringLiteral("Datei %1 nicht gefunden").arg(file));
             SettingsStore store = SettingsStore::CreateIniFile(file);
             if (!IsColorDefinition(store))
-                return Fail(error, QStringLiteral("Datei %1 ist keine Farbdefinition").arg(file));
+                return Fail(error,
+                    QStringLiteral("Datei %1 ist keine Farbdefinition%2")
+                        .arg(file,
+                            IsFormatTemplate(store)
+                                ? QStringLiteral(", sondern eine Bildformatvorlage (--template)")
+                                : QString()));
             model.ReadSettings(store);
         } else if (options.UseColorCorrection) {
             SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);

@@ -10,8 +10,12 @@
 #include "ui/windows/printoptionswindow.h"
 #include "ui/windows/windowplacement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
+#include <optional>
 
 namespace
 {
@@ -31,12 +35,48 @@ QString SetAside(const QString& path)
     return QFile::rename(path, aside) ? aside : QString();
 }
 
-void ReportRestoreFailure(const SettingsError& e)
+// The parts' names as the user knows them, for the message that they were kept.
+QString PartNames(unsigned parts)
+{
+    QStringList names;
+    if (parts & ColourPart)
+        names << QStringLiteral("Farbkorrektur");
+    if (parts & PrintOptionsPart)
+        names << QStringLiteral("Druck-Optionen");
+    if (parts & PlacesPart)
+        names << QStringLiteral("Fensterpositionen");
+    if (parts & FormatPart)
+        names << QStringLiteral("Bildformat");
+    return names.join(QStringLiteral(", "));
+}
+
+// A folder or anything else but a file where SQLite keeps its rollback journal stops every
+// reading and every save; it was not made by SQLite and is set aside like a damaged database.
+void SetAsideForeignJournal(const QString& database)
+{
+    const QString journal = database + QStringLiteral("-journal");
+    const QFileInfo info(journal);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (info.isFile())
+        return; // a real journal: SQLite rolls it back
+    const QString aside = SetAside(journal);
+    if (aside.isEmpty())
+        return; // the reading then says what stands in the way
+    ShowInfo(QStringLiteral("%1 ist keine Datei und machte die gespeicherten Einstellungen "
+                            "unlesbar; es wurde nach %2 verschoben.")
+                 .arg(QDir::toNativeSeparators(journal), QDir::toNativeSeparators(aside)));
+}
+
+// Tells what could not be read. A damaged database is set aside and every part may be saved
+// anew; otherwise the parts not read stay as stored (Unread).
+void ReportRestoreFailure(const SettingsError& e, unsigned& unread)
 {
     const QString path = SettingsStore::DatabasePath();
-    if (SettingsDatabaseIsDamaged(path)) {
+    if (!e.OneValue() && SettingsDatabaseIsDamaged(path)) {
         const QString aside = SetAside(path);
         if (!aside.isEmpty()) {
+            unread = 0;
             ShowInfo(QStringLiteral("Die Einstellungen in %1 sind beschädigt. Die Datei wurde "
                                     "nach %2 verschoben; Kelvora startet mit den "
                                     "Grundeinstellungen.")
@@ -44,51 +84,121 @@ void ReportRestoreFailure(const SettingsError& e)
             return;
         }
     }
-    ShowInfo(QStringLiteral("Die gespeicherten Einstellungen konnten nicht gelesen werden; "
-                            "Kelvora startet mit den Grundeinstellungen.\n")
-        + e.Message());
+    if ((unread & AllWrittenParts) == AllWrittenParts)
+        ShowInfo(QStringLiteral("Die gespeicherten Einstellungen konnten nicht gelesen werden; "
+                                "Kelvora startet mit den Grundeinstellungen. Die gespeicherten "
+                                "bleiben erhalten: Kelvora überschreibt sie beim Beenden "
+                                "nicht.\n")
+            + e.Message());
+    else
+        ShowInfo(QStringLiteral("Nicht alle gespeicherten Einstellungen konnten gelesen werden; "
+                                "für %1 gelten die Grundeinstellungen. Die gespeicherten bleiben "
+                                "erhalten: Kelvora überschreibt sie beim Beenden nicht.\n")
+                     .arg(PartNames(unread))
+            + e.Message());
+}
+
+// Where the windows stand now, in the top level.
+void WritePlaces(SettingsStore& store, const PersistedWindows& w)
+{
+    if (w.Main) {
+        const MainWindow& m = *w.Main;
+        // A window closed maximised or minimised keeps the size it has when normal.
+        const bool normal = !(m.isMaximized() || m.isMinimized());
+        const QRect bounds = normal ? QRect(m.pos(), m.size()) : m.normalGeometry();
+        store.WriteInteger(QString(), QStringLiteral("top"), bounds.top());
+        store.WriteInteger(QString(), QStringLiteral("left"), bounds.left());
+        store.WriteInteger(QString(), QStringLiteral("width"), bounds.width());
+        store.WriteInteger(QString(), QStringLiteral("height"), bounds.height());
+    }
+    if (w.ColorWindow) {
+        store.WriteInteger(QString(), QStringLiteral("top2"), w.ColorWindow->y());
+        store.WriteInteger(QString(), QStringLiteral("left2"), w.ColorWindow->x());
+    }
+    if (w.Options) {
+        store.WriteInteger(QString(), QStringLiteral("top4"), w.Options->y());
+        store.WriteInteger(QString(), QStringLiteral("left4"), w.Options->x());
+    }
+    if (w.TestWindow) {
+        store.WriteInteger(QString(), QStringLiteral("top5"), w.TestWindow->y());
+        store.WriteInteger(QString(), QStringLiteral("left5"), w.TestWindow->x());
+    }
+    if (w.Main)
+        store.WriteBool(QString(), QStringLiteral("maximized"), w.Main->isMaximized());
 }
 } // namespace
 
 bool RestoreSettings(const PersistedWindows& w)
 {
     bool maximised = false;
-    try {
-        SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
-        if (w.Main)
-            w.Main->LoadFormat(store);
-        if (w.ColorWindow)
-            w.ColorWindow->ReadSettings(store);
-        if (w.Options)
-            LoadForm(store, *w.Options);
+    w.Unread = 0;
+    SetAsideForeignJournal(SettingsStore::DatabasePath());
+    std::optional<SettingsError> failure;
+    // True once the store failed as a whole (opening it, a lock, a missing table): the parts not
+    // read by then are not read at all. A value of the wrong type costs only its own part.
+    bool whole = false;
+    unsigned pending = 0;
+    auto read = [&](unsigned part, const std::function<void()>& readPart) {
+        if (whole) {
+            w.Unread |= part;
+            return;
+        }
+        try {
+            readPart();
+        } catch (const SettingsError& e) {
+            w.Unread |= part;
+            if (!failure)
+                failure.emplace(e);
+            if (!e.OneValue()) {
+                whole = true;
+                w.Unread |= pending;
+            }
+        }
+    };
+    std::optional<SettingsStore> store;
+    read(0, [&] { store.emplace(SettingsStore::CreateRegistry(kSettingsKey)); });
+    pending = AllWrittenParts | FormatPart;
+    if (whole)
+        w.Unread = pending;
+    if (w.Main)
+        read(FormatPart, [&] { w.Main->LoadFormat(*store); });
+    if (w.ColorWindow) {
+        read(ColourPart, [&] { w.ColorWindow->ReadSettings(*store); });
+    }
+    pending &= ~unsigned(FormatPart | ColourPart);
+    if (w.Options)
+        read(PrintOptionsPart, [&] { LoadForm(*store, *w.Options); });
+    pending &= ~unsigned(PrintOptionsPart);
+    read(PlacesPart, [&] {
         if (w.Main) {
             MainWindow& m = *w.Main;
-            m.move(m.x(), ReadPlacement(store, "top", m.y()));
-            m.move(ReadPlacement(store, "left", m.x()), m.y());
-            m.resize(ReadPlacement(store, "width", m.width()), m.height());
-            m.resize(m.width(), ReadPlacement(store, "height", m.height()));
-            maximised = store.ReadBool(QString(), QStringLiteral("maximized"), false);
+            m.move(m.x(), ReadPlacement(*store, "top", m.y()));
+            m.move(ReadPlacement(*store, "left", m.x()), m.y());
+            m.resize(ReadPlacement(*store, "width", m.width()), m.height());
+            m.resize(m.width(), ReadPlacement(*store, "height", m.height()));
+            maximised = store->ReadBool(QString(), QStringLiteral("maximized"), false);
         }
         if (w.ColorWindow) {
             QWidget& d = *w.ColorWindow;
-            d.move(d.x(), ReadPlacement(store, "top2", d.y()));
-            d.move(ReadPlacement(store, "left2", d.x()), d.y());
+            d.move(d.x(), ReadPlacement(*store, "top2", d.y()));
+            d.move(ReadPlacement(*store, "left2", d.x()), d.y());
         }
         if (w.Options) {
             // By default at the main window's corner, as just restored.
             const QPoint corner = w.Main ? w.Main->pos() : w.Options->pos();
-            w.Options->move(w.Options->x(), ReadPlacement(store, "top4", corner.y()));
-            w.Options->move(ReadPlacement(store, "left4", corner.x()), w.Options->y());
+            w.Options->move(w.Options->x(), ReadPlacement(*store, "top4", corner.y()));
+            w.Options->move(ReadPlacement(*store, "left4", corner.x()), w.Options->y());
         }
         if (w.TestWindow) {
             QWidget& t = *w.TestWindow;
             const QPoint corner = w.Main ? w.Main->pos() : t.pos();
-            t.move(t.x(), ReadPlacement(store, "top5", corner.y()));
-            t.move(ReadPlacement(store, "left5", corner.x()), t.y());
+            t.move(t.x(), ReadPlacement(*store, "top5", corner.y()));
+            t.move(ReadPlacement(*store, "left5", corner.x()), t.y());
         }
-    } catch (const SettingsError& e) {
-        ReportRestoreFailure(e);
-    }
+    });
+    store.reset(); // the read lock goes before anything is set aside
+    if (failure)
+        ReportRestoreFailure(*failure, w.Unread);
     for (QWidget* window : { static_cast<QWidget*>(w.Main), static_cast<QWidget*>(w.ColorWindow),
              static_cast<QWidget*>(w.Options), w.TestWindow })
         if (window)
@@ -98,36 +208,19 @@ bool RestoreSettings(const PersistedWindows& w)
 
 void SaveSettings(const PersistedWindows& w)
 {
+    // A part the start could not read keeps what is stored: the defaults shown instead would
+    // replace it.
+    const unsigned kept = w.Unread & AllWrittenParts;
+    if (kept == AllWrittenParts)
+        return;
     try {
         SettingsStore store = SettingsStore::CreateRegistry(kSettingsKey);
-        if (w.ColorWindow)
+        if (w.ColorWindow && !(kept & ColourPart))
             w.ColorWindow->WriteSettings(store);
-        if (w.Options)
+        if (w.Options && !(kept & PrintOptionsPart))
             SaveForm(store, *w.Options);
-        if (w.Main) {
-            const MainWindow& m = *w.Main;
-            // A window closed maximised or minimised keeps the size it has when normal.
-            const bool normal = !(m.isMaximized() || m.isMinimized());
-            const QRect bounds = normal ? QRect(m.pos(), m.size()) : m.normalGeometry();
-            store.WriteInteger(QString(), QStringLiteral("top"), bounds.top());
-            store.WriteInteger(QString(), QStringLiteral("left"), bounds.left());
-            store.WriteInteger(QString(), QStringLiteral("width"), bounds.width());
-            store.WriteInteger(QString(), QStringLiteral("height"), bounds.height());
-        }
-        if (w.ColorWindow) {
-            store.WriteInteger(QString(), QStringLiteral("top2"), w.ColorWindow->y());
-            store.WriteInteger(QString(), QStringLiteral("left2"), w.ColorWindow->x());
-        }
-        if (w.Options) {
-            store.WriteInteger(QString(), QStringLiteral("top4"), w.Options->y());
-            store.WriteInteger(QString(), QStringLiteral("left4"), w.Options->x());
-        }
-        if (w.TestWindow) {
-            store.WriteInteger(QString(), QStringLiteral("top5"), w.TestWindow->y());
-            store.WriteInteger(QString(), QStringLiteral("left5"), w.TestWindow->x());
-        }
-        if (w.Main)
-            store.WriteBool(QString(), QStringLiteral("maximized"), w.Main->isMaximized());
+        if (!(kept & PlacesPart))
+            WritePlaces(store, w);
         store.UpdateFile();
     } catch (const SettingsError& e) {
         ShowInfo(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden; die zuletzt "

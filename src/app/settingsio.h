@@ -7,6 +7,9 @@
 // "top4", "left4" of "Druck-Optionen", "top5", "left5" of "Farbtest", in the top level). Positions
 // are the windows' frame corners and sizes their client sizes, in screen pixels. Windows not built
 // yet are neither read nor written. Problems are shown once; the start and the end go on.
+// What could not be read at the start is kept as stored: it is not written at the end, so a
+// value of the wrong type or a database locked while Kelvora started never turns the stored
+// settings into the defaults.
 #include <QString>
 
 class ColorDialog;
@@ -17,11 +20,23 @@ class QWidget;
 // The settings key of the program's values in the per-user store.
 inline const QString kSettingsKey = QStringLiteral("\\Software\\KVR");
 
+// The parts of the stored settings that are read and written as a whole.
+enum SettingsPart : unsigned {
+    ColourPart = 1, // "ColorDLG" and the markers and factors in the top level
+    PrintOptionsPart = 2, // "Form4"
+    PlacesPart = 4, // the windows' places in the top level
+    AllWrittenParts = ColourPart | PrintOptionsPart | PlacesPart,
+    FormatPart = 8, // "Form1": read only, never written
+};
+
 struct PersistedWindows {
     MainWindow* Main = nullptr;
     PrintOptionsWindow* Options = nullptr;
     ColorDialog* ColorWindow = nullptr; // "Farbkorrektur": the correction and its place
     QWidget* TestWindow = nullptr; // "Farbtest": its place ("top5", "left5")
+    // The SettingsParts RestoreSettings could not read; SaveSettings leaves them as stored.
+    // Set by RestoreSettings on the same windows it is given.
+    mutable unsigned Unread = 0;
 };
 
 // Before the main window is first shown. Returns whether it was closed maximised.

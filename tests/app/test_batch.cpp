@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -254,6 +255,10 @@ TEST_F(BatchTest, FailedJobsLeaveNoFileAndKeepAGoodOne)
 {
     const QString out = PathOf(QStringLiteral("gut.pdf"));
     const QByteArray good("%PDF-1.4 ein guter alter Druck\n");
+    // Loaded, but not printable: it ends before the picture does.
+    const QByteArray whole = Read(samples[0]);
+    const QString cut = WriteFile(QStringLiteral("gekuerzt.jpg"), whole.left(whole.size() / 2));
+    WriteFile(QStringLiteral("null.FMT"), "[Form1]\r\nEDBreite=nan\r\nEDHoehe=90.0\r\n");
     struct Case {
         const char* what;
         QStringList args;
@@ -264,6 +269,11 @@ TEST_F(BatchTest, FailedJobsLeaveNoFileAndKeepAGoodOne)
             "größer als Druckseite" },
         { "pictures in the unprintable border", { "--margins", "0" }, "--margins auto" },
         { "nothing printable", { "--margins", "auto", "fehlt.jpg" }, "Keine Bilder zum Drucken" },
+        // Not an empty sheet instead: nothing is sent and the old PDF stays.
+        { "not one picture could be printed", { "--margins", "auto", cut, cut },
+            "Kein Bild konnte gedruckt werden:\n" },
+        { "a template width that is no number", { "--template", "null.FMT", "--margins", "auto" },
+            "Bildformat ohne Breite oder Höhe" },
     };
     for (const Case& c : cases) {
         for (bool existing : { false, true }) {
@@ -272,11 +282,12 @@ TEST_F(BatchTest, FailedJobsLeaveNoFileAndKeepAGoodOne)
             if (existing)
                 WriteFile(QStringLiteral("gut.pdf"), good);
             QStringList args = c.args + QStringList { "--output", out };
-            if (!c.args.contains(QStringLiteral("fehlt.jpg")))
+            if (!c.args.contains(QStringLiteral("fehlt.jpg")) && !c.args.contains(cut))
                 args += Samples(2);
             const ProgramRun run = Print(args);
             EXPECT_EQ(run.exitCode, 1) << Show(run);
             EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << Show(run);
+            EXPECT_FALSE(run.err.contains(QStringLiteral("Seiten gedruckt"))) << Show(run);
             EXPECT_EQ(QFileInfo::exists(out), existing);
             if (existing) {
                 EXPECT_EQ(Read(out), good);
@@ -284,10 +295,26 @@ TEST_F(BatchTest, FailedJobsLeaveNoFileAndKeepAGoodOne)
             EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".part")));
         }
     }
-    // A good job replaces the old file.
+    // A good job replaces the old file, and one picture is counted in the singular.
     const ProgramRun run = Print(QStringList { "--margins", "auto", "--output", out } + Samples(1));
     ASSERT_EQ(run.exitCode, 0) << Show(run);
     EXPECT_EQ(PdfPageCount(out), 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("\n1 Bild auf 1 Seite gedruckt\n"))) << Show(run);
+}
+
+TEST_F(BatchTest, APictureLeftOutAloneOnTheLastSheetLeavesNoEmptySheet)
+{
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    const QByteArray whole = Read(samples[0]);
+    const QString cut = WriteFile(QStringLiteral("gekuerzt.jpg"), whole.left(whole.size() / 2));
+    // 100 x 70 mm cells: four to an A4 sheet, the fifth picture alone on a second one.
+    const ProgramRun run = Print(
+        QStringList { "--format", "100x70", "--margins", "5", "--dpi", "100", "--output", out }
+        + Samples(4) + QStringList { cut });
+    EXPECT_EQ(run.exitCode, 1) << Show(run);
+    EXPECT_EQ(PdfPageCount(out), 1) << Show(run);
+    EXPECT_EQ(PdfImages(out).size(), 4);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("4 Bilder auf 1 Seite gedruckt"))) << Show(run);
 }
 
 TEST_F(BatchTest, PdfThatCouldNotBeWrittenWholeDoesNotReplaceTheOldOne)
@@ -360,6 +387,56 @@ TEST_F(BatchTest, MissingOrForeignTemplatePrintsNothing)
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(name))) << Show(run);
         EXPECT_FALSE(QFileInfo::exists(out));
     }
+}
+
+TEST_F(BatchTest, ColourFilesAndTemplatesAreToldApartByWhatTheyHold)
+{
+    const QByteArray colour = "[ColorDLG]\r\nSBYSat=150\r\n\r\n[]\r\nCP1X=240\r\nsf00= 1.50\r\n";
+    const QByteArray form = "[Form1]\r\nEDBreite=90.0\r\nEDHoehe=60.0\r\n\r\n[]\r\ntop=166\r\n";
+    WriteFile(QStringLiteral("farbe.kvc"), colour);
+    WriteFile(QStringLiteral("farbe.FMT"), form); // a template of the same name beside it
+    WriteFile(QStringLiteral("vorlage.FMT"), form);
+    WriteFile(QStringLiteral("umbenannt.FMT"), colour);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ordner.FMT")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ordner.kvc")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(PathOf(QStringLiteral("pipe.kvc"))).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(PathOf(QStringLiteral("pipe.FMT"))).constData(), 0600), 0);
+    struct Case {
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        { { "--colour", "vorlage.FMT" },
+            "ist keine Farbdefinition, sondern eine Bildformatvorlage" },
+        { { "--template", "umbenannt.FMT" },
+            "ist keine Bildformatvorlage, sondern eine Farbdefinition" },
+        { { "--template", "farbe.kvc" },
+            "ist keine Bildformatvorlage, sondern eine Farbdefinition" },
+        { { "--colour", "ordner.kvc" }, "ordner.kvc ist ein Ordner, keine Datei" },
+        { { "--template", "ordner.FMT" }, "ordner.FMT ist ein Ordner, keine Datei" },
+        { { "--colour", "pipe.kvc" }, "pipe.kvc ist keine gewöhnliche Datei" },
+        { { "--template", "pipe.FMT" }, "pipe.FMT ist keine gewöhnliche Datei" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QString out = PathOf(QStringLiteral("out.pdf"));
+        const ProgramRun run
+            = Print(c.args + QStringList { "--margins", "auto", "--output", out } + Samples(1));
+        EXPECT_EQ(run.exitCode, 1) << Show(run);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << Show(run);
+        EXPECT_FALSE(run.err.contains(QStringLiteral("nicht gefunden"))) << Show(run);
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+    // A name with another extension that is not there finds the template as "Format Laden"
+    // does, and says so.
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    const ProgramRun run
+        = Print(QStringList { "--template", "vorlage.2024", "--margins", "auto", "--output", out }
+            + Samples(1));
+    EXPECT_EQ(run.exitCode, 0) << Show(run);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("vorlage.2024 nicht gefunden; gelesen wird die "
+                                                "Vorlage vorlage.FMT")))
+        << Show(run);
 }
 
 TEST_F(BatchTest, ColorCorrectionFromAFileOrTheSavedSettings)
@@ -581,6 +658,28 @@ TEST_F(BatchTest, PrintSystemThatNeverAnswersEndsTheJobWithinTheLimit)
     EXPECT_EQ(run.exitCode, 1) << Show(run);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Drucksystem antwortet nicht"))) << Show(run);
     EXPECT_LT(clock.elapsed(), 20000);
+}
+
+TEST_F(BatchTest, APdfIsWrittenWithoutAskingAPrintSystemThatNeverAnswers)
+{
+    const SilentServer server;
+    ASSERT_TRUE(server.Listening());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUPS_SERVER"), server.Address());
+    env.insert(QStringLiteral("KELVORA_PRINT_SYSTEM_TIMEOUT_MS"), QStringLiteral("20000"));
+    const QString out = PathOf(QStringLiteral("out.pdf"));
+    for (const QStringList& job :
+        { QStringList { "--margins", "auto" } + Samples(2), QStringList { "--gray-wedge" } }) {
+        SCOPED_TRACE(job.join(' ').toStdString());
+        QFile::remove(out);
+        QElapsedTimer clock;
+        clock.start();
+        const ProgramRun run
+            = RunKelvora(QStringList { "--print", "--output", out } + job, dir.path(), env);
+        EXPECT_EQ(run.exitCode, 0) << Show(run);
+        EXPECT_TRUE(QFileInfo::exists(out)) << Show(run);
+        EXPECT_LT(clock.elapsed(), 15000) << "waited for the print system";
+    }
 }
 
 TEST_F(BatchTest, WrongUsageExitsWithTwo)

@@ -102,7 +102,8 @@ TEST_F(BatchCupsTest, JobsTheQueueDidNotTakeWholeAreFailures)
         const char* message;
     };
     const Case cases[] = {
-        { "a queue that rejects jobs", {}, "abgelehnt" },
+        // The scheduler's English ("... is not accepting jobs.") gives way to the German reason.
+        { "a queue that rejects jobs", {}, "abgelehnt: sie nimmt keine Aufträge an (Meldung" },
         // The spool file cannot grow beyond 64 KB, as in a full temporary folder.
         { "a full temporary folder",
             [] {
@@ -129,6 +130,7 @@ TEST_F(BatchCupsTest, JobsTheQueueDidNotTakeWholeAreFailures)
                                                                      << Show(run);
         }
         EXPECT_FALSE(run.err.contains(QStringLiteral("Seiten gedruckt"))) << Show(run);
+        EXPECT_FALSE(run.err.contains(QStringLiteral("accepting"))) << Show(run);
         EXPECT_TRUE(SpoolFiles(spool.path()).isEmpty()) << "spool file left";
         ASSERT_TRUE(WaitForQueue());
         EXPECT_FALSE(QFileInfo::exists(output)) << "nothing printed";

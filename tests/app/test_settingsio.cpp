@@ -25,7 +25,9 @@
 #include <QTimer>
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace
 {
@@ -187,6 +189,172 @@ TEST_F(SettingsIoTest, DamagedDatabaseIsSetAsideOnce)
     SaveSettings({ &main, &options }); // a fresh database now
     EXPECT_EQ(messages.infos.size(), 1);
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+namespace
+{
+// Runs Sql on the settings database beside the program, as a user's sqlite3 would.
+void Sql(const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open(QFile::encodeName(SettingsStore::DatabasePath()).constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// The stored text or integer of Name in Section, as SQLite holds it; "-" when absent.
+QString Stored(const QString& section, const char* name)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(SettingsStore::DatabasePath()).constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+        "SELECT e.value FROM entries e JOIN keys k ON k.id = e.key_id"
+        " WHERE k.path = ?1 AND e.name = ?2",
+        -1, &st, nullptr);
+    const QByteArray path
+        = ("Software\\KVR" + (section.isEmpty() ? QString() : "\\" + section)).toUtf8();
+    sqlite3_bind_text(st, 1, path.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, name, -1, SQLITE_TRANSIENT);
+    QString value = QStringLiteral("-");
+    if (sqlite3_step(st) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
+}
+} // namespace
+
+TEST_F(SettingsIoTest, AValueThatCannotBeReadKeepsItsPartAsStored)
+{
+    struct Case {
+        const char* what;
+        const char* damage; // an entry of a type the store cannot read
+        unsigned kept; // the part left as stored
+        const char* named; // in the message
+    };
+    const Case cases[] = {
+        { "a colour control", "UPDATE entries SET type = 9 WHERE name = 'SBYSat'", ColourPart,
+            "Farbkorrektur" },
+        { "a colour factor", "UPDATE entries SET type = 9 WHERE name = 'sf23'", ColourPart,
+            "Farbkorrektur" },
+        { "a print option", "UPDATE entries SET type = 9 WHERE name = 'EDOutputRes'",
+            PrintOptionsPart, "Druck-Optionen" },
+        { "a window place", "UPDATE entries SET type = 9 WHERE name = 'left4'", PlacesPart,
+            "Fensterpositionen" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(SettingsStore::DatabasePath());
+        ColorCorrection first;
+        ColorDialog color(first, nullptr);
+        FindChild<QScrollBar>(color, "SBCSat")->setValue(160);
+        QWidget* wheels = FindChild<QWidget>(color, "Image2");
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(60, 80),
+            wheels->mapToGlobal(QPointF(60, 80)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(wheels, &press); // a cast on the black-point wheel
+        main.move(300, 210);
+        options.EDOutputRes->SetValue(450);
+        SaveSettings({ &main, &options, &color });
+        Sql("UPDATE entries SET value = ' 1.37' WHERE name = 'sf23'");
+        const QString sf23 = Stored(QString(), "sf23");
+        const QString satBar = Stored("ColorDLG", "SBCSat");
+        Sql(c.damage);
+
+        ScriptedMessages messages;
+        ColorCorrection second;
+        ColorDialog color2(second, nullptr);
+        MainWindow main2(nullptr);
+        PrintOptionsWindow options2;
+        options2.SetGeometry(&geometry);
+        const PersistedWindows windows { &main2, &options2, &color2 };
+        RestoreSettings(windows);
+        EXPECT_EQ(windows.Unread, c.kept);
+        ASSERT_EQ(messages.infos.size(), 1);
+        EXPECT_TRUE(messages.infos[0].contains(QString::fromUtf8(c.named)))
+            << messages.infos[0].toStdString();
+        EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("bleiben erhalten")))
+            << messages.infos[0].toStdString();
+        // The other parts came back.
+        if (c.kept != PlacesPart) {
+            EXPECT_EQ(main2.pos(), QPoint(300, 210));
+        }
+        if (c.kept != PrintOptionsPart) {
+            EXPECT_EQ(options2.EDOutputRes->Value(), 450);
+        }
+        if (c.kept != ColourPart) {
+            EXPECT_EQ(FindChild<QScrollBar>(color2, "SBCSat")->value(), 160);
+        }
+
+        main2.move(320, 230);
+        SaveSettings(windows);
+        // The part not read is as it was stored, not the defaults shown instead; the others
+        // are saved as usual.
+        EXPECT_EQ(Stored(QString(), "sf23"), sf23);
+        EXPECT_EQ(Stored("ColorDLG", "SBCSat"), satBar);
+        EXPECT_EQ(Stored("Form4", "EDOutputRes"), "450");
+        EXPECT_EQ(Stored(QString(), "top"), c.kept == PlacesPart ? "210" : "230");
+        EXPECT_EQ(messages.infos.size(), 1);
+    }
+}
+
+TEST_F(SettingsIoTest, ADatabaseLockedAtTheStartIsNotOverwrittenAtTheEnd)
+{
+    main.move(300, 210);
+    SaveSettings({ &main, &options });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(SettingsStore::DatabasePath()).constData(), &other),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ScriptedMessages messages;
+    MainWindow main2(nullptr);
+    const PersistedWindows windows { &main2, &options };
+    RestoreSettings(windows);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(windows.Unread & AllWrittenParts, unsigned(AllWrittenParts));
+    ASSERT_EQ(messages.infos.size(), 1);
+    EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("gesperrt")))
+        << messages.infos[0].toStdString();
+    EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("bleiben erhalten")));
+    SaveSettings(windows); // the default places must not replace the stored ones
+    EXPECT_EQ(Stored(QString(), "top"), "210");
+    EXPECT_EQ(messages.infos.size(), 1);
+}
+
+TEST_F(SettingsIoTest, StatesThatNeverRecoveredAreSetAsideOnce)
+{
+    const QString path = SettingsStore::DatabasePath();
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        QString aside;
+    };
+    const Case cases[] = {
+        { "the table of values missing", [] { Sql("DROP TABLE entries"); }, path + ".beschaedigt" },
+        { "a folder where the journal goes",
+            [&path] { ASSERT_TRUE(QDir().mkdir(path + "-journal")); },
+            path + "-journal.beschaedigt" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QFileInfo(path).path()).removeRecursively();
+        main.move(300, 210);
+        SaveSettings({ &main, &options });
+        c.damage();
+        ScriptedMessages messages;
+        RestoreSettings({ &main, &options });
+        ASSERT_EQ(messages.infos.size(), 1);
+        EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("verschoben")))
+            << messages.infos[0].toStdString();
+        EXPECT_TRUE(QFileInfo::exists(c.aside));
+        SaveSettings({ &main, &options });
+        RestoreSettings({ &main, &options });
+        EXPECT_EQ(messages.infos.size(), 1) << messages.infos.join('\n').toStdString();
+    }
 }
 
 TEST_F(SettingsIoTest, ClosingTheMainWindowEndsTheProgramWithOptionsOpen)

@@ -1,5 +1,6 @@
 #include "core/calibration/calibrationtable.h"
 
+#include "core/base/systemerror.h"
 #include "core/text/textdecoding.h"
 #include "core/text/texthelpers.h"
 #include "core/text/tokenizer.h"
@@ -87,6 +88,15 @@ public:
     }
 
     int Number() const { return m_number; }
+
+    // True when nothing but the characters of Blank and line ends follows the line just read.
+    bool RestIsBlank(const QString& blank) const
+    {
+        for (qsizetype i = m_pos; i < m_text.size(); ++i)
+            if (m_text[i] != u'\n' && m_text[i] != u'\r' && !blank.contains(m_text[i]))
+                return false;
+        return true;
+    }
 
 private:
     const QString& m_text;
@@ -218,7 +228,7 @@ bool CalibrationTable::ReadFile(const QString& fileName, QByteArray& bytes, QStr
                     ? QStringLiteral("%1 kann nicht gelesen werden: keine Leseberechtigung.")
                           .arg(table)
                     : QStringLiteral("%1 kann nicht gelesen werden: %2.")
-                          .arg(table, QString::fromLocal8Bit(std::strerror(error))));
+                          .arg(table, SystemErrorText(error)));
             return false;
         }
     }
@@ -262,6 +272,10 @@ bool CalibrationTable::Parse(const QByteArray& bytes, const QString& sourceName)
         if (xText.isEmpty())
             continue; // empty, or delimiters only
         const QString yText = tokens.NextToken(delims);
+        // A file without "END" ends at its last line: one that is no point is that end line,
+        // as such files have always been read (a closing remark, a cut-off "EN").
+        if ((!IsNumber(xText) || !IsNumber(yText)) && lines.RestIsBlank(delims))
+            break;
         if (!IsNumber(xText) || !IsNumber(yText))
             return Fail(NotANumber,
                 QStringLiteral("%1 enthält in Zeile %2 keinen Punkt aus zwei Zahlen: \"%3\".")

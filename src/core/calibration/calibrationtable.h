@@ -9,7 +9,8 @@
 //   free header lines (the first 255 kept, each cut to 80 characters)
 //   BEGIN                 (any case, anything may follow)
 //   x y [PENUP...]        one point per line, separated by blanks, tabs, ',' or ';'
-//   END                   (any case; without it every line up to the end is a point)
+//   END                   (any case; without it every line up to the end is a point, but a
+//                          last line that is no point is taken as the end line)
 // x must rise strictly from point to point; at most 8190 points are read.
 #include <QByteArray>
 #include <QString>

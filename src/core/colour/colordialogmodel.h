@@ -109,8 +109,8 @@ void DeriveCurves(const CastControls& controls, ChannelCurve (&curves)[3]);
 
 // The section of the controls in colour definition files and the saved settings.
 inline constexpr const char* kColorDialogSection = "ColorDLG";
-// True when Store holds the section "ColorDLG" or the top level: anything else (an empty file,
-// a picture renamed to ".kvc") is no color definition.
+// True when Store holds the section "ColorDLG", or markers or factors in the top level: anything
+// else (an empty file, a template, a picture renamed to ".kvc") is no color definition.
 bool IsColorDefinition(SettingsStore& store);
 // The file a colour definition is saved as: Chosen, with ".kvc" appended when its name has no
 // extension. Case is kept: on Linux ".kvc" and ".KVC" are different names.

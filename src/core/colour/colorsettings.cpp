@@ -67,7 +67,19 @@ QString FactorKey(int row, int column)
 
 bool IsColorDefinition(SettingsStore& store)
 {
-    return store.SectionExists(Section()) || store.SectionExists(QString());
+    if (store.SectionExists(Section()))
+        return true;
+    // A top level alone counts only with the markers or factors in it: a template has a top
+    // level too, with the window's bounds.
+    const QString top;
+    for (const char* key : { "CP1X", "CP1Y", "CP2X", "CP2Y" })
+        if (store.ValueExists(top, QString::fromLatin1(key)))
+            return true;
+    for (int row = 0; row < kSatRows; ++row)
+        for (int column = 0; column < kSatColumns; ++column)
+            if (store.ValueExists(top, FactorKey(row, column)))
+                return true;
+    return false;
 }
 
 QString ColorFileName(const QString& chosen)
@@ -179,7 +191,8 @@ void ColorDialogModel::ReadTable(SettingsStore& store)
     for (int row = 0; row < kSatRows; ++row)
         for (int column = 0; column < kSatColumns; ++column) {
             double& factor = m_correction.SatFactors[row][column];
-            factor = store.ReadFloat(top, FactorKey(row, column), factor);
+            // + 0.0: a stored "-0" is the factor 0, saved again as " 0.00", not "-0.00".
+            factor = store.ReadFloat(top, FactorKey(row, column), factor) + 0.0;
         }
 }
 

@@ -1,11 +1,14 @@
 #include "core/controls/tablefiles.h"
 
+#include "core/base/systemerror.h"
 #include "core/text/textdecoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace
 {
@@ -54,17 +57,23 @@ bool ReadTableFileText(const QString& fileName, QString& text, QString& error)
 
 bool WriteTableFileText(const QString& fileName, const QString& text, QString& error)
 {
+    // The system's reason of the call that failed, in German (errno is read at once).
+    auto fail = [&](int reason) {
+        error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                    .arg(fileName,
+                        reason != 0 ? SystemErrorText(reason)
+                                    : QStringLiteral("nicht alle Daten wurden geschrieben"));
+        return false;
+    };
     QSaveFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                    .arg(fileName, file.errorString());
-        return false;
-    }
+    errno = 0;
+    if (fileName.isEmpty())
+        return fail(ENOENT);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(errno);
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                    .arg(fileName, file.errorString());
-        return false;
-    }
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return fail(errno);
     return true;
 }

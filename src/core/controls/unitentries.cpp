@@ -2,6 +2,7 @@
 
 #include "core/text/numbertext.h"
 #include "core/text/texthelpers.h"
+#include "core/text/tokenizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,16 +44,16 @@ double FactorOf(const QString& text)
 
 bool ParseUnitEntry(const QString& entry, UnitEntry& unit)
 {
-    // An empty field stays a field: "m||3" is factor 1 with 3 decimals, and "|1|3" has no name.
-    const qsizetype first = entry.indexOf(u'|');
-    const qsizetype second = first < 0 ? -1 : entry.indexOf(u'|', first + 1);
-    const QString name = TrimBlanks(first < 0 ? entry : entry.left(first));
+    // Split as the unit box has always split its list: runs of '|' count as one and a leading
+    // '|' is passed over, so "m||3" is factor 3 and "|cm|/0.01|1" is the unit "cm". Stored unit
+    // lists were written against this.
+    const QString bar = QStringLiteral("|");
+    Tokenizer tokens(entry);
+    const QString name = TrimBlanks(tokens.NextToken(bar));
     if (name.isEmpty())
         return false;
-    const QString factorText = first < 0
-        ? QString()
-        : TrimBlanks(second < 0 ? entry.mid(first + 1) : entry.mid(first + 1, second - first - 1));
-    const QString decimalsText = second < 0 ? QString() : TrimBlanks(entry.mid(second + 1));
+    const QString factorText = TrimBlanks(tokens.NextToken(bar));
+    const QString decimalsText = tokens.RestOfText();
     UnitEntry result;
     result.name = name;
     result.factor = FactorOf(factorText);

@@ -15,9 +15,10 @@ struct UnitEntry {
     int decimals = -1; // -1 (any negative): keep the box's decimals
 };
 
-// Reads one entry. The fields are split at the first two '|', each trimmed; the rest of the
-// entry after the second '|' is the decimals text. An empty factor is 1; "/x" is 1 / x ("/"
-// alone 1, a number x that reads as 0 gives 0); numbers read as StrToFloatOrZero does, and a
+// Reads one entry. The name and the factor are the first two runs of characters between '|'
+// (runs of '|' count as one, a leading '|' is passed over: "m||3" is factor 3), each trimmed;
+// the rest of the entry after the factor is the decimals text. An empty factor is 1; "/x" is 1 / x
+// ("/" alone 1, a number x that reads as 0 gives 0); numbers read as StrToFloatOrZero does, and a
 // factor that is no finite number is 0. An empty decimals text is -1, any other is read by
 // StrToIntRound, whose RangeError for numbers beyond 32 bits goes to the caller. False for an
 // entry whose name is empty.

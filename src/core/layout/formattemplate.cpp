@@ -51,17 +51,28 @@ QString TemplateFileName(const QString& chosen)
 
 QString TemplateFileToLoad(const QString& chosen)
 {
+    // A file named with an extension of its own ("x.kvc") is that file, not "x.FMT" beside it:
+    // what it holds decides whether it is a template.
+    const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = chosen.lastIndexOf(QLatin1Char('.'));
+    const bool ownExtension
+        = dot > slash + 1 && !chosen.endsWith(QStringLiteral(".fmt"), Qt::CaseInsensitive);
+    if (ownExtension && QFileInfo::exists(chosen))
+        return chosen;
+    // Exists rather than is a file: a folder or a pipe of that name is refused by the reading
+    // with its reason, not reported as missing.
     const QString name = TemplateFileName(chosen);
-    if (QFileInfo(name).isFile())
+    if (QFileInfo::exists(name))
         return name;
-    if (chosen.endsWith(QStringLiteral(".fmt"), Qt::CaseInsensitive) && QFileInfo(chosen).isFile())
+    if (chosen.endsWith(QStringLiteral(".fmt"), Qt::CaseInsensitive) && QFileInfo::exists(chosen))
         return chosen;
     return {};
 }
 
 bool IsFormatTemplate(SettingsStore& store)
 {
-    return store.SectionExists(kSection) || store.SectionExists(QString());
+    // Not the top level: a colour definition has one too, with its markers and factors.
+    return store.SectionExists(kSection);
 }
 
 FormatTemplate ReadFormatTemplate(SettingsStore& store, const FormatTemplate& base)
@@ -71,9 +82,11 @@ FormatTemplate ReadFormatTemplate(SettingsStore& store, const FormatTemplate& ba
         const QString key = QString::fromLatin1(field.Key);
         if (field.Length) {
             double& length = *field.Length(t);
-            // What a one-decimal edit holds after taking the text: its number, one decimal.
+            // What a one-decimal edit holds after taking the text: its number, one decimal. A
+            // stored "-0" (or "-0.01") is 0, not a "-0.0" in the edit.
             length = RoundToEditDecimal(
-                StrToFloatOrZero(store.ReadString(kSection, key, EditText(length))));
+                         StrToFloatOrZero(store.ReadString(kSection, key, EditText(length))))
+                + 0.0;
         } else {
             bool& state = *field.State(t);
             state = store.ReadBool(kSection, key, state);

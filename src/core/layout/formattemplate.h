@@ -22,12 +22,14 @@ struct FormatTemplate {
 // replaced by ".FMT", or ".FMT" appended to a name without one. Only '/' separates folders.
 QString TemplateFileName(const QString& chosen);
 
-// The file to load for Chosen: TemplateFileName(Chosen), or, when that does not exist, Chosen
-// itself if it exists and ends in ".fmt" in any case (names are case-sensitive here). Empty
-// when neither exists.
+// The file to load for Chosen: Chosen itself when it exists and has an extension other than
+// ".fmt"; else TemplateFileName(Chosen), or, when that does not exist, Chosen itself if it
+// exists and ends in ".fmt" in any case (names are case-sensitive here). Empty when none
+// exists. The file may be a folder or a pipe: the reading refuses those.
 QString TemplateFileToLoad(const QString& chosen);
 
-// True when the store holds a section "Form1" or the top level: anything else is no template.
+// True when the store holds the section "Form1": anything else (a colour definition, which has
+// a top level too) is no template.
 bool IsFormatTemplate(SettingsStore& store);
 
 // Section "Form1" read over Base: lengths as the one-decimal edits hold the stored text

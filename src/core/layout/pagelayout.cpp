@@ -39,6 +39,8 @@ LayoutResult LayoutPictures(const LayoutInput& input)
     const double w = f.WidthMM;
     const double h = f.HeightMM;
     out.FrameMM = t;
+    out.FormatWidthMM = w;
+    out.FormatHeightMM = h;
     out.CellWidthMM = 2 * t + w;
     out.CellHeightMM = 2 * t + h;
 

@@ -36,6 +36,8 @@ struct PictureLayout {
 
 struct LayoutResult {
     double FrameMM = 0; // frame band actually used (0 when "Rand" is off)
+    double FormatWidthMM = 0; // the picture format laid out
+    double FormatHeightMM = 0;
     double CellWidthMM = 0;
     double CellHeightMM = 0;
     int Cols = 0;
@@ -47,6 +49,9 @@ struct LayoutResult {
     // False: the format does not fit the usable area even once. The preview then shows an
     // empty page, the page tabs keep their last state and the pictures keep their last places.
     bool Fits() const { return PerPage >= 1; }
+    // False: the format has no width or no height (0, negative, or no number at all, as a
+    // template's unreadable length reads); nothing can be printed in it.
+    bool HasFormat() const { return FormatWidthMM > 0 && FormatHeightMM > 0; }
 };
 
 // Divides the area inside the margins into cells of format plus frame, fills them row by row,

@@ -1,6 +1,7 @@
 #include "core/pictures/picturereaders.h"
 
 #include "core/base/filenames.h"
+#include "core/base/systemerror.h"
 #include "core/pictures/areascaling.h"
 #include "core/pictures/celreader.h"
 #include "core/pictures/epsreader.h"
@@ -146,9 +147,7 @@ QString Named(const QString& path)
 [[noreturn]] void ThrowOpenError(const QString& path, int error)
 {
     ThrowFault(path, FaultOfErrno(error),
-        FaultOfErrno(error) == PictureFault::ReadError
-            ? QString::fromLocal8Bit(std::strerror(error))
-            : QString());
+        FaultOfErrno(error) == PictureFault::ReadError ? SystemErrorText(error) : QString());
 }
 
 [[noreturn]] void ThrowNotRegular(const QString& path, mode_t mode)
@@ -342,9 +341,8 @@ DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path,
         const PictureFault fault = reader.error() == QImageReader::UnsupportedFormatError
             ? PictureFault::NoPicture
             : PictureFault::DataDamaged;
-        ThrowDamaged(path, fault,
-            QStringLiteral("%1: %2").arg(
-                QString::fromLatin1(format).toUpper(), reader.errorString()));
+        // Qt's own words add nothing a user could act on to the reason.
+        ThrowDamaged(path, fault, QString());
     }
     if (TooLarge(image.size()))
         ThrowTooLarge(path, image.size());
@@ -496,13 +494,15 @@ DecodedPicture ReadWithLibPng(int fd, const QString& path, QSize minSize)
         ThrowTooLarge(path, r.fullSize);
     if (r.fault == PictureFault::OutOfMemory)
         ThrowOutOfMemory(path, r.fullSize);
+    // libpng's words (English, about chunks and CRCs) add nothing a user could act on to the
+    // reason, which the fault already gives.
     if (r.fault != PictureFault::None)
-        ThrowDamaged(path, r.fault, QStringLiteral("PNG: ") + r.libraryText);
+        ThrowDamaged(path, r.fault, QString());
     DecodedPicture result;
     result.fullSize = r.fullSize;
     result.image = std::move(r.image);
     if (r.warningFault != PictureFault::None)
-        SetWarning(result, path, r.warningFault, QStringLiteral("PNG: ") + r.libraryText);
+        SetWarning(result, path, r.warningFault, QString());
     return result;
 }
 
@@ -522,7 +522,8 @@ DecodedPicture ReadWithLibJpeg(int fd, const QString& path, QSize minSize)
     case Status::OutOfMemory:
         ThrowOutOfMemory(path, full);
     case Status::Failed:
-        ThrowDamaged(path, FaultOfJpegMessage(r.errorCode), QStringLiteral("JPEG: ") + r.error);
+        // As with libpng: the fault is the reason, libjpeg's English words are left out.
+        ThrowDamaged(path, FaultOfJpegMessage(r.errorCode), QString());
     }
     DecodedPicture result;
     result.fullSize = full;
@@ -531,14 +532,12 @@ DecodedPicture ReadWithLibJpeg(int fd, const QString& path, QSize minSize)
         ThrowOutOfMemory(path, full);
     if (r.warnings > 0 || r.scansSkipped) {
         PictureFault fault = FaultOfJpegMessage(r.firstWarningCode);
-        QString library = QStringLiteral("JPEG: ") + r.firstWarning;
+        QString detail;
         if (r.scansSkipped) {
             fault = PictureFault::TooManyScans;
-            library = QStringLiteral("nur %1 gelesen").arg(r.lastScan);
+            detail = QStringLiteral("nur %1 gelesen").arg(r.lastScan);
         }
-        if (r.warnings > 1 || (r.scansSkipped && r.warnings > 0))
-            library += QStringLiteral("; %1 Warnungen des JPEG-Lesers").arg(r.warnings);
-        SetWarning(result, path, fault, library);
+        SetWarning(result, path, fault, detail);
     }
     return result;
 }

@@ -3,6 +3,8 @@
 #include "core/print/printerdevice.h"
 #include "core/print/stretchpicture.h"
 
+#include <QDir>
+
 namespace
 {
 constexpr int kNumberPoints = 15;
@@ -50,8 +52,11 @@ GrayWedgeResult PrintGrayWedge(PrinterDevice& device, const PageGeometry& page, 
                             .arg(w.Height);
         return result;
     }
-    if (!device.BeginDoc(&result.Reason))
+    if (!device.BeginDoc(&result.Reason)) {
+        if (result.Reason.isEmpty()) // declined when asked; the window still answers the click
+            result.Reason = QStringLiteral("Graukeil nicht gedruckt");
         return result;
+    }
     DocumentEnd end(device);
     device.SetFontHeight(0, Qt::black); // the colour only: the size follows in points
     device.SetFontPointSize(kNumberPoints);
@@ -66,5 +71,9 @@ GrayWedgeResult PrintGrayWedge(PrinterDevice& device, const PageGeometry& page, 
         return result;
     }
     result.Printed = true;
+    if (!device.WrittenPdf().isEmpty())
+        result.Written = QStringLiteral("Graukeil %1 gedruckt in die PDF-Datei\n%2")
+                             .arg(n)
+                             .arg(QDir::toNativeSeparators(device.WrittenPdf()));
     return result;
 }

@@ -1,6 +1,7 @@
 #include "core/print/outputfile.h"
 
 #include "core/base/removeonsignal.h"
+#include "core/base/systemerror.h"
 
 #include <QFile>
 
@@ -25,7 +26,7 @@ QString Text(const QByteArray& bytes)
 
 QString SystemReason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemErrorText(error);
 }
 
 QByteArray Join(const QByteArray& folder, const QByteArray& name)

@@ -2,6 +2,7 @@
 
 #include "core/print/printerdevice.h"
 
+#include <QDir>
 #include <QScopeGuard>
 
 #include <utility>
@@ -31,6 +32,7 @@ bool PrintCommand::Check(PrintAnswers& answers)
         switch (finding) {
         case PrintFinding::NoPictures:
         case PrintFinding::PicturesInBorder:
+        case PrintFinding::FormatWithoutSize:
         case PrintFinding::FormatLargerThanSheet:
             answers.Refused(finding);
             return false;
@@ -74,8 +76,20 @@ PrintReport PrintCommand::Print(PrinterDevice& device, const PrintHooks& hooks) 
 QStringList PrintProblems(const PrintReport& report)
 {
     QStringList problems;
+    if (report.Cancelled && (!report.Opened || report.NothingPrinted))
+        return problems;
     if (!report.Opened) {
         problems << QStringLiteral("Der Druck konnte nicht begonnen werden: ") + report.OpenError;
+        return problems;
+    }
+    if (report.NothingPrinted) {
+        const QString none = QStringLiteral("Kein Bild konnte gedruckt werden");
+        if (report.Stopped)
+            problems << none + QStringLiteral(": ") + report.StopReason;
+        else if (!report.Failures.isEmpty())
+            problems << none + QStringLiteral(":\n") + report.Failures.join('\n');
+        else
+            problems << none + u'.';
         return problems;
     }
     if (!report.DeliveryError.isEmpty())
@@ -86,4 +100,25 @@ QStringList PrintProblems(const PrintReport& report)
         problems << QStringLiteral("Nicht alle Bilder wurden gedruckt:\n")
                 + report.Failures.join('\n');
     return problems;
+}
+
+QString PrintedCountText(int pictures, int pages)
+{
+    return QStringLiteral("%1 %2 auf %3 %4 gedruckt")
+        .arg(pictures)
+        .arg(pictures == 1 ? QStringLiteral("Bild") : QStringLiteral("Bilder"))
+        .arg(pages)
+        .arg(pages == 1 ? QStringLiteral("Seite") : QStringLiteral("Seiten"));
+}
+
+QString PdfWrittenText(const PrintReport& report)
+{
+    const bool delivered
+        = report.Opened && !report.NothingPrinted && report.DeliveryError.isEmpty();
+    // The PDF that stands in for a missing printer is announced with its own question.
+    if (!delivered || report.WrittenPdf.isEmpty() || !report.SavedDocument.isEmpty())
+        return {};
+    return QStringLiteral("%1 in die PDF-Datei\n%2")
+        .arg(PrintedCountText(report.PicturesPrinted, report.PagesStarted),
+            QDir::toNativeSeparators(report.WrittenPdf));
 }

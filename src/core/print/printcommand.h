@@ -41,7 +41,7 @@ class PrintAnswers
 public:
     virtual ~PrintAnswers() = default;
     // A finding that ends the print before it starts: NoPictures, PicturesInBorder,
-    // FormatLargerThanSheet.
+    // FormatWithoutSize, FormatLargerThanSheet.
     virtual void Refused(PrintFinding finding) = 0;
     // A question: TemporarySpaceShort (true prints anyway) or AskNames (true prints the names).
     virtual bool Answer(PrintFinding finding) = 0;
@@ -72,6 +72,15 @@ private:
 };
 
 // What went wrong in a finished job, in German, the most important first: the document could
-// not be opened, it did not reach its destination, the job stopped at an empty bitmap, pictures
-// could not be printed (one line each). Empty when all went well or was cancelled.
+// not be opened, not one picture could be printed ("Kein Bild konnte gedruckt werden"), it did
+// not reach its destination, the job stopped at an empty bitmap, pictures could not be printed
+// (one line each). Empty when all went well or was cancelled.
 QStringList PrintProblems(const PrintReport& report);
+
+// "3 Bilder auf 2 Seiten gedruckt", "1 Bild auf 1 Seite gedruckt".
+QString PrintedCountText(int pictures, int pages);
+
+// Where a job's pages went when they were written to a PDF file the user chose: the count and
+// the file, for the window to say when the print ends. Empty when the job went to a queue, did
+// not arrive, or went to the file that stands in for a missing printer (said separately).
+QString PdfWrittenText(const PrintReport& report);

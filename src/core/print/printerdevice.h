@@ -35,7 +35,8 @@ public:
 
     virtual int DeviceCaps(DeviceCap cap) const = 0;
 
-    // Opens the document and its first page; false (with a German reason) when it cannot.
+    // Opens the document and its first page; false (with a German reason) when it cannot, or
+    // with an empty reason when the user was asked and declined (nothing more to say then).
     virtual bool BeginDoc(QString* error) = 0;
     virtual void NewPage() = 0;
     // Ends and sends the document; a cancelled job ends here too, keeping the pages drawn.
@@ -45,6 +46,12 @@ public:
     // Where the last document went when the device stands in for a missing printer by saving
     // it as a file; empty otherwise.
     virtual QString SavedDocument() const { return {}; }
+    // The PDF file the last document was written to (chosen, numbered or stood in for a
+    // printer); empty when it went to a queue or was not written.
+    virtual QString WrittenPdf() const { return {}; }
+    // Ends an open document without delivering it: a queue gets no job, a PDF file stays as it
+    // was. For a job that drew nothing. A device that cannot hold a document back ends it.
+    virtual void AbandonDoc() { EndDoc(); }
     // What EndDoc calls while it waits for the print system; empty: it simply waits up to the
     // print system's time limit. Devices that deliver at once never call it.
     virtual void SetDeliveryWait(DeliveryWait wait) { (void)wait; }

@@ -120,6 +120,7 @@ void DrawPictures(PrinterDevice& device, const PageGeometry& g,
     // (which compresses every picture) and the decoding take about as long, so both cores work.
     PictureSupply supply(pictures, s.ColorCorrect, color, hooks,
         hooks.Threads > 0 ? hooks.Threads : WorkerThreadCount());
+    int sheetPage = -1; // the layout page on the sheet begun last; -1 while nothing is drawn
     for (int i = 0; i < n; ++i) {
         const PrintPicture& pic = pictures[i];
         if (hooks.LetEventsRun)
@@ -129,12 +130,6 @@ void DrawPictures(PrinterDevice& device, const PageGeometry& g,
         if (hooks.CancelRequested && hooks.CancelRequested()) {
             report.Cancelled = true;
             break;
-        }
-        // A sheet is started only for a picture that goes on it: a job cancelled or stopped
-        // right after a full sheet ends without an empty one.
-        if (perPage > 0 && i > 0 && i % perPage == 0) {
-            device.NewPage();
-            ++report.PagesStarted;
         }
         const int dpi = OutputDpi(hooks);
         const QString number = QString::number(i + 1);
@@ -163,6 +158,15 @@ void DrawPictures(PrinterDevice& device, const PageGeometry& g,
             report.Stopped = true;
             break;
         }
+        // A sheet is begun only for a picture that is drawn on it: a page whose pictures were
+        // all left out, or a job cancelled or stopped right after a full sheet, gives no empty
+        // sheet. The first sheet is the one the document opened with.
+        const int page = perPage > 0 ? i / perPage : 0;
+        if (sheetPage >= 0 && page != sheetPage) {
+            device.NewPage();
+            ++report.PagesStarted;
+        }
+        sheetPage = page;
         progress(QStringLiteral("drucke Bild ") + number);
         DrawPrepared(device, g, s, pic, prepared.bitmap, hooks);
         ++report.PicturesPrinted;
@@ -176,19 +180,30 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
 {
     const ColorCorrection color = colorNow; // the job's own copy
     PrintReport report;
-    if (!device.BeginDoc(&report.OpenError))
+    if (!device.BeginDoc(&report.OpenError)) {
+        // Declined by the user when asked (a PDF file that would be replaced): nothing to say.
+        report.Cancelled = report.OpenError.isEmpty();
         return report;
+    }
     report.Opened = true;
     report.PagesStarted = 1;
     device.SetPen(Qt::black);
     device.SetBrush(Qt::white, false);
     DrawPictures(device, g, pictures, perPage, s, color, hooks, report);
+    if (report.PicturesPrinted == 0) {
+        // An empty sheet helps nobody: no job for the queue, and a PDF file stays as it was.
+        device.AbandonDoc();
+        report.NothingPrinted = true;
+        report.PagesStarted = 0;
+        return report;
+    }
     if (!device.EndDoc(&report.DeliveryError)) {
         if (report.DeliveryError.isEmpty())
             report.DeliveryError = QStringLiteral("Der Drucker hat das Dokument nicht angenommen.");
     } else {
         report.DeliveryError.clear();
         report.SavedDocument = device.SavedDocument();
+        report.WrittenPdf = device.WrittenPdf();
     }
     return report;
 }

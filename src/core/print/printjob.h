@@ -76,9 +76,12 @@ struct PrintReport {
     // print system did not answer, a file could not be written whole. Empty when it arrived.
     QString DeliveryError;
     QString SavedDocument; // the file the pages went to when no printer stood behind them
+    QString WrittenPdf; // the PDF file the pages went to, whatever chose it
     // Pictures of Failures that were read but not printed: they changed on disk since loading
     // or decoded only in part. Their places stay empty.
     int PicturesLeftOut = 0;
+    // Not one picture could be drawn: the document was given up, nothing was sent or written.
+    bool NothingPrinted = false;
 };
 
 // A rectangle by its edges, as the device draws it.
@@ -105,7 +108,9 @@ void PrepareWorkBitmap(const QImage& loaded, QSize output, QImage& work);
 // Nearest-neighbour reduction: rows and columns that are not needed are dropped, none averaged.
 void ReduceNearest(const QImage& source, int width, int height, QImage& dest);
 
-// Prints Pictures, PerPage to a sheet. Opens and always ends the document. The colour
+// Prints Pictures, PerPage to a sheet. Opens and always ends the document; a sheet is begun only
+// for a picture that is drawn on it, so no blank sheet comes out, and a job that drew nothing is
+// given up (AbandonDoc) rather than delivered. The colour
 // correction is copied at the start, so a change made while the job runs (the colour dialog
 // stays usable) does not alter the rest of the job.
 PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& geometry,

@@ -36,6 +36,10 @@ std::vector<PrintFinding> CheckPrint(const PrintCheckInput& in)
         findings.push_back(PrintFinding::PicturesInBorder);
         return findings;
     }
+    if (!in.Layout.HasFormat()) {
+        findings.push_back(PrintFinding::FormatWithoutSize);
+        return findings;
+    }
     if (!in.Layout.Fits()) {
         findings.push_back(PrintFinding::FormatLargerThanSheet);
         return findings;
@@ -68,6 +72,8 @@ QString PrintFindingText(PrintFinding finding)
     case PrintFinding::PicturesInBorder:
         return QStringLiteral("Bilder liegen im nicht bedruckbaren Rand - Druck wird "
                               "abgebrochen! Rand anpassen?\"");
+    case PrintFinding::FormatWithoutSize:
+        return QStringLiteral("Fehler: Bildformat ohne Breite oder Höhe (0 mm), Abbruch");
     case PrintFinding::FormatLargerThanSheet:
         return QStringLiteral("Fehler: Bildformat größer als Druckseite, Abbruch");
     case PrintFinding::TemporarySpaceShort:

@@ -16,6 +16,7 @@
 enum class PrintFinding {
     NoPictures, // stop: "Keine Bilder zum Drucken ausgewählt, Abbruch"
     PicturesInBorder, // stop; the window offers to fit the margins to the printer
+    FormatWithoutSize, // stop: the picture format's width or height is 0 (or less)
     FormatLargerThanSheet, // stop: not even one picture fits the sheet
     TemporarySpaceShort, // question: print anyway?
     AskNames, // question: print the file names too?

@@ -99,11 +99,22 @@ void RecordingDevice::NewPage()
     ++m_pages;
 }
 
+void RecordingDevice::AbandonDoc()
+{
+    Record(QStringLiteral("AbandonDoc"));
+    m_open = false;
+    m_saved.clear();
+    m_written.clear();
+}
+
 bool RecordingDevice::EndDoc(QString* error)
 {
     Record(QStringLiteral("EndDoc"));
     m_open = false;
     m_saved = m_endError.isEmpty() ? m_savedNext : QString();
+    m_written = !m_endError.isEmpty() ? QString()
+        : m_writtenNext.isEmpty()     ? m_saved
+                                      : m_writtenNext;
     if (m_endError.isEmpty())
         return true;
     if (error)

@@ -34,6 +34,8 @@ public:
     void FailEndDoc(const QString& reason) { m_endError = reason; }
     // What SavedDocument reports after the next EndDoc.
     void SetSavedDocument(const QString& file) { m_savedNext = file; }
+    // What WrittenPdf reports after the next EndDoc (the saved document when empty).
+    void SetWrittenPdf(const QString& file) { m_writtenNext = file; }
     // TextExtent reports Width per character and the cell height of the current font.
     void SetCharWidth(int width) { m_charWidth = width; }
 
@@ -47,10 +49,12 @@ public:
     bool BeginDoc(QString* error) override;
     void NewPage() override;
     bool EndDoc(QString* error = nullptr) override;
+    void AbandonDoc() override;
     QString SavedDocument() const override { return m_saved; }
     // The sheet's sides and strips change places, as a printer's do when its sheet is turned.
     bool TurnPaper() override;
     bool CanTurnPaper() const override { return !m_open; }
+    QString WrittenPdf() const override { return m_written; }
     void SetPen(const QColor& color) override;
     void SetBrush(const QColor& color, bool solid) override;
     void SetFontHeight(int heightPx, const QColor& color) override;
@@ -69,6 +73,7 @@ private:
     QList<RecordedCall> m_calls;
     QString m_beginError, m_endError;
     QString m_savedNext, m_saved;
+    QString m_writtenNext, m_written;
     int m_charWidth = 10;
     int m_fontHeight = 20;
     int m_pages = 0;

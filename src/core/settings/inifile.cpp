@@ -1,5 +1,6 @@
 #include "core/settings/inifile.h"
 
+#include "core/base/systemerror.h"
 #include "core/settings/settingsstore.h"
 
 #include <QDir>
@@ -8,6 +9,11 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -57,21 +63,44 @@ IniFile::IniFile(const QString& path)
 
 void IniFile::Load()
 {
-    if (!QFileInfo::exists(m_path))
-        return; // a new file: the store starts empty
-    QFile file(m_path);
-    if (QFileInfo(m_path).size() > MaxFileBytes)
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat st {
+    };
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return; // a new file: the store starts empty (a save says what stands in the way)
+        throw SettingsError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2.")
+                                .arg(Native(m_path), SystemErrorText(errno)));
+    }
+    // A folder cannot be read, and a pipe or a device named like a settings file would block
+    // the reading or never end.
+    if (S_ISDIR(st.st_mode))
+        throw SettingsError(QStringLiteral("%1 ist ein Ordner, keine Datei, und kann nicht "
+                                           "gelesen werden.")
+                                .arg(Native(m_path)));
+    if (!S_ISREG(st.st_mode))
+        throw SettingsError(QStringLiteral("%1 ist keine gewöhnliche Datei (sondern ein Gerät "
+                                           "oder eine Pipe) und wird nicht gelesen.")
+                                .arg(Native(m_path)));
+    if (st.st_size > MaxFileBytes)
         throw SettingsError(
             QStringLiteral("Die Datei %1 ist größer als 16 MiB und wird nicht gelesen.")
                 .arg(Native(m_path)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw SettingsError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                                .arg(Native(m_path), file.errorString()));
+    QFile file;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = fd < 0 ? errno : EIO;
+        if (fd >= 0)
+            ::close(fd);
+        throw SettingsError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2.")
+                                .arg(Native(m_path), SystemErrorText(error)));
+    }
     // Read one byte beyond the limit, so a device that reports no size cannot feed us forever.
+    errno = 0;
     QByteArray bytes = file.read(MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw SettingsError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                                .arg(Native(m_path), file.errorString()));
+        throw SettingsError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2.")
+                                .arg(Native(m_path), SystemErrorText(errno ? errno : EIO)));
     if (bytes.size() > MaxFileBytes)
         throw SettingsError(
             QStringLiteral("Die Datei %1 ist größer als 16 MiB und wird nicht gelesen.")
@@ -248,13 +277,19 @@ void IniFile::UpdateFile()
         return SettingsError(
             QStringLiteral("Datei %1 kann nicht erstellt werden: %2").arg(Native(m_path), reason));
     };
+    // The system's reason of the call that just failed, in German.
+    auto systemReason = [] {
+        return errno != 0 ? SystemErrorText(errno)
+                          : QStringLiteral("nicht alle Daten wurden geschrieben");
+    };
     // A temporary file beside the target, renamed over it only when every byte is written: a
     // crash, a kill or a full disk leaves the old file whole. QSaveFile's commit() alone does
     // not notice a last buffer that could not be written, so the counts and the flush are
     // checked here. Unbuffered, a short write is followed by one that fails with the reason.
     QSaveFile file(m_path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw fail(file.errorString());
+        throw fail(systemReason());
     qint64 done = 0;
     while (done < bytes.size()) {
         const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
@@ -265,12 +300,13 @@ void IniFile::UpdateFile()
     if (done != bytes.size() || !file.flush()) {
         const QString reason = file.error() == QFileDevice::NoError
             ? QStringLiteral("nicht alle Daten wurden geschrieben")
-            : file.errorString();
+            : systemReason();
         file.cancelWriting();
         throw fail(reason);
     }
+    errno = 0;
     if (!file.commit())
-        throw fail(file.errorString());
+        throw fail(systemReason());
 }
 
 QString IniFile::InvalidTypeMessage(const QString& ident) const

@@ -419,6 +419,19 @@ bool SettingsDatabaseIsDamaged(const QString& path)
         }
     }
     sqlite3_finalize(check);
+    // Sound as a file, but a settings database of this program's version without one of its
+    // tables: every read and every save would fail, start after start.
+    if (!damaged && rc == SQLITE_ROW) {
+        const char* const incomplete
+            = "SELECT (SELECT user_version FROM pragma_user_version) >= 1"
+              " AND (SELECT count(*) FROM sqlite_master WHERE type = 'table'"
+              " AND name IN ('keys', 'entries')) < 2";
+        sqlite3_stmt* schema = nullptr;
+        if (sqlite3_prepare_v2(db, incomplete, -1, &schema, nullptr) == SQLITE_OK
+            && sqlite3_step(schema) == SQLITE_ROW)
+            damaged = sqlite3_column_int(schema, 0) != 0;
+        sqlite3_finalize(schema);
+    }
     sqlite3_close(db);
     return damaged;
 }

@@ -71,6 +71,7 @@ private:
 };
 
 // True when the file at Path exists but is no settings database SQLite can use: not a database
-// at all, or damaged (its integrity check fails). Such a file is set aside by the start-up
+// at all, damaged (its integrity check fails), or of this program's version with one of its
+// tables missing. Such a file is set aside by the start-up
 // rather than reported at every start and exit. A locked or unreadable file is not damaged.
 bool SettingsDatabaseIsDamaged(const QString& path);

@@ -14,8 +14,9 @@
 #include <string>
 #include <string_view>
 
-SettingsError::SettingsError(const QString& message)
+SettingsError::SettingsError(const QString& message, bool oneValue)
     : std::runtime_error(message.toStdString())
+    , m_oneValue(oneValue)
 {
 }
 
@@ -182,6 +183,11 @@ bool SettingsStore::SectionExists(const QString& section)
     return m_backing->SectionExists(section);
 }
 
+bool SettingsStore::ValueExists(const QString& section, const QString& ident)
+{
+    return m_backing->Read(section, ident).has_value();
+}
+
 QString SettingsStore::ReadString(
     const QString& section, const QString& ident, const QString& defaultValue)
 {
@@ -189,7 +195,7 @@ QString SettingsStore::ReadString(
     if (!v)
         return defaultValue;
     if (v->Type != StoredValue::Kind::Text)
-        throw SettingsError(m_backing->InvalidTypeMessage(ident));
+        throw SettingsError(m_backing->InvalidTypeMessage(ident), true);
     return v->Text;
 }
 
@@ -211,7 +217,7 @@ int SettingsStore::ReadInteger(const QString& section, const QString& ident, int
     case StoredValue::Kind::Other:
         break;
     }
-    throw SettingsError(m_backing->InvalidTypeMessage(ident));
+    throw SettingsError(m_backing->InvalidTypeMessage(ident), true);
 }
 
 void SettingsStore::WriteInteger(const QString& section, const QString& ident, int value)
@@ -234,7 +240,7 @@ double SettingsStore::ReadFloat(const QString& section, const QString& ident, do
     // The default goes through its text, so that a NaN or infinite default reads as 0.0 too.
     const std::optional<StoredValue> v = m_backing->Read(section, ident);
     if (v && v->Type != StoredValue::Kind::Text)
-        throw SettingsError(m_backing->InvalidTypeMessage(ident));
+        throw SettingsError(m_backing->InvalidTypeMessage(ident), true);
     const QString text = v ? v->Text : FloatToText(defaultValue);
     if (text.isEmpty() || text == u"NAN")
         return 0.0;

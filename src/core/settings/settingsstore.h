@@ -19,8 +19,14 @@
 class SettingsError : public std::runtime_error
 {
 public:
-    explicit SettingsError(const QString& message);
+    explicit SettingsError(const QString& message, bool oneValue = false);
     QString Message() const { return QString::fromUtf8(what()); }
+    // True when only one value could not be read (stored with a type the store cannot read):
+    // the store itself is sound, and its other values can still be read.
+    bool OneValue() const { return m_oneValue; }
+
+private:
+    bool m_oneValue = false;
 };
 
 class SettingsBacking;
@@ -54,6 +60,8 @@ public:
 
     // True when the section exists (in the database: when a value was ever written to it).
     bool SectionExists(const QString& section);
+    // True when the section holds a value named Ident, of whatever type.
+    bool ValueExists(const QString& section, const QString& ident);
 
     // The stored text, or Default when the section or key is absent. Text read from an INI
     // file comes back trimmed; text written by this store comes back as written. Throws when

@@ -1,5 +1,7 @@
 #include "ui/printer/cupsprinter.h"
 
+#include "core/base/systemerror.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -96,9 +98,10 @@ int GiveUp(http_t*, void*)
     return 0;
 }
 
-// What the scheduler says about Queue, in German: whether it accepts jobs, whether it is
-// stopped, and its own message; empty when it says nothing.
-QString QueueState(http_t* http, const QByteArray& queue)
+// What the scheduler says about Queue, in German: whether it accepts jobs (unless the reason
+// said so already), whether it is stopped, and its own message, which the queue's keeper wrote
+// (it tells why and until when); empty when it says nothing.
+QString QueueState(http_t* http, const QByteArray& queue, bool acceptanceSaid)
 {
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     char uri[1024];
@@ -114,7 +117,7 @@ QString QueueState(http_t* http, const QByteArray& queue)
         return {};
     QStringList state;
     ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    if (a && !ippGetBoolean(a, 0))
+    if (a && !ippGetBoolean(a, 0) && !acceptanceSaid)
         state << QStringLiteral("sie nimmt keine Aufträge an");
     a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
     if (a && ippGetInteger(a, 0) == IPP_PSTATE_STOPPED)
@@ -126,6 +129,46 @@ QString QueueState(http_t* http, const QByteArray& queue)
         state << QStringLiteral("Meldung „%1“").arg(message);
     ippDelete(response);
     return state.join(QStringLiteral(", "));
+}
+
+// Why the scheduler refused the last request, in German. CUPS's own words (English) follow in
+// brackets only for a refusal without a German text here, where they are all there is to go on.
+QString RefusalReason()
+{
+    const ipp_status_t status = cupsLastError();
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("sie nimmt keine Aufträge an");
+    case IPP_STATUS_ERROR_REQUEST_ENTITY:
+        return QStringLiteral("das Dokument ist dem Drucksystem zu groß");
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral("die Warteschlange gibt es nicht (mehr)");
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return QStringLiteral("keine Berechtigung, auf ihr zu drucken");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return QStringLiteral("sie kann keine PDF-Dokumente drucken");
+    case IPP_STATUS_ERROR_TOO_MANY_JOBS:
+    case IPP_STATUS_ERROR_TOO_MANY_DOCUMENTS:
+        return QStringLiteral("zu viele Aufträge warten schon");
+    case IPP_STATUS_ERROR_BUSY:
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_TEMPORARY:
+        return QStringLiteral("das Drucksystem ist gerade nicht bereit; später noch einmal "
+                              "versuchen");
+    case IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED:
+        return QStringLiteral("sie ist abgeschaltet");
+    case IPP_STATUS_ERROR_INTERNAL:
+        return QStringLiteral("interner Fehler des Drucksystems");
+    case IPP_STATUS_ERROR_TIMEOUT:
+        return QStringLiteral("keine Antwort in der Wartezeit");
+    default:
+        break;
+    }
+    return QStringLiteral("Fehler des Drucksystems (%1)")
+        .arg(QString::fromLocal8Bit(cupsLastErrorString()));
 }
 
 bool TimedOut(http_t* http)
@@ -210,8 +253,8 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
     if (!http) {
         result.Error = errno == ETIMEDOUT
             ? PrintSystemSilentText()
-            : QStringLiteral("Das Drucksystem ist nicht erreichbar (%1)")
-                  .arg(QString::fromLocal8Bit(cupsLastErrorString()));
+            : QStringLiteral("Das Drucksystem ist nicht erreichbar: %1")
+                  .arg(SystemErrorText(errno));
         return result;
     }
     httpSetTimeout(http, limitMs / 1000.0, GiveUp, nullptr);
@@ -219,8 +262,7 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
         if (TimedOut(http))
             result.Error = PrintSystemSilentText();
         else
-            result.Error
-                = what + QStringLiteral(": ") + QString::fromLocal8Bit(cupsLastErrorString());
+            result.Error = what + QStringLiteral(": ") + RefusalReason();
         return result;
     };
     auto givenUp = [&](int job) {
@@ -241,9 +283,10 @@ CupsJobResult Submit(const Scheduler& scheduler, const QString& printerName, int
     if (job > 0 && !goOn())
         return givenUp(job);
     if (job <= 0) {
+        const bool notAccepting = cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS;
         fail(QStringLiteral("Die Warteschlange „%1“ hat den Auftrag abgelehnt").arg(queueText));
         if (!TimedOut(http)) {
-            const QString state = QueueState(http, queue);
+            QString state = QueueState(http, queue, notAccepting);
             if (!state.isEmpty())
                 result.Error += QStringLiteral(" (%1)").arg(state);
         }
@@ -356,15 +399,25 @@ PrintSystemState AskScheduler(const Scheduler& scheduler, int limitMs)
     return state;
 }
 
-void LeavePrintSystem()
+void PointAtNoScheduler()
 {
-    g_silenced = true;
     // CUPS keeps the scheduler per thread: threads that start later read the environment, this
     // one (where Qt asks) may have been told another one.
     qputenv("CUPS_SERVER", kNoScheduler);
     cupsSetServer(kNoScheduler);
 }
+
+void LeavePrintSystem()
+{
+    g_silenced = true;
+    PointAtNoScheduler();
+}
 } // namespace
+
+void DoWithoutPrintSystem()
+{
+    PointAtNoScheduler();
+}
 
 PrintSystemState CheckPrintSystem(const std::function<void()>& whileWaiting)
 {

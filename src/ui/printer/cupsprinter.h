@@ -41,6 +41,10 @@ enum class PrintSystemState {
 PrintSystemState CheckPrintSystem(const std::function<void()>& whileWaiting = {});
 // True once CheckPrintSystem found the scheduler silent.
 bool PrintSystemSilenced();
+// For a process that writes PDF files only: from now on no call into the print system, Qt's
+// own included (a Qt printer asks for the queues when it is made), reaches a scheduler or waits
+// for one; each fails at once as if there were none.
+void DoWithoutPrintSystem();
 
 using CupsOptions = QList<QPair<QByteArray, QByteArray>>;
 struct CupsJobResult {

@@ -165,7 +165,7 @@ void PrinterSetupDialog::Apply()
         QString file = QDir::fromNativeSeparators(EDFile->text().trimmed());
         if (file.isEmpty())
             file = DefaultPdfPrinterFile();
-        m_device.SelectPdfFile(file);
+        m_device.SelectChosenPdfFile(file);
     } else {
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(CBPrinter->currentData().toString());

@@ -1,6 +1,8 @@
 #include "ui/printer/qtprinterdevice.h"
 
+#include "core/base/messages.h"
 #include "core/base/removeonsignal.h"
+#include "core/base/systemerror.h"
 #include "ui/printer/cupsprinter.h"
 
 #include <QDir>
@@ -102,6 +104,12 @@ void QtPrinterDevice::SelectNewPdfFiles(const QString& path)
     m_pdfNew = true;
 }
 
+void QtPrinterDevice::SelectChosenPdfFile(const QString& path)
+{
+    SelectPdfFile(path);
+    m_askBeforeReplacing = true;
+}
+
 void QtPrinterDevice::SelectPdfFile(const QString& path)
 {
     SelectPdfFile(QFile::encodeName(path));
@@ -112,6 +120,7 @@ void QtPrinterDevice::SelectPdfFile(const QByteArray& path)
     m_pdfPath = path;
     m_pdfPathShown = QFile::decodeName(path);
     m_pdfNew = false;
+    m_askBeforeReplacing = false;
     // In this order: an empty file name turns a QPrinter back into the system printer.
     m_printer.setOutputFileName(m_pdfPathShown);
     m_printer.setOutputFormat(QPrinter::PdfFormat);
@@ -219,6 +228,8 @@ bool QtPrinterDevice::BeginDoc(QString* error)
     const QString file = m_printer.outputFileName();
     if (!IsSystemPrinter() && file.isEmpty())
         return fail(QStringLiteral("Für den PDF-Drucker ist keine Ausgabedatei gewählt."));
+    if (!IsSystemPrinter() && !MayReplace(error))
+        return false;
     if (IsSystemPrinter() ? !OpenSpool(error) : !OpenPdfPart(error))
         return false;
     m_printer.setFullPage(true);
@@ -262,6 +273,21 @@ void QtPrinterDevice::NewPage()
     StartPage();
 }
 
+bool QtPrinterDevice::MayReplace(QString* error)
+{
+    // The set-up dialog may have chosen another file since.
+    if (m_printer.outputFileName() != m_pdfPathShown)
+        SelectPdfFile(m_printer.outputFileName());
+    if (!m_askBeforeReplacing || m_pdfNew || !QFileInfo::exists(m_pdfPathShown))
+        return true;
+    if (AskYesNo(QStringLiteral("Die PDF-Datei %1 gibt es schon.\nSoll der Druck sie ersetzen?")
+                     .arg(QDir::toNativeSeparators(m_pdfPathShown))))
+        return true;
+    if (error)
+        error->clear(); // declined: nothing more to say
+    return false;
+}
+
 bool QtPrinterDevice::OpenSpool(QString* error)
 {
     // The queue's document is written to a file of Kelvora's own rather than to the one Qt
@@ -275,7 +301,7 @@ bool QtPrinterDevice::OpenSpool(QString* error)
         if (error)
             *error
                 = QStringLiteral("Im Temporärordner %1 kann keine Druckdatei angelegt werden: %2")
-                      .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)));
+                      .arg(QDir::tempPath(), SystemErrorText(errno));
         return false;
     }
     m_spoolPath = name;
@@ -298,9 +324,6 @@ void QtPrinterDevice::CloseSpool()
 
 bool QtPrinterDevice::OpenPdfPart(QString* error)
 {
-    // The set-up dialog may have chosen another file since.
-    if (m_printer.outputFileName() != m_pdfPathShown)
-        SelectPdfFile(m_printer.outputFileName());
     auto pdf = std::make_unique<OutputFile>();
     QString reason;
     OutputRefusal refusal = OutputRefusal::None;
@@ -402,6 +425,7 @@ bool QtPrinterDevice::DeliverPdf(QString* error)
     } else if (pdf->Commit(&reason)) {
         if (m_pdfNew)
             m_saved = pdf->DisplayPath();
+        m_written = pdf->DisplayPath();
         return true;
     }
     if (error)
@@ -415,6 +439,26 @@ bool QtPrinterDevice::EndDoc(QString* error)
         return true;
     m_painter.end();
     m_saved.clear();
+    m_written.clear();
     m_lastJobId = 0;
     return IsSystemPrinter() ? DeliverSpool(error) : DeliverPdf(error);
+}
+
+void QtPrinterDevice::AbandonDoc()
+{
+    if (!DocOpen())
+        return;
+    m_painter.end();
+    m_saved.clear();
+    m_written.clear();
+    m_lastJobId = 0;
+    if (IsSystemPrinter()) {
+        m_printer.setOutputFileName(QString());
+        CloseSpool();
+    } else {
+        m_printer.setOutputFileName(m_pdfPathShown);
+        if (m_pdf)
+            m_pdf->Discard();
+        m_pdf.reset();
+    }
 }

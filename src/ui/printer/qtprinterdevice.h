@@ -34,6 +34,9 @@ public:
     // Like SelectPdfFile, but each document goes to a new file, never over an earlier one:
     // Path, else Path with "-2", "-3", ... before ".pdf". SavedDocument says which.
     void SelectNewPdfFiles(const QString& path);
+    // Like SelectPdfFile, for a file the user chose in the printer set-up: before a document
+    // replaces an existing file there, the user is asked ("Nein" begins no document).
+    void SelectChosenPdfFile(const QString& path);
     // True while the device prints through a print queue rather than into a PDF file.
     bool IsSystemPrinter() const { return m_printer.outputFormat() == QPrinter::NativeFormat; }
     // Short German description for the windows: the queue name or "PDF-Datei <path>".
@@ -51,7 +54,9 @@ public:
     // A queue's document is sent when it ends, and true only once the scheduler accepted the
     // job (LastJobId); a PDF file is true once it is written whole and in place.
     bool EndDoc(QString* error = nullptr) override;
+    void AbandonDoc() override;
     QString SavedDocument() const override { return m_saved; }
+    QString WrittenPdf() const override { return m_written; }
     int LastJobId() const { return m_lastJobId; }
     // Called while EndDoc sends a queue's document and waits for the print system; true gives
     // the job up (see SubmitPdfToQueue).
@@ -69,6 +74,7 @@ private:
     };
     Sheet ReadSheet() const;
     void StartPage();
+    bool MayReplace(QString* error);
     bool OpenSpool(QString* error);
     bool OpenPdfPart(QString* error);
     void CloseSpool();
@@ -83,12 +89,14 @@ private:
     QByteArray m_pdfPath; // the PDF file asked for, as bytes
     QString m_pdfPathShown; // the same as the Qt printer holds it
     bool m_pdfNew = false; // a new file for each document
+    bool m_askBeforeReplacing = false; // the user chose the file: ask before it is replaced
     std::unique_ptr<OutputFile> m_pdf; // the PDF being written
     // A queue's document is written here first, then sent; removed afterwards and on signals.
     int m_spoolFd = -1;
     QByteArray m_spoolPath;
     int m_spoolTicket = -1;
     QString m_saved;
+    QString m_written; // the PDF file the last document went to
     int m_lastJobId = 0;
     PrintSystemWait m_waitHook;
     bool m_delivering = false; // EndDoc is sending the document to its queue

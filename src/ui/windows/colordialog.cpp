@@ -438,6 +438,8 @@ void ColorDialog::BTPrintGkrilClick()
         return;
     }
     m_grayWedge->SetPosition(n + 1);
+    if (!result.Written.isEmpty())
+        ShowInfo(result.Written);
 }
 
 void ColorDialog::ShowModel()

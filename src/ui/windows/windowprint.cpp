@@ -100,6 +100,8 @@ void WindowPrint::ShowLastReport() const
     const QStringList problems = PrintProblems(report);
     if (!problems.isEmpty())
         ShowInfo(problems.front());
+    else if (const QString written = PdfWrittenText(report); !written.isEmpty())
+        ShowInfo(written);
     // No printer stood behind the pages: say where they went, and offer their folder.
     if (report.Opened && report.DeliveryError.isEmpty() && !report.SavedDocument.isEmpty()
         && AskYesNo(QStringLiteral("Kein Drucker erreichbar: der Druck wurde als PDF-Datei "

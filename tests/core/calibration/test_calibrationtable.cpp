@@ -82,7 +82,19 @@ TEST(CalibrationTableParse, ReadsTheFormatAndItsFaults)
         { "number too large", "BEGIN\n1e400 1\nEND\n", false, C::NotANumber, {}, {}, 2 },
         { "nan", "BEGIN\n0 nan\nEND\n", false, C::NotANumber, {}, {}, 2 },
         { "number glued to text", "BEGIN\n0 1x\nEND\n", false, C::NotANumber, {}, {}, 2 },
-        { "leading blank hides END", "BEGIN\n0 1\n END\n", false, C::NotANumber, {}, {}, 3 },
+        { "leading blank hides END", "BEGIN\n0 1\n END\n2 3\n", false, C::NotANumber, {}, {}, 3 },
+        // Without END the last line that is no point is the end line, not a fault.
+        { "no END, closing text line", "BEGIN\n0 1\n2 3\nMessung vom 3. Mai\n", true, C::Loaded,
+            { 0, 2 }, { 1, 3 } },
+        { "no END, cut off in the keyword", "BEGIN\n0 1\n2 3\nEN", true, C::Loaded, { 0, 2 },
+            { 1, 3 } },
+        { "no END, text then empty lines", "BEGIN\n0 1\nfertig\n\n ;\n", true, C::Loaded, { 0 },
+            { 1 } },
+        { "no END, hidden END at the end", "BEGIN\n0 1\n END\n", true, C::Loaded, { 0 }, { 1 } },
+        { "no END, text before the last point", "BEGIN\n0 1\nabc\n2 3\n", false, C::NotANumber, {},
+            {}, 3 },
+        { "no END, two text lines at the end", "BEGIN\n0 1\nabc\ndef\n", false, C::NotANumber, {},
+            {}, 3 },
     };
     for (const Case& c : cases) {
         CalibrationTable table;

@@ -155,6 +155,8 @@ TEST_F(ColorFileTest, FactorTextsReadAsNumbersOrZero)
         { "1,5", 0.0 },
         { "", 0.0 },
         { "1.0x", 0.0 },
+        { "-0", 0.0 }, // saved again as " 0.00", not "-0.00"
+        { "-0.00", 0.0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -165,6 +167,7 @@ TEST_F(ColorFileTest, FactorTextsReadAsNumbersOrZero)
         Load(m, path);
         EXPECT_EQ(fresh.SatFactors[2][3], c.factor);
         EXPECT_FALSE(std::isnan(fresh.SatFactors[2][3]));
+        EXPECT_FALSE(std::signbit(fresh.SatFactors[2][3]) && c.factor == 0);
         EXPECT_EQ(fresh.SatFactors[2][2], 1.0);
     }
 }
@@ -285,6 +288,10 @@ TEST_F(ColorFileTest, OnlyFilesWithTheColorSectionsAreColorDefinitions)
         { "another section", "[Form1]\r\nEDBreite=90.0\r\n", false },
         { "controls only", "[ColorDLG]\r\n", true },
         { "top level only", "[]\r\nsf00=1.00\r\n", true },
+        { "markers only", "[]\r\nCP2Y=90\r\n", true },
+        // A template's top level holds the window's bounds, no colour.
+        { "a template", "[Form1]\r\nEDBreite=90.0\r\n\r\n[]\r\ntop=166\r\nleft=255\r\n", false },
+        { "a top level of other keys", "[]\r\nx=1\r\n", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,7 +19,12 @@ TEST(UnitEntries, NameFactorAndDecimals)
         { "cm|/0.01|1", "cm", 100, 1 },
         { " km | /1000 | 4 ", "km", 0.001, 4 },
         { "m", "m", 1, -1 }, // no factor, no decimals: factor 1, keep the box's decimals
-        { "m||3", "m", 1, 3 }, // an empty factor field is still the factor
+        // Runs of '|' count as one and a leading '|' is passed over, as the box's lists have
+        // always been split: the empty field between two bars is no field.
+        { "m||3", "m", 3, -1 },
+        { "m|||3|2", "m", 3, 2 },
+        { "|cm|/0.01|1", "cm", 100, 1 },
+        { "m| |3", "m", 1, 3 }, // a blank field is a field, and empty once trimmed
         { "m|2", "m", 2, -1 },
         { "m|2|", "m", 2, -1 },
         { "x|/|2", "x", 1, 2 }, // '/' alone
@@ -46,7 +51,7 @@ TEST(UnitEntries, NameFactorAndDecimals)
 TEST(UnitEntries, EntriesWithoutANameAreLeftOut)
 {
     const QStringList entries
-        = { "", "   ", "|1|3", " |1000|0", "m|1|3", "\t", "mm|1000|0", "|||" };
+        = { "", "   ", " |1000|0", "m|1|3", "\t", "mm|1000|0", "|||", "| |2" };
     const std::vector<UnitEntry> units = ParseUnitList(entries);
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0].name, QStringLiteral("m"));

@@ -4,6 +4,7 @@
 #include "core/settings/settingsstore.h"
 #include "support/tempdir.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -61,7 +62,9 @@ TEST_F(FormatTemplateFile, ValuesAsTheControlsHoldThem)
             false, false },
         { "the last of a duplicated key", "[Form1]\nEDBreite=10\nEDBreite=20\n", 20, 90, 0, false,
             false },
-        { "only the top level", "[]\ntop=5\n", 70, 90, 0, false, false },
+        // A stored minus zero is 0, or the edit would show "-0.0".
+        { "minus zero", "[Form1]\nEDBreite=-0\nEDHoehe=-0.0\nPFleft=-0.04\n", 0, 0, 0, false,
+            false },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -72,13 +75,18 @@ TEST_F(FormatTemplateFile, ValuesAsTheControlsHoldThem)
         EXPECT_EQ(t.Format.FrameOn, r.frame);
         EXPECT_EQ(t.Names, r.names);
         EXPECT_TRUE(std::isfinite(t.Format.WidthMM));
+        EXPECT_FALSE(std::signbit(t.Format.WidthMM) || std::signbit(t.Format.HeightMM)
+            || std::signbit(t.Format.Margins.Left));
     }
 }
 
 TEST_F(FormatTemplateFile, NoTemplateWithoutItsSections)
 {
+    // A colour definition has a top level too (its markers and factors), and a template without
+    // "Form1" holds nothing of the format.
     for (const QByteArray& text : { QByteArray(), QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 16),
-             QByteArray("[Andere]\nx=1\n") }) {
+             QByteArray("[Andere]\nx=1\n"), QByteArray("[]\ntop=5\n"),
+             QByteArray("[ColorDLG]\r\nSBYSat=100\r\n\r\n[]\r\nCP1X=240\r\nsf00= 1.00\r\n") }) {
         SettingsStore store = SettingsStore::CreateIniFile(WriteFile("x.FMT", text));
         EXPECT_FALSE(IsFormatTemplate(store));
     }
@@ -91,6 +99,24 @@ TEST_F(FormatTemplateFile, LowerCaseExtensionLoadsWhenNoUpperCaseOneExists)
     const QString upper = WriteFile("vorlage.FMT", "[Form1]\n");
     EXPECT_EQ(TemplateFileToLoad(lower), upper);
     EXPECT_TRUE(TemplateFileToLoad(PathOf("fehlt.fmt")).isEmpty());
+}
+
+TEST_F(FormatTemplateFile, ANameWithAnExtensionOfItsOwnIsThatFile)
+{
+    WriteFile("urlaub.FMT", "[Form1]\n");
+    const QString colour = WriteFile("urlaub.kvc", "[ColorDLG]\n");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.FMT"));
+    const struct {
+        QString chosen, expected;
+    } rows[] = {
+        { colour, colour }, // not the template beside it
+        { PathOf("urlaub.2024"), PathOf("urlaub.FMT") }, // no such file: the extension replaced
+        { PathOf("urlaub"), PathOf("urlaub.FMT") },
+        { PathOf("ordner.FMT"), PathOf("ordner.FMT") }, // a folder: the reading says what it is
+        { PathOf("fehlt.kvc"), QString() },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(TemplateFileToLoad(r.chosen), r.expected) << r.chosen.toStdString();
 }
 } // namespace
 

@@ -388,7 +388,7 @@ Outcome ReadOutcome(const QString& path)
 }
 } // namespace
 
-TEST_F(PictureReadersTest, ReasonsAreGermanWithTheLibrarysWordsInBrackets)
+TEST_F(PictureReadersTest, ReasonsAreGermanWithoutTheDecodersEnglish)
 {
     const QByteArray jpeg = JpegBytes(PhotoLike(300, 200, 3));
     QByteArray garbled = jpeg;
@@ -405,17 +405,18 @@ TEST_F(PictureReadersTest, ReasonsAreGermanWithTheLibrarysWordsInBrackets)
         bool loaded;
         PictureFault fault;
         const char* reason;
-        const char* library; // in brackets after the reason; empty: none expected
+        const char* detail; // the program's own detail in brackets; empty: none expected
     };
     const Row rows[] = {
         { "cut.jpg", jpeg.left(jpeg.size() / 2), true, PictureFault::Truncated,
-            "Datei endet vorzeitig", "Premature end of JPEG file" },
-        { "garbled.jpg", garbled, true, PictureFault::DataDamaged, "Bilddaten beschädigt",
-            "Corrupt JPEG data" },
+            "Datei endet vorzeitig", "" },
+        { "garbled.jpg", garbled, true, PictureFault::DataDamaged, "Bilddaten beschädigt", "" },
         { "nur-marken.jpg", QByteArray("\xff\xd8\xff\xd9", 4), false, PictureFault::NoPicture,
-            "kein Bild in der Datei", "contains no image" },
+            "kein Bild in der Datei", "" },
         { "text.jpg", QByteArray("Hallo Welt"), false, PictureFault::NoPicture,
-            "kein Bild in der Datei", "Not a JPEG file" },
+            "kein Bild in der Datei", "" },
+        { "text.png", QByteArray("\x89PNG\r\n\x1a\nHallo Welt"), false, PictureFault::Truncated,
+            "Datei endet vorzeitig", "" },
         { "cut.png", png.left(png.size() / 2), false, PictureFault::Truncated,
             "Datei endet vorzeitig", "" },
         { "scans.jpg", WithRepeatedScans(JpegBytes(PhotoLike(300, 200, 2), 90, true), 1500), true,
@@ -431,11 +432,13 @@ TEST_F(PictureReadersTest, ReasonsAreGermanWithTheLibrarysWordsInBrackets)
         EXPECT_EQ(o.loaded, r.loaded) << o.message.toStdString();
         EXPECT_EQ(o.fault, r.fault) << o.message.toStdString();
         EXPECT_TRUE(o.message.contains(QString::fromUtf8(r.reason))) << o.message.toStdString();
-        EXPECT_TRUE(o.message.contains(QString::fromUtf8(r.library))) << o.message.toStdString();
+        EXPECT_TRUE(o.message.contains(QString::fromUtf8(r.detail))) << o.message.toStdString();
         EXPECT_TRUE(o.message.contains(path)) << o.message.toStdString();
-        EXPECT_FALSE(o.message.contains(QStringLiteral("Premature"))
-            && o.message.indexOf(QStringLiteral("Premature"))
-                < o.message.indexOf(QString::fromUtf8(r.reason)));
+        // libjpeg's and libpng's words ("Premature end of JPEG file", "Not a JPEG file: starts
+        // with 0x48 0x61", "Corrupt JPEG data: ...") tell a user nothing the reason does not.
+        for (const char* english :
+            { "JPEG:", "PNG:", "Premature", "Corrupt", "Not a", "starts with", "Warnungen des" })
+            EXPECT_FALSE(o.message.contains(QLatin1String(english))) << o.message.toStdString();
     }
 }
 

@@ -121,6 +121,35 @@ TEST(GrayWedgePrint, DocumentThatCannotOpenGivesTheDevicesReason)
     EXPECT_TRUE(device.Calls().isEmpty());
 }
 
+TEST(GrayWedgePrint, WhereThePdfWentIsSaidAndADeclinedFileIsKept)
+{
+    RecordingDevice device;
+    device.SetWrittenPdf(QStringLiteral("/home/anna/keil.pdf"));
+    GrayWedgeResult result = PrintGrayWedge(device, GeometryOf(device), 300, 3, Identity());
+    EXPECT_TRUE(result.Printed);
+    EXPECT_EQ(result.Written,
+        QStringLiteral("Graukeil 3 gedruckt in die PDF-Datei\n/home/anna/keil.pdf"));
+
+    RecordingDevice queue; // no file behind it: nothing to say
+    EXPECT_TRUE(PrintGrayWedge(queue, GeometryOf(queue), 300, 1, Identity()).Written.isEmpty());
+
+    // The user was asked whether to replace the chosen PDF and said no.
+    class Declined : public RecordingDevice
+    {
+    public:
+        bool BeginDoc(QString* error) override
+        {
+            if (error)
+                error->clear();
+            return false;
+        }
+    } declined;
+    result = PrintGrayWedge(declined, GeometryOf(declined), 300, 1, Identity());
+    EXPECT_FALSE(result.Printed);
+    EXPECT_EQ(result.Reason, QStringLiteral("Graukeil nicht gedruckt"));
+    EXPECT_TRUE(declined.Calls().isEmpty());
+}
+
 TEST(GrayWedgePrint, AnErrorWhileDrawingStillEndsTheDocument)
 {
     class FailingDevice : public RecordingDevice

@@ -5,6 +5,7 @@
 #include "core/catalogue/catalogue.h"
 #include "core/colour/colorcorrection.h"
 #include "core/layout/pagegeometry.h"
+#include "core/print/printcommand.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
 #include "core/print/printorder.h"
@@ -299,7 +300,7 @@ TEST_F(PrintJobTest, CancelKeepsThePagesDrawnSoFarAndAddsNoEmptyOne)
         { 6, 5, 2 }, // the partly filled second page is kept
         { 5, 4, 1 }, // right after a full sheet: no empty second one
         { 9, 8, 2 }, // never asked again after the last picture: all of it
-        { 1, 0, 1 }, // before anything: the one sheet the document opened with
+        { 1, 0, 0 }, // before anything: the document is given up, not even one sheet
     };
     for (const Case& c : cases) {
         ScriptedMessages messages;
@@ -311,9 +312,74 @@ TEST_F(PrintJobTest, CancelKeepsThePagesDrawnSoFarAndAddsNoEmptyOne)
         EXPECT_TRUE(messages.all.isEmpty()); // the window asks, not the print loop
         EXPECT_EQ(report.PicturesPrinted, c.printed) << c.cancelAt;
         EXPECT_EQ(Draws(printer).size(), std::size_t(c.printed)) << c.cancelAt;
-        EXPECT_EQ(printer.PageCount(), c.pages) << c.cancelAt;
         EXPECT_EQ(report.PagesStarted, c.pages) << c.cancelAt;
-        EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+        if (c.printed > 0) {
+            EXPECT_EQ(printer.PageCount(), c.pages) << c.cancelAt;
+        }
+        EXPECT_EQ(printer.CallTexts().last(), c.printed > 0 ? "EndDoc" : "AbandonDoc");
+        EXPECT_TRUE(PrintProblems(report).isEmpty()) << c.cancelAt;
+    }
+}
+
+TEST_F(PrintJobTest, PicturesLeftOutGiveNoBlankSheet)
+{
+    struct Case {
+        const char* what;
+        int pictures; // 4 to a sheet
+        std::vector<int> failing; // 0-based
+        int printed;
+        int sheets; // 0: nothing was sent at all
+    };
+    const Case cases[] = {
+        { "all printed", 8, {}, 8, 2 },
+        { "the one picture of the last sheet", 5, { 4 }, 4, 1 },
+        { "every picture of the last sheet", 8, { 4, 5, 6, 7 }, 4, 1 },
+        { "every picture of the first sheet", 8, { 0, 1, 2, 3 }, 4, 1 },
+        { "every picture of the middle sheet", 12, { 4, 5, 6, 7 }, 8, 2 },
+        { "some of the last sheet", 8, { 5, 7 }, 6, 2 },
+        { "not one picture", 5, { 0, 1, 2, 3, 4 }, 0, 0 },
+        { "the only picture", 1, { 0 }, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePrinter printer;
+        hooks.LoadPicture = [&c](const QString& file) {
+            for (int k : c.failing)
+                if (file == QStringLiteral("/photos/p%1.jpg").arg(k))
+                    throw std::runtime_error(QStringLiteral("Datei %1 fehlt").arg(k).toStdString());
+            return Quarters(60, 40);
+        };
+        const PrintReport report
+            = PrintPictures(printer, g, Grid(c.pictures), 4, settings, color, hooks);
+        EXPECT_EQ(report.PicturesPrinted, c.printed);
+        EXPECT_EQ(report.Failures.size(), qsizetype(c.failing.size()));
+        EXPECT_EQ(report.PagesStarted, c.sheets);
+        const QStringList calls = printer.CallTexts();
+        EXPECT_EQ(calls.count("NewPage"), std::max(c.sheets - 1, 0));
+        EXPECT_EQ(report.NothingPrinted, c.printed == 0);
+        if (c.printed == 0) {
+            // Nothing reaches the destination: no job for a queue, the old PDF stays.
+            EXPECT_EQ(calls.last(), "AbandonDoc");
+            EXPECT_EQ(calls.count("EndDoc"), 0);
+            const QStringList problems = PrintProblems(report);
+            ASSERT_EQ(problems.size(), 1);
+            EXPECT_TRUE(
+                problems[0].startsWith(QStringLiteral("Kein Bild konnte gedruckt werden:\n")))
+                << problems[0].toStdString();
+            EXPECT_TRUE(problems[0].contains(QStringLiteral("Datei 0 fehlt")));
+        } else {
+            EXPECT_EQ(calls.last(), "EndDoc");
+            // Every sheet holds a picture.
+            int drawn = 0;
+            for (const QString& call : calls) {
+                if (call == "NewPage") {
+                    EXPECT_GT(drawn, 0);
+                    drawn = 0;
+                }
+                drawn += call.startsWith("StretchDIBits");
+            }
+            EXPECT_GT(drawn, 0);
+        }
     }
 }
 
@@ -378,7 +444,7 @@ TEST_F(PrintJobTest, MissingFileThroughTheReaderNamesIt)
     EXPECT_EQ(report.PicturesPrinted, 0);
     ASSERT_EQ(report.Failures.size(), 1);
     EXPECT_TRUE(report.Failures[0].contains("gone.jpg")) << report.Failures[0].toStdString();
-    EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+    EXPECT_EQ(printer.CallTexts().last(), "AbandonDoc");
 }
 
 TEST_F(PrintJobTest, EmptyBitmapStopsWithItsReason)
@@ -390,7 +456,10 @@ TEST_F(PrintJobTest, EmptyBitmapStopsWithItsReason)
     EXPECT_EQ(report.StopReason, "Bitmap Größe 0 in Druckroutine, Abbruch");
     EXPECT_TRUE(messages.all.isEmpty());
     EXPECT_EQ(Draws(printer).size(), 0);
-    EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
+    EXPECT_EQ(printer.CallTexts().last(), "AbandonDoc");
+    EXPECT_EQ(PrintProblems(report),
+        QStringList {
+            "Kein Bild konnte gedruckt werden: Bitmap Größe 0 in Druckroutine, Abbruch" });
 }
 
 TEST_F(PrintJobTest, DocumentThatCannotBeOpened)
@@ -509,4 +578,38 @@ TEST_F(PrintJobTest, FilesSwappedOrDamagedAfterLoadingAreNamedThroughTheRealRead
     EXPECT_TRUE(report.Failures[1].contains(QStringLiteral("gekuerzt.jpg\" ist beschädigt "
                                                            "(Datei endet vorzeitig")))
         << report.Failures[1].toStdString();
+}
+
+TEST(PrintTexts, CountsInSingularWhereTheCountIsOne)
+{
+    const struct {
+        int pictures, pages;
+        const char* text;
+    } rows[] = {
+        { 1, 1, "1 Bild auf 1 Seite gedruckt" },
+        { 2, 1, "2 Bilder auf 1 Seite gedruckt" },
+        { 9, 2, "9 Bilder auf 2 Seiten gedruckt" },
+        { 21, 11, "21 Bilder auf 11 Seiten gedruckt" },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(PrintedCountText(r.pictures, r.pages), QString::fromUtf8(r.text));
+}
+
+TEST(PrintTexts, WhereAChosenPdfWentIsSaid)
+{
+    PrintReport written;
+    written.Opened = true;
+    written.PicturesPrinted = 1;
+    written.PagesStarted = 1;
+    written.WrittenPdf = QStringLiteral("/home/anna/fotos.pdf");
+    EXPECT_EQ(PdfWrittenText(written),
+        QStringLiteral("1 Bild auf 1 Seite gedruckt in die PDF-Datei\n/home/anna/fotos.pdf"));
+    PrintReport standIn = written; // the PDF for a missing printer is said with its own question
+    standIn.SavedDocument = standIn.WrittenPdf;
+    PrintReport failed = written;
+    failed.DeliveryError = QStringLiteral("Speicher voll");
+    PrintReport queue = written;
+    queue.WrittenPdf.clear();
+    for (const PrintReport& r : { standIn, failed, queue })
+        EXPECT_EQ(PdfWrittenText(r), QString());
 }

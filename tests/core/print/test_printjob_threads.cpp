@@ -234,7 +234,8 @@ TEST_F(PrintThreadsTest, CancelWhilePicturesArePreparedAheadLeavesAValidReport)
         int printed, pages;
     };
     // Pictures after the cancelled one may already be prepared: they are dropped, never drawn.
-    const Row rows[] = { { 1, 0, 1 }, { 2, 1, 1 }, { 5, 4, 1 }, { 6, 5, 2 }, { 10, 9, 3 } };
+    // Cancelled before the first picture, the document is given up: no sheet at all.
+    const Row rows[] = { { 1, 0, 0 }, { 2, 1, 1 }, { 5, 4, 1 }, { 6, 5, 2 }, { 10, 9, 3 } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.cancelAt);
         const auto run = [&](int threads) {
@@ -250,7 +251,7 @@ TEST_F(PrintThreadsTest, CancelWhilePicturesArePreparedAheadLeavesAValidReport)
         EXPECT_EQ(two.report.PagesStarted, row.pages);
         EXPECT_TRUE(two.report.Failures.isEmpty());
         ASSERT_FALSE(two.calls.isEmpty());
-        EXPECT_EQ(two.calls.last(), "EndDoc");
+        EXPECT_EQ(two.calls.last(), row.printed > 0 ? "EndDoc" : "AbandonDoc");
         ExpectSameOutcome(one, two);
     }
 }

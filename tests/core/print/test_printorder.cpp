@@ -2,6 +2,7 @@
 // to print taken from the one layout result.
 #include "core/print/printorder.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -17,6 +18,8 @@ PrintCheckInput Input(int pictures, int perPage = 8)
     in.Geometry.PrintHeightMM = 289;
     in.Geometry.MarginLeftMM = 4;
     in.Geometry.MarginTopMM = 4;
+    in.Layout.FormatWidthMM = 100;
+    in.Layout.FormatHeightMM = 70;
     in.Layout.PerPage = perPage;
     in.Layout.PageCount = perPage > 0 ? (pictures + perPage - 1) / perPage : 0;
     in.FirstPictureShown = RectMM { 5, 5, 100, 70 };
@@ -46,6 +49,15 @@ TEST(PrintOrder, FindingsInTheOrderTheUserMeetsThem)
     rows.push_back({ "nothing ever laid out", large, { F::FormatLargerThanSheet } });
     border.Layout.PerPage = 0;
     rows.push_back({ "border before size", border, { F::PicturesInBorder } });
+    // A template's width of 0, "nan" or "1e400" reads as 0: that is the reason, not the sheet.
+    for (const double side : { 0.0, -0.0, -5.0, std::nan("") }) {
+        PrintCheckInput empty = Input(3, 0);
+        empty.Layout.FormatWidthMM = side;
+        rows.push_back({ "format without width", empty, { F::FormatWithoutSize } });
+        empty = Input(3, 4); // a frame makes cells of a format without height fit
+        empty.Layout.FormatHeightMM = side;
+        rows.push_back({ "format without height", empty, { F::FormatWithoutSize } });
+    }
     PrintCheckInput space = Input(20);
     space.TemporaryFreeBytes = 1000;
     space.Names = true;
@@ -76,6 +88,8 @@ TEST(PrintOrder, EveryFindingHasItsText)
     for (PrintFinding f : { PrintFinding::PicturesInBorder, PrintFinding::FormatLargerThanSheet,
              PrintFinding::TemporarySpaceShort })
         EXPECT_FALSE(PrintFindingText(f).isEmpty());
+    EXPECT_EQ(PrintFindingText(PrintFinding::FormatWithoutSize),
+        QStringLiteral("Fehler: Bildformat ohne Breite oder Höhe (0 mm), Abbruch"));
 }
 
 TEST(PrintOrder, PicturesComeFromTheLayout)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 
 namespace
 {
@@ -243,13 +244,24 @@ TEST_F(IniFileTest, FilesOver16MiBAreRefusedUnread)
     EXPECT_TRUE(error.contains("16 MiB")) << error.toStdString();
 }
 
-TEST_F(IniFileTest, AFileThatCannotBeReadIsAnError)
+TEST_F(IniFileTest, WhatIsNoFileIsRefusedWithWhatItIs)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
-    const QString path = PathOf("folder.ini");
-    const QString error = ErrorOf([&] { SettingsStore::CreateIniFile(path); });
-    EXPECT_TRUE(error.startsWith("Die Datei " + path + " kann nicht gelesen werden"))
-        << error.toStdString();
+    // A pipe without a writer would block the opening for good.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(PathOf("pipe.ini")).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char* reason;
+    } rows[] = {
+        { PathOf("folder.ini"), "ist ein Ordner, keine Datei" },
+        { PathOf("pipe.ini"), "ist keine gewöhnliche Datei (sondern ein Gerät oder eine Pipe)" },
+        { QStringLiteral("/dev/zero"), "ist keine gewöhnliche Datei" },
+    };
+    for (const auto& r : rows) {
+        const QString error = ErrorOf([&] { SettingsStore::CreateIniFile(r.path); });
+        EXPECT_TRUE(error.startsWith(r.path + " " + QString::fromUtf8(r.reason)))
+            << error.toStdString();
+    }
 }
 
 TEST_F(IniFileTest, AFailedSaveNamesTheFileAndTheReason)
@@ -261,7 +273,8 @@ TEST_F(IniFileTest, AFailedSaveNamesTheFileAndTheReason)
     const QString error = ErrorOf([&] { store.UpdateFile(); });
     EXPECT_TRUE(error.startsWith("Datei " + path + " kann nicht erstellt werden: "))
         << error.toStdString();
-    EXPECT_GT(error.size(), QString("Datei " + path + " kann nicht erstellt werden: ").size());
+    // The system's reason in German, not the C library's "Not a directory".
+    EXPECT_TRUE(error.endsWith("ein Teil des Pfades ist kein Ordner")) << error.toStdString();
 }
 
 TEST_F(IniFileTest, SavingThroughASymbolicLinkKeepsTheLink)

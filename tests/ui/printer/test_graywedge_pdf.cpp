@@ -50,7 +50,9 @@ protected:
 TEST_F(GrayWedgePdfTest, TwoWedgesFromTheButtonTenMillimetresApart)
 {
     FindChild<QPushButton>(dlg, "BTPrintGkril")->click();
-    EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
+    // Only where the PDF went.
+    EXPECT_EQ(messages.all,
+        QStringList { QStringLiteral("Graukeil 1 gedruckt in die PDF-Datei\n%1").arg(pdf) });
     Check(1);
     FindChild<QPushButton>(dlg, "BTPrintGkril")->click();
     Check(2);

@@ -3,12 +3,14 @@
 #include "core/layout/pagegeometry.h"
 #include "core/print/printergeometry.h"
 #include "support/pdftools.h"
+#include "support/scriptedmessages.h"
 #include "support/tempdir.h"
 #include "support/testpictures.h"
 #include "testpage.h"
 #include "ui/printer/qtprinterdevice.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 
@@ -149,6 +151,62 @@ TEST_F(PdfPrinterTest, NewFilesForEachDocumentAndTheDeviceSaysWhere)
     for (const QString& pdf : saved)
         EXPECT_EQ(PdfPageCount(pdf), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no part file left";
+}
+
+TEST_F(PdfPrinterTest, AChosenFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const QString pdf = WriteFile(QStringLiteral("fotos.pdf"), "%PDF-1.4 der alte Druck\n");
+    const QByteArray old = "%PDF-1.4 der alte Druck\n";
+    auto read = [&pdf] {
+        QFile f(pdf);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    device.SelectChosenPdfFile(pdf); // as the printer set-up applies it
+    for (const bool replace : { false, true }) {
+        SCOPED_TRACE(replace);
+        ScriptedMessages messages;
+        messages.Answer({ replace });
+        QString error = QStringLiteral("unchanged");
+        EXPECT_EQ(device.BeginDoc(&error), replace);
+        ASSERT_EQ(messages.questions.size(), 1);
+        EXPECT_TRUE(messages.questions[0].contains(QDir::toNativeSeparators(pdf)));
+        EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("ersetzen")));
+        if (!replace) {
+            EXPECT_TRUE(error.isEmpty()) << "declined: nothing more to say";
+            EXPECT_EQ(read(), old);
+            continue;
+        }
+        DrawTestPage(device);
+        ASSERT_TRUE(device.EndDoc(&error)) << error.toStdString();
+        EXPECT_EQ(PdfPageCount(pdf), 1);
+        EXPECT_EQ(device.WrittenPdf(), pdf);
+        EXPECT_TRUE(device.SavedDocument().isEmpty());
+    }
+    // The batch's --output and a new file are never asked about.
+    for (const QString& name : { pdf, PathOf(QStringLiteral("neu.pdf")) }) {
+        ScriptedMessages messages;
+        device.SelectPdfFile(name);
+        QString error;
+        ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
+        DrawTestPage(device);
+        ASSERT_TRUE(device.EndDoc(&error)) << error.toStdString();
+        EXPECT_TRUE(messages.all.isEmpty());
+        EXPECT_EQ(device.WrittenPdf(), name);
+    }
+}
+
+TEST_F(PdfPrinterTest, AnAbandonedDocumentLeavesTheOldFile)
+{
+    const QString pdf = WriteFile(QStringLiteral("out.pdf"), "%PDF-1.4 der alte Druck\n");
+    QString error;
+    ASSERT_TRUE(device.BeginDoc(&error)) << error.toStdString();
+    device.AbandonDoc();
+    EXPECT_FALSE(device.DocOpen());
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "%PDF-1.4 der alte Druck\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "out.pdf" }) << "no part";
+    EXPECT_TRUE(device.WrittenPdf().isEmpty());
 }
 
 TEST_F(PdfPrinterTest, DocumentCutShortIsAFailureAndLeavesNoFile)

@@ -199,6 +199,21 @@ TEST_F(PrintCommandTest, VanishedFileNamedAndTheOthersPrinted)
     EXPECT_EQ(printer.CallTexts().last(), "EndDoc");
 }
 
+TEST_F(PrintCommandTest, NoPictureLeftToPrintSendsNothing)
+{
+    AddPictures(2);
+    for (const QString& file : files)
+        ASSERT_TRUE(QFile::remove(file));
+    ScriptedMessages messages;
+    ui.BTPrint->click();
+    EXPECT_EQ(Draws(), 0);
+    ASSERT_EQ(messages.infos.size(), 1);
+    EXPECT_TRUE(messages.infos[0].startsWith("Kein Bild konnte gedruckt werden:\n"))
+        << messages.infos[0].toStdString();
+    EXPECT_EQ(printer.CallTexts().last(), "AbandonDoc");
+    EXPECT_FALSE(printer.CallTexts().contains("EndDoc"));
+}
+
 TEST_F(PrintCommandTest, PictureReplacedSinceLoadingIsNamedAndItsPlaceStaysEmpty)
 {
     AddPictures(3);
@@ -237,26 +252,32 @@ TEST_F(PrintCommandTest, WhatBecameOfTheDocumentIsSaid)
         QString endError; // the device's reason when the document did not arrive
         QString saved; // where the device saved it instead of printing
         QStringList infos, questions;
+        QString written; // the PDF file the user chose
     };
     const QString pdf = PathOf(QStringLiteral("Kelvora-Druck-2.pdf"));
     const Case cases[] = {
-        { "printed", {}, {}, {}, {} },
+        { "printed", {}, {}, {}, {}, {} },
         { "the queue refused the job",
             QStringLiteral("Die Warteschlange „X“ hat den Auftrag abgelehnt (sie nimmt keine "
                            "Aufträge an)"),
             {},
             { QStringLiteral("Druck fehlgeschlagen: Die Warteschlange „X“ hat den Auftrag "
                              "abgelehnt (sie nimmt keine Aufträge an)") },
-            {} },
+            {}, {} },
         { "no queue: saved as a PDF file", {}, pdf, {},
             { QStringLiteral("Kein Drucker erreichbar: der Druck wurde als PDF-Datei "
                              "gespeichert:\n%1\n\nOrdner öffnen?")
-                    .arg(pdf) } },
+                    .arg(pdf) },
+            {} },
+        { "into the PDF file chosen", {}, {},
+            { QStringLiteral("2 Bilder auf 1 Seite gedruckt in die PDF-Datei\n%1").arg(pdf) }, {},
+            pdf },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         printer.FailEndDoc(c.endError);
         printer.SetSavedDocument(c.saved);
+        printer.SetWrittenPdf(c.written);
         ScriptedMessages messages;
         messages.Answer({ false }); // not the folder
         ui.BTPrint->click();
