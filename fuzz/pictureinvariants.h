@@ -1,7 +1,8 @@
 #pragma once
-// Invariants of our own picture readers (RLA, Autodesk CEL, Targa, PCX, SGI) and of the routing
-// of a file to its reader, shared by the fuzz targets and the seed replay test. Each check returns
-// an empty string when the rule holds, otherwise what broke.
+// Invariants of our own picture readers (RLA, Autodesk CEL, Targa, PCX, SGI, BMP) and of the
+// routing of a file to its reader, shared by the fuzz targets and the seed replay test. Each check
+// returns an empty string when the rule holds, otherwise what broke.
+#include "core/pictures/bmpreader.h"
 #include "core/pictures/celreader.h"
 #include "core/pictures/formatrouting.h"
 #include "core/pictures/pcxreader.h"
@@ -67,6 +68,21 @@ inline std::string CheckPcxBytes(const QByteArray& bytes)
 inline std::string CheckSgiBytes(const QByteArray& bytes)
 {
     return CheckOptionalOutcome(ReadSgi(bytes));
+}
+
+// Besides the common rules: every pixel is defined, so the same bytes read twice give the same
+// picture.
+inline std::string CheckBmpBytes(const QByteArray& bytes)
+{
+    const std::optional<ReaderOutcome> first = ReadBmp(bytes);
+    if (const std::string problem = CheckOptionalOutcome(first); !problem.empty())
+        return problem;
+    if (!first || first->status != ReaderOutcome::Status::Ok)
+        return {};
+    const std::optional<ReaderOutcome> second = ReadBmp(bytes);
+    if (!second || second->image != first->image)
+        return "the same bytes read twice gave different pictures";
+    return {};
 }
 
 // The reader is chosen from the first kSignatureBytes only (nothing more is read for it), and a

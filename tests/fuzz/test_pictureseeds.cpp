@@ -1,5 +1,5 @@
-// Replays the seeds and stored reproducers of the picture fuzz targets (our RLA, CEL, Targa, PCX
-// and SGI readers, the routing of a file to its reader) through the targets' invariant checks.
+// Replays the seeds and stored reproducers of the picture fuzz targets (our RLA, CEL, Targa, PCX,
+// SGI and BMP readers, the routing of a file to its reader) through the targets' invariant checks.
 #include "pictureinvariants.h"
 
 #include <QDir>
@@ -18,6 +18,7 @@ TEST(PictureFuzzSeeds, EverySeedKeepsTheReadersRules)
         { "tga", &fuzzcheck::CheckTgaBytes },
         { "pcx", &fuzzcheck::CheckPcxBytes },
         { "sgi", &fuzzcheck::CheckSgiBytes },
+        { "bmp", &fuzzcheck::CheckBmpBytes },
         { "routing", &fuzzcheck::CheckRoutingBytes },
     };
     for (const auto& t : targets)

@@ -2,6 +2,7 @@
 
 #include "core/base/filenames.h"
 #include "core/pictures/areascaling.h"
+#include "core/pictures/bmpreader.h"
 #include "core/pictures/celreader.h"
 #include "core/pictures/epsreader.h"
 #include "core/pictures/formatrouting.h"
@@ -42,7 +43,7 @@ namespace
 {
 
 // Who decodes a format: Qt's image readers, libjpeg, MagickCore, or one of our own readers.
-enum class Coder { Qt, LibJpeg, Magick, Rla, Cel, Eps, Heif, Avif, Raw };
+enum class Coder { Qt, LibJpeg, Magick, Bmp, Rla, Cel, Eps, Heif, Avif, Raw };
 
 struct Reader {
     PictureReaderInfo info;
@@ -63,7 +64,8 @@ QStringList Extensions(std::initializer_list<const char*> list)
 std::vector<Reader> AllReaders()
 {
     return {
-        { { QStringLiteral("Windows-Bitmap"), Extensions({ "bmp", "rle", "dib" }) }, "bmp" },
+        { { QStringLiteral("Windows-Bitmap"), Extensions({ "bmp", "rle", "dib" }) }, "bmp",
+            Coder::Bmp },
         { { QStringLiteral("Windows-Symbol"), { QStringLiteral("ico") } }, "ico" },
         { { QStringLiteral("JPEGDatei"),
               { QStringLiteral("jfif"), QStringLiteral("jpg"), QStringLiteral("jpe"),
@@ -111,6 +113,7 @@ bool Available(const Reader& r, const QList<QByteArray>& qt)
     case Coder::Avif:
         return HeifDecoderAvailable(HeifKind::Av1);
     case Coder::LibJpeg:
+    case Coder::Bmp:
     case Coder::Rla:
     case Coder::Cel:
     case Coder::Raw:
@@ -435,6 +438,7 @@ ReaderOutcome ReadFromMemory(Coder coder, const QByteArray& data, QSize minSize)
     case Coder::Raw:
         return ReadRaw(data, minSize);
     case Coder::Magick: // reads the open file
+    case Coder::Bmp:
     case Coder::Qt:
     case Coder::LibJpeg:
         break;
@@ -583,6 +587,13 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
             return FromOutcome(std::move(*own), path, minSize);
         return FromOutcome(
             ReadWithMagick(fd.get(), reader->qtFormat.constData(), minSize), path, minSize);
+    }
+    if (reader->coder == Coder::Bmp) {
+        // Our own reader, so that every pixel of a damaged bitmap is defined; MagickCore reads
+        // the rare kinds it leaves.
+        if (std::optional<ReaderOutcome> own = ReadBmp(ReadWholeFile(fd.get(), size, path)))
+            return FromOutcome(std::move(*own), path, minSize);
+        return FromOutcome(ReadWithMagick(fd.get(), "BMP", minSize), path, minSize);
     }
     if (reader->coder != Coder::Qt)
         return FromOutcome(
