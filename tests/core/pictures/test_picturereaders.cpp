@@ -278,6 +278,52 @@ TEST_F(PictureReadersTest, DamageBehindTheLastRowIsOnlyAWarning)
     EXPECT_TRUE(p.warning.contains(QStringLiteral("beschädigt"))) << p.warning.toStdString();
 }
 
+// Warnings about what lies beside the picture leave it whole: it loads without a word, as
+// ImageMagick shows it, and is printed.
+TEST_F(PictureReadersTest, WarningsThatLoseNoPictureDataLeaveItWhole)
+{
+    QByteArray rows;
+    for (int y = 0; y < 6; ++y) {
+        rows += '\0'; // filter
+        for (int x = 0; x < 8; ++x)
+            rows += QByteArray(1, char(x * 30)) + char(y * 40) + char(200);
+    }
+    const QByteArray idat = qCompress(rows).mid(4);
+    const QByteArray head = PngHeader(8, 6);
+    const QByteArray end = PngChunk("IEND", {});
+    const QByteArray png = head + PngChunk("IDAT", idat) + end;
+    QByteArray badText = PngChunk("tEXt", QByteArray("Comment\0kaputt", 14));
+    badText[badText.size() - 1] = char(badText[badText.size() - 1] ^ 0x55); // wrong CRC
+    // A colour profile of ten bytes: no profile at all.
+    const QByteArray profile = QByteArray("Foto\0\0", 6) + qCompress(QByteArray(10, 'x')).mid(4);
+
+    const QByteArray jpeg = JpegBytes(Quarters(32, 16));
+    const qsizetype app0 = jpeg.indexOf("\xff\xe0");
+    ASSERT_GT(app0, 0);
+    const qsizetype afterApp0 = app0 + 2 + (uchar(jpeg[app0 + 2]) << 8 | uchar(jpeg[app0 + 3]));
+    const QByteArray extraneous
+        = jpeg.left(afterApp0) + QByteArray(5, '\x20') + jpeg.mid(afterApp0);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QByteArray plain;
+    } cases[] = {
+        { "text.png", head + badText + PngChunk("IDAT", idat) + end, png },
+        { "profil.png", head + PngChunk("iCCP", profile) + PngChunk("IDAT", idat) + end, png },
+        { "aufgefuellt.png", head + PngChunk("IDAT", idat + QByteArray(16, '\0')) + end, png },
+        { "zwischenraum.jpg", extraneous, jpeg },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture p = ReadPicture(WriteFile(c.name, c.bytes));
+        const DecodedPicture plain
+            = ReadPicture(WriteFile(QStringLiteral("ganz") + c.name, c.plain));
+        EXPECT_TRUE(p.warning.isEmpty()) << p.warning.toStdString();
+        EXPECT_EQ(p.image, plain.image);
+    }
+}
+
 TEST_F(PictureReadersTest, RefusesBrokenAndHostileFilesQuicklyAndSaysWhy)
 {
     const QByteArray jpeg = JpegBytes(PhotoLike(64, 48, 5));
