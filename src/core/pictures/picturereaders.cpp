@@ -560,6 +560,41 @@ const std::vector<PictureReaderInfo>& PictureReaders()
     return infos;
 }
 
+namespace
+{
+
+// The reader of the open file Fd: by its content, else by the extension of Path. Throws
+// PictureError when there is none.
+const Reader& RouteOf(int fd, const QString& path)
+{
+    QByteArray head(kSignatureBytes, '\0');
+    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.truncate(got > 0 ? int(got) : 0);
+    const Reader* reader = ReaderByContent(head);
+    if (!reader || GoesToRawReader(ContentFormat(head), QFileInfo(path).suffix().toLower()))
+        reader = ReaderByExtension(path);
+    if (!reader)
+        ThrowFault(path, PictureFault::UnknownFormat);
+    return *reader;
+}
+
+} // namespace
+
+DecodedPicture ReadPictureSize(const QString& path)
+{
+    {
+        qint64 size = 0;
+        FileHandle fd(OpenRegularFile(path, &size));
+        if (RouteOf(fd.get(), path).coder == Coder::Eps && EpsReaderAvailable()) {
+            DecodedPicture picture;
+            picture.fullSize = EpsFullSize(EpsBoundingBox(ReadWholeFile(fd.get(), size, path)));
+            if (picture.fullSize.isValid() && !TooLarge(picture.fullSize))
+                return picture;
+        }
+    }
+    return ReadPicture(path, QSize(1, 1));
+}
+
 DecodedPicture ReadPicture(const QString& path, QSize minSize)
 {
     // Qt refuses pictures above 128 MB by default, which a 40-megapixel photo already exceeds;
@@ -572,14 +607,7 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
 
     qint64 size = 0;
     FileHandle fd(OpenRegularFile(path, &size));
-    QByteArray head(kSignatureBytes, '\0');
-    const ssize_t got = ::pread(fd.get(), head.data(), size_t(head.size()), 0);
-    head.truncate(got > 0 ? int(got) : 0);
-    const Reader* reader = ReaderByContent(head);
-    if (!reader || GoesToRawReader(ContentFormat(head), QFileInfo(path).suffix().toLower()))
-        reader = ReaderByExtension(path);
-    if (!reader)
-        ThrowFault(path, PictureFault::UnknownFormat);
+    const Reader* reader = &RouteOf(fd.get(), path);
     if (reader->coder == Coder::LibJpeg)
         return ReadWithLibJpeg(fd.release(), path, minSize);
     if (reader->coder == Coder::Magick) {

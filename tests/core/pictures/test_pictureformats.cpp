@@ -281,6 +281,39 @@ TEST_F(PictureFormatsTest, EpsIsDrawnAtTheSizeNeeded)
     ExpectQuarters(thumb.image);
 }
 
+// The batch learns an EPS's size from its bounding box, the size its print reads it at; any
+// line ends are read, and however small the picture is wanted, Ghostscript can draw it.
+TEST_F(PictureFormatsTest, EpsSizeComesFromTheBoundingBoxWhateverItsLineEnds)
+{
+    const QByteArray lf = EpsQuarters(144, 72);
+    QByteArray cr = lf;
+    cr.replace('\n', '\r');
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = { { "lf.eps", lf }, { "cr.eps", cr }, { "crlf.eps", crlf } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(c.name, c.bytes);
+        EXPECT_EQ(ReadPictureSize(path).fullSize, QSize(600, 300));
+        const DecodedPicture tiny = ReadPicture(path, QSize(1, 1));
+        EXPECT_EQ(tiny.fullSize, QSize(600, 300));
+        EXPECT_FALSE(tiny.image.isNull());
+        const DecodedPicture print = ReadPicture(path, QSize(236, 118));
+        EXPECT_EQ(print.fullSize, QSize(600, 300));
+        ExpectQuarters(print.image);
+    }
+    // Without a box the size pass says why, as a read does.
+    try {
+        ReadPictureSize(WriteFile("ohne.eps", "%!PS-Adobe-3.0 EPSF-3.0\nshowpage\n"));
+        ADD_FAILURE() << "read";
+    } catch (const PictureError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("BoundingBox"))) << e.what();
+    }
+}
+
 TEST_F(PictureFormatsTest, EpsRunsConfinedAndIsStoppedInTime)
 {
     const QString victim = PathOf("geschrieben.txt");
