@@ -10,6 +10,7 @@
 #include "core/pictures/rlareader.h"
 #include "core/pictures/sgireader.h"
 #include "core/pictures/tgareader.h"
+#include "core/pictures/tiffkind.h"
 
 #include <optional>
 #include <string>
@@ -85,8 +86,9 @@ inline std::string CheckBmpBytes(const QByteArray& bytes)
     return {};
 }
 
-// The reader is chosen from the first kSignatureBytes only (nothing more is read for it), and a
-// raw extension overrides only containers the raw formats use.
+// The reader is chosen from the first kSignatureBytes only (nothing more is read for it), a raw
+// extension overrides only containers the raw formats use, and only a TIFF is a plain TIFF (the
+// kind Qt reads; anything else in a TIFF goes to MagickCore).
 inline std::string CheckRoutingBytes(const QByteArray& bytes)
 {
     const QByteArray format = ContentFormat(bytes);
@@ -100,6 +102,8 @@ inline std::string CheckRoutingBytes(const QByteArray& bytes)
         return "raw extension overrides a picture signature";
     if (GoesToRawReader(format, QStringLiteral("jpg")))
         return "picture extension goes to the raw reader";
+    if (TiffIsPlainKind(bytes) && format != "tiff")
+        return "a file that is no TIFF taken for a plain TIFF";
     return {};
 }
 

@@ -26,7 +26,7 @@ declare -A sources=(
   [pcx]="src/core/pictures/pcxreader.cpp"
   [sgi]="src/core/pictures/sgireader.cpp"
   [bmp]="src/core/pictures/bmpreader.cpp"
-  [routing]="src/core/pictures/formatrouting.cpp"
+  [routing]="src/core/pictures/formatrouting.cpp src/core/pictures/tiffkind.cpp"
 )
 declare -A dicts=([calibration]=fuzz/calibration.dict [unitentries]=fuzz/unitentries.dict)
 

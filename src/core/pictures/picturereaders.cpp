@@ -16,6 +16,7 @@
 #include "core/pictures/rlareader.h"
 #include "core/pictures/sgireader.h"
 #include "core/pictures/tgareader.h"
+#include "core/pictures/tiffkind.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,6 +293,13 @@ void CheckPngChunks(int fd, qint64 fileSize, const QString& path)
             return;
         pos += 12 + qint64(length);
     }
+}
+
+// A TIFF by its content (a ".fax" file may be plain fax data).
+bool IsTiffFile(int fd)
+{
+    QByteArray head(4, '\0');
+    return ::pread(fd, head.data(), 4, 0) == 4 && ContentFormat(head) == "tiff";
 }
 
 // Transparent parts become white, as on the paper they are printed on.
@@ -627,6 +635,9 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
         return FromOutcome(
             ReadFromMemory(reader->coder, ReadWholeFile(fd.get(), size, path), minSize), path,
             minSize);
+    if (reader->qtFormat == "tiff" && IsTiffFile(fd.get()) && !TiffFileIsPlainKind(fd.get(), size)
+        && MagickCoderAvailable("TIFF"))
+        return FromOutcome(ReadWithMagick(fd.get(), "TIFF", minSize), path, minSize);
     if (reader->qtFormat == "png") {
         CheckPngChunks(fd.get(), size, path);
         return ReadWithLibPng(fd.release(), path, minSize);
