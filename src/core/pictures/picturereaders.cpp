@@ -328,7 +328,36 @@ qint64 QtDecodeBytes(QSize size, QImage::Format format)
     return qint64(size.width()) * size.height() * (depth + 3 + (alpha ? 4 : 0));
 }
 
-DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path, QSize minSize)
+// The EXIF orientation (1..8) of the open WebP file Fd of Size bytes: from its "EXIF" chunk,
+// whose TIFF block some writers begin with "Exif\0\0" as JPEG has it. 1 when it has none.
+int WebpExifOrientation(int fd, qint64 size)
+{
+    qint64 pos = 12; // "RIFF", its size, "WEBP"
+    for (int chunks = 0; chunks < 1000 && pos + 8 <= size; ++chunks) {
+        uchar h[8];
+        if (::pread(fd, h, 8, pos) != 8)
+            return 1;
+        const qint64 length
+            = qint64(h[4]) | qint64(h[5]) << 8 | qint64(h[6]) << 16 | qint64(h[7]) << 24;
+        if (std::memcmp(h, "EXIF", 4) == 0) {
+            if (length > (qint64(1) << 20) || pos + 8 + length > size)
+                return 1;
+            QByteArray exif(length, '\0');
+            if (::pread(fd, exif.data(), size_t(length), pos + 8) != length)
+                return 1;
+            if (!exif.startsWith(QByteArrayLiteral("Exif\0\0")))
+                exif.prepend(QByteArrayLiteral("Exif\0\0"));
+            return ExifOrientationOf(exif);
+        }
+        pos += 8 + length + (length & 1);
+    }
+    return 1;
+}
+
+// Orientation: the EXIF orientation (1..8) the picture is turned by after Qt read it, for a
+// format whose Qt reader does not apply it itself.
+DecodedPicture ReadWithQt(
+    int fd, const QByteArray& format, const QString& path, QSize minSize, int orientation = 1)
 {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -359,13 +388,21 @@ DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path,
     }
     if (TooLarge(image.size()))
         ThrowTooLarge(path, image.size());
+    // A reader that turns the picture itself says so; then it is upright already.
+    if (reader.transformation() != QImageIOHandler::TransformationNone)
+        orientation = 1;
+    const bool swaps = OrientationSwapsSides(orientation);
+    if (swaps)
+        minSize.transpose();
     DecodedPicture result;
-    result.fullSize = image.size();
+    result.fullSize = swaps ? image.size().transposed() : image.size();
     // Reduced before the conversion, so that a large picture is not copied at full size again.
     if (minSize.isValid() && image.width() > minSize.width() && image.height() > minSize.height())
         image = image.scaled(image.size().scaled(minSize, Qt::KeepAspectRatioByExpanding),
             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     result.image = ToBgr888OnWhite(image);
+    if (orientation != 1 && !result.image.isNull())
+        result.image = ApplyExifOrientation(result.image, orientation);
     if (result.image.isNull())
         ThrowOutOfMemory(path, result.fullSize);
     return result;
@@ -642,5 +679,7 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
         CheckPngChunks(fd.get(), size, path);
         return ReadWithLibPng(fd.release(), path, minSize);
     }
-    return ReadWithQt(fd.release(), reader->qtFormat, path, minSize);
+    // Qt's WebP reader leaves the EXIF orientation to its caller.
+    const int orientation = reader->qtFormat == "webp" ? WebpExifOrientation(fd.get(), size) : 1;
+    return ReadWithQt(fd.release(), reader->qtFormat, path, minSize, orientation);
 }

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImageWriter>
 
 #include <linux/capability.h>
 #include <random>
@@ -139,6 +140,66 @@ TEST_F(PictureReadersTest, ExifOrientationTurnsThePictureUpright)
             const DecodedPicture p = ReadPicture(path, minSize);
             EXPECT_EQ(p.fullSize, c.orientation >= 5 ? QSize(200, 400) : QSize(400, 200));
             EXPECT_EQ(p.image.width() > p.image.height(), c.orientation < 5);
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.25, 0.25), c.tl));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.75, 0.25), c.tr));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.25, 0.75), c.bl));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.75, 0.75), c.br));
+        }
+    }
+}
+
+// A WebP's orientation is in an "EXIF" chunk of its extended form (some writers begin it with
+// "Exif\0\0" as JPEG does); Qt's reader leaves it to us.
+TEST_F(PictureReadersTest, WebpExifOrientationTurnsThePictureUpright)
+{
+    QByteArray simple;
+    QBuffer buffer(&simple);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QImageWriter writer(&buffer, "webp");
+    writer.setQuality(100);
+    ASSERT_TRUE(writer.write(Quarters(400, 200)));
+    ASSERT_TRUE(simple.startsWith("RIFF") && simple.mid(8, 4) == "WEBP");
+    const QByteArray image = simple.mid(12); // its one chunk, "VP8 " or "VP8L"
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray b;
+        for (int i = 0; i < bytes; ++i)
+            b += char((v >> (8 * i)) & 0xff);
+        return b;
+    };
+    const auto withOrientation = [&](int orientation, bool exifPrefix) {
+        QByteArray exif = QByteArray("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 19)
+            + char(orientation) + QByteArray(6, '\0');
+        if (exifPrefix)
+            exif.prepend(QByteArray("Exif\0\0", 6));
+        const QByteArray vp8x
+            = "VP8X" + le(10, 4) + char(0x08) + QByteArray(3, '\0') + le(399, 3) + le(199, 3);
+        QByteArray body = "WEBP" + vp8x + image + "EXIF" + le(quint32(exif.size()), 4) + exif;
+        if (exif.size() % 2)
+            body += '\0';
+        return "RIFF" + le(quint32(body.size()), 4) + body;
+    };
+    const struct {
+        int orientation;
+        QColor tl, tr, bl, br;
+    } cases[] = {
+        { 1, Qt::red, Qt::green, Qt::blue, Qt::white },
+        { 2, Qt::green, Qt::red, Qt::white, Qt::blue },
+        { 3, Qt::white, Qt::blue, Qt::green, Qt::red },
+        { 4, Qt::blue, Qt::white, Qt::red, Qt::green },
+        { 5, Qt::red, Qt::blue, Qt::green, Qt::white },
+        { 6, Qt::blue, Qt::red, Qt::white, Qt::green },
+        { 7, Qt::white, Qt::green, Qt::blue, Qt::red },
+        { 8, Qt::green, Qt::white, Qt::red, Qt::blue },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const QString path = WriteFile(QStringLiteral("exif%1.webp").arg(c.orientation),
+            withOrientation(c.orientation, c.orientation % 3 == 0));
+        for (QSize minSize : { QSize(), QSize(40, 60) }) {
+            const DecodedPicture p = ReadPicture(path, minSize);
+            EXPECT_EQ(p.fullSize, c.orientation >= 5 ? QSize(200, 400) : QSize(400, 200));
+            EXPECT_EQ(p.image.width() > p.image.height(), c.orientation < 5);
+            EXPECT_TRUE(p.image.width() >= 40 && p.image.height() >= 60) << p.image.width();
             EXPECT_TRUE(Near(ColorAt(p.image, 0.25, 0.25), c.tl));
             EXPECT_TRUE(Near(ColorAt(p.image, 0.75, 0.25), c.tr));
             EXPECT_TRUE(Near(ColorAt(p.image, 0.25, 0.75), c.bl));
