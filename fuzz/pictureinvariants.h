@@ -36,6 +36,8 @@ inline std::string CheckOutcome(const ReaderOutcome& r)
         return r.reason.isEmpty() ? "refused without a reason" : std::string();
     case ReaderOutcome::Status::OutOfMemory:
         return {};
+    case ReaderOutcome::Status::Unsupported:
+        return r.reason.isEmpty() ? "unsupported without a reason" : std::string();
     }
     return "unknown status";
 }

@@ -21,6 +21,7 @@ enum class PictureFault {
     DataDamaged, // the picture data are wrong
     TooManyScans, // a progressive JPEG with far more scans than an encoder writes
     ReadError, // the system could not read the file
+    Unsupported, // a valid picture of a kind the libraries here do not decode
 };
 
 // The German reason, e.g. "Datei endet vorzeitig".

@@ -370,9 +370,12 @@ DecodedPicture ReadWithQt(
     const QSize claimed = reader.size();
     if (claimed.isValid() && TooLarge(claimed))
         ThrowTooLarge(path, claimed);
-    // Qt's readers decode the whole picture at the file's depth before anything is reduced.
+    // Qt's readers decode the whole picture at the file's depth before anything is reduced: a
+    // picture beyond what that may take is too large for this kind, and the message says up to
+    // which size pictures of it are read.
     if (claimed.isValid() && QtDecodeBytes(claimed, reader.imageFormat()) > kMaxPictureWorkBytes)
-        ThrowOutOfMemory(path, claimed);
+        ThrowTooLarge(
+            path, claimed, kMaxPictureWorkBytes / QtDecodeBytes(QSize(1, 1), reader.imageFormat()));
     QImage image;
     if (!reader.read(&image)) {
         // Qt says no more than that it could not read; an allocation that fails is the one
@@ -446,6 +449,8 @@ DecodedPicture FromOutcome(ReaderOutcome r, const QString& path, QSize minSize)
         ThrowOutOfMemory(path, r.fullSize);
     case Status::Failed:
         ThrowDamaged(path, PictureFault::DataDamaged, r.reason);
+    case Status::Unsupported:
+        ThrowFault(path, PictureFault::Unsupported, r.reason);
     }
     if (TooLarge(r.image.size()))
         ThrowTooLarge(path, r.image.size());

@@ -254,6 +254,13 @@ TEST_F(PictureFormatsTest, MagickCoresReasonNamesNoStandInAndNoSourcePlace)
         const char* reason;
     } cases[] = {
         { "kaputt.pcx", "kein Bild", "PCX: improper image header" },
+        // 2 bits per pixel (left to MagickCore), 16 x 16, 30 bytes of pixels: MagickCore's file
+        // error without the system's words on some other call.
+        { "kurz.pcx",
+            QByteArray::fromHex("0a050102000000000f000f0048004800") + QByteArray(48, '\0')
+                + QByteArray::fromHex("000104000100") + QByteArray(58, '\0')
+                + QByteArray(30, '\x11'),
+            "PCX: unexpected end-of-file" },
         // A 10 x 10 RGB header and nothing after it.
         { "kaputt.psd", QByteArray::fromHex("38425053000100000000000000030000000a0000000a00080003"),
             "PSD:" },
@@ -264,6 +271,7 @@ TEST_F(PictureFormatsTest, MagickCoresReasonNamesNoStandInAndNoSourcePlace)
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
         EXPECT_FALSE(message.contains(QLatin1String("/dev/null"))) << message.toStdString();
         EXPECT_FALSE(message.contains(QLatin1String(" @ "))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("directory"))) << message.toStdString();
     }
 }
 

@@ -503,6 +503,9 @@ TEST_F(PictureReadersTest, ReasonsAreGermanWithTheLibrarysWordsInBrackets)
     for (qsizetype i = jpeg.size() / 2; i < jpeg.size() / 2 + 300; ++i)
         garbled[i] = char(rng() % 0xff);
     const QByteArray png = EncodePicture(PhotoLike(300, 200, 3), QStringLiteral("png"));
+    // A JPEG of 12 bits per sample, valid but beyond the 8 bits libjpeg decodes here.
+    QByteArray twelveBits = jpeg;
+    twelveBits[twelveBits.indexOf("\xff\xc0") + 4] = 12;
     ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.png"));
     ASSERT_EQ(::symlink("schleife-b.jpg", QFile::encodeName(PathOf("schleife-a.jpg"))), 0);
     ASSERT_EQ(::symlink("schleife-a.jpg", QFile::encodeName(PathOf("schleife-b.jpg"))), 0);
@@ -527,6 +530,8 @@ TEST_F(PictureReadersTest, ReasonsAreGermanWithTheLibrarysWordsInBrackets)
             "Datei endet vorzeitig", "" },
         { "scans.jpg", WithRepeatedScans(JpegBytes(PhotoLike(300, 200, 2), 90, true), 1500), true,
             PictureFault::TooManyScans, "ungewöhnlich viele Bilddurchläufe", "nur 64 gelesen" },
+        { "zwoelf-bit.jpg", twelveBits, false, PictureFault::Unsupported, "wird nicht unterstützt",
+            "precision 12" },
         { "ordner.png", {}, false, PictureFault::Folder, "ein Ordner", "" },
         { "schleife-a.jpg", {}, false, PictureFault::LinkLoop, "zeigen im Kreis", "" },
         { "fehlt.jpg", {}, false, PictureFault::NotFound, "nicht gefunden", "" },

@@ -273,6 +273,27 @@ TEST_F(TiffKindsTest, EveryKindPrintsThePixelsOfTheFileOnWhite)
     }
 }
 
+// Qt decodes a whole TIFF at once, within the memory one picture may take: beyond it the picture
+// is too large, and the message says up to which size such pictures are read.
+TEST_F(TiffKindsTest, PlainTiffBeyondWhatQtMayTakeIsTooLargeWithTheLimit)
+{
+    QByteArray bytes = TiffFile(Shape(8, 3, 2));
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const int ifd = p[4] | p[5] << 8 | p[6] << 16 | p[7] << 24;
+    const quint32 width = 17000, height = 10000; // 170 megapixels, below the 300 of all readers
+    bytes.replace(ifd + 2 + 8, 4, QByteArray(reinterpret_cast<const char*>(&width), 4));
+    bytes.replace(ifd + 2 + 12 + 8, 4, QByteArray(reinterpret_cast<const char*>(&height), 4));
+    try {
+        ReadPicture(WriteFile(QStringLiteral("riesig.tif"), bytes));
+        ADD_FAILURE() << "loaded";
+    } catch (const PictureError& e) {
+        EXPECT_EQ(e.Fault(), PictureFault::TooLarge) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("17000 x 10000 Pixeln zu groß")))
+            << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("bis 153 Megapixel"))) << e.what();
+    }
+}
+
 TEST(TiffKinds, DirectoryThatCannotBeReadIsNoPlainKind)
 {
     const QByteArray plain = TiffFile(Shape(8, 3, 2));
