@@ -364,6 +364,30 @@ TEST_F(PictureFormatsTest, RawFilesLoadAndTheirThumbnailsToo)
     EXPECT_TRUE(ErrorOf(WriteFile("text.nef", "kein Bild, nur Text")).contains("RAW"));
 }
 
+// A raw file whose raw data are gone (its strip begins 200 bytes before the end) is refused, and
+// says why in German.
+TEST_F(PictureFormatsTest, RawFileWithoutItsRawDataIsRefused)
+{
+    QByteArray dng = DngBytes(Quarters(64, 48));
+    ASSERT_TRUE(dng.startsWith("II"));
+    const auto u16 = [&](qsizetype at) { return uchar(dng[at]) | uchar(dng[at + 1]) << 8; };
+    const qsizetype ifd = u16(4) | qsizetype(u16(6)) << 16;
+    bool found = false;
+    for (int i = 0; i < u16(ifd); ++i) {
+        const qsizetype entry = ifd + 2 + 12 * i;
+        if (u16(entry) == 273) { // StripOffsets
+            const quint32 nearTheEnd = quint32(dng.size()) - 200;
+            dng.replace(entry + 8, 4, QByteArray(reinterpret_cast<const char*>(&nearTheEnd), 4));
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found);
+    const QString message = ErrorOf(WriteFile("ohne-daten.dng", dng));
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("RAW: die Rohdaten fehlen oder sind unvollständig")))
+        << message.toStdString();
+}
+
 TEST_F(PictureFormatsTest, HeifThumbnailIsReadWhenLargeEnough)
 {
     // The stored thumbnail is a plain magenta picture, so the result shows which one was read.
