@@ -1,10 +1,11 @@
 #pragma once
-// Invariants of our own picture readers (RLA, Autodesk CEL, Targa, PCX, SGI, BMP) and of the
-// routing of a file to its reader, shared by the fuzz targets and the seed replay test. Each check
-// returns an empty string when the rule holds, otherwise what broke.
+// Invariants of our own picture readers (RLA, Autodesk CEL, Targa, PCX, SGI, BMP, plain PBM) and
+// of the routing of a file to its reader, shared by the fuzz targets and the seed replay test. Each
+// check returns an empty string when the rule holds, otherwise what broke.
 #include "core/pictures/bmpreader.h"
 #include "core/pictures/celreader.h"
 #include "core/pictures/formatrouting.h"
+#include "core/pictures/pbmreader.h"
 #include "core/pictures/pcxreader.h"
 #include "core/pictures/picturereaders.h"
 #include "core/pictures/rlareader.h"
@@ -86,6 +87,11 @@ inline std::string CheckBmpBytes(const QByteArray& bytes)
     if (!second || second->image != first->image)
         return "the same bytes read twice gave different pictures";
     return {};
+}
+
+inline std::string CheckPbmBytes(const QByteArray& bytes)
+{
+    return CheckOptionalOutcome(ReadPlainPbm(bytes));
 }
 
 // The reader is chosen from the first kSignatureBytes only (nothing more is read for it), a raw

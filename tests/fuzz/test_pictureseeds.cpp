@@ -1,5 +1,6 @@
 // Replays the seeds and stored reproducers of the picture fuzz targets (our RLA, CEL, Targa, PCX,
-// SGI and BMP readers, the routing of a file to its reader) through the targets' invariant checks.
+// SGI, BMP and plain PBM readers, the routing of a file to its reader) through the targets'
+// invariant checks.
 #include "pictureinvariants.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ TEST(PictureFuzzSeeds, EverySeedKeepsTheReadersRules)
         { "pcx", &fuzzcheck::CheckPcxBytes },
         { "sgi", &fuzzcheck::CheckSgiBytes },
         { "bmp", &fuzzcheck::CheckBmpBytes },
+        { "pbm", &fuzzcheck::CheckPbmBytes },
         { "routing", &fuzzcheck::CheckRoutingBytes },
     };
     for (const auto& t : targets)

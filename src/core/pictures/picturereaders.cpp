@@ -10,6 +10,7 @@
 #include "core/pictures/hugepages.h"
 #include "core/pictures/jpegreader.h"
 #include "core/pictures/magickreader.h"
+#include "core/pictures/pbmreader.h"
 #include "core/pictures/pcxreader.h"
 #include "core/pictures/pngreader.h"
 #include "core/pictures/rawreader.h"
@@ -677,6 +678,12 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
         return FromOutcome(
             ReadFromMemory(reader->coder, ReadWholeFile(fd.get(), size, path), minSize), path,
             minSize);
+    if (reader->qtFormat == "ppm") {
+        // Qt's reader takes the digits of a plain PBM for numbers and refuses "0110".
+        QByteArray head(2, '\0');
+        if (::pread(fd.get(), head.data(), 2, 0) == 2 && head == "P1")
+            return FromOutcome(*ReadPlainPbm(ReadWholeFile(fd.get(), size, path)), path, minSize);
+    }
     if (reader->qtFormat == "tiff" && IsTiffFile(fd.get()) && !TiffFileIsPlainKind(fd.get(), size)
         && MagickCoderAvailable("TIFF"))
         return FromOutcome(ReadWithMagick(fd.get(), "TIFF", minSize), path, minSize);

@@ -4,6 +4,7 @@
 #include "core/pictures/imagefiles.h"
 #include "core/pictures/picturereaders.h"
 #include "support/formatfiles.h"
+#include "support/magickcompare.h"
 #include "support/picturefiles.h"
 #include "support/tempdir.h"
 
@@ -273,6 +274,43 @@ TEST_F(PictureFormatsTest, MagickCoresReasonNamesNoStandInAndNoSourcePlace)
         EXPECT_FALSE(message.contains(QLatin1String(" @ "))) << message.toStdString();
         EXPECT_FALSE(message.contains(QLatin1String("directory"))) << message.toStdString();
     }
+}
+
+// Plain PBM: its digits need not be separated, comments may stand anywhere; the pixels are
+// MagickCore's. A file cut short shows its rows with the rest white, the same on every read.
+TEST_F(PictureFormatsTest, PlainPbmReadsItsDigitsSeparatedOrNot)
+{
+    const char* rows[] = { "0110", "1001", "1100" }; // 1 is black
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "getrennt.pbm", "P1\n4 3\n0 1 1 0\n1 0 0 1\n1 1 0 0\n" },
+        { "am-stueck.pbm", "P1\n# von Hand\n4 3\n011010011100" },
+        { "kommentare.pbm", "P1 4 3 0110 # erste Zeile\n1001\r11\t00" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(c.name, c.bytes);
+        const DecodedPicture p = ReadPicture(path);
+        EXPECT_TRUE(p.warning.isEmpty()) << p.warning.toStdString();
+        ASSERT_EQ(p.image.size(), QSize(4, 3));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(
+                    p.image.pixel(x, y), rows[y][x] == '1' ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                    << x << "," << y;
+        const ReaderOutcome theirs = ReadFileWithMagick(path, "PBM");
+        ASSERT_EQ(theirs.status, ReaderOutcome::Status::Ok) << theirs.reason.toStdString();
+        EXPECT_EQ(FirstPixelDifference(p.image, theirs.image), "");
+    }
+    const QString cut = WriteFile("kurz.pbm", "P1 4 3 0110 10");
+    const DecodedPicture first = ReadPicture(cut);
+    EXPECT_TRUE(first.warning.contains(QStringLiteral("PBM: 2 von 3 Zeilen fehlen")))
+        << first.warning.toStdString();
+    EXPECT_EQ(first.image.pixel(0, 1), qRgb(255, 255, 255));
+    EXPECT_EQ(ReadPicture(cut).image, first.image);
+    EXPECT_TRUE(ErrorOf(WriteFile("leer.pbm", "P1 4 3 x")).contains(QStringLiteral("PBM:")));
 }
 
 TEST_F(PictureFormatsTest, EpsIsDrawnAtTheSizeNeeded)
