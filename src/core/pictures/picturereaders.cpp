@@ -678,12 +678,11 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
         return FromOutcome(
             ReadFromMemory(reader->coder, ReadWholeFile(fd.get(), size, path), minSize), path,
             minSize);
-    if (reader->qtFormat == "ppm") {
-        // Qt's reader takes the digits of a plain PBM for numbers and refuses "0110".
-        QByteArray head(2, '\0');
-        if (::pread(fd.get(), head.data(), 2, 0) == 2 && head == "P1")
-            return FromOutcome(*ReadPlainPbm(ReadWholeFile(fd.get(), size, path)), path, minSize);
-    }
+    // Qt's reader takes the digits of a plain PBM for numbers and refuses "0110".
+    if (QByteArray head(2, '\0');
+        reader->qtFormat == "ppm" && ::pread(fd.get(), head.data(), 2, 0) == 2 && head == "P1")
+        if (std::optional<ReaderOutcome> pbm = ReadPlainPbm(ReadWholeFile(fd.get(), size, path)))
+            return FromOutcome(std::move(*pbm), path, minSize);
     if (reader->qtFormat == "tiff" && IsTiffFile(fd.get()) && !TiffFileIsPlainKind(fd.get(), size)
         && MagickCoderAvailable("TIFF"))
         return FromOutcome(ReadWithMagick(fd.get(), "TIFF", minSize), path, minSize);

@@ -4,7 +4,6 @@
 #include "core/pictures/imagefiles.h"
 #include "core/pictures/picturereaders.h"
 #include "support/formatfiles.h"
-#include "support/magickcompare.h"
 #include "support/picturefiles.h"
 #include "support/tempdir.h"
 
@@ -276,8 +275,9 @@ TEST_F(PictureFormatsTest, MagickCoresReasonNamesNoStandInAndNoSourcePlace)
     }
 }
 
-// Plain PBM: its digits need not be separated, comments may stand anywhere; the pixels are
-// MagickCore's. A file cut short shows its rows with the rest white, the same on every read.
+// Plain PBM: its digits need not be separated, comments may stand anywhere (MagickCore reads
+// them the same; it is not asked here, as its PNM reader leaks). A file cut short shows its rows
+// with the rest white, the same on every read.
 TEST_F(PictureFormatsTest, PlainPbmReadsItsDigitsSeparatedOrNot)
 {
     const char* rows[] = { "0110", "1001", "1100" }; // 1 is black
@@ -286,8 +286,8 @@ TEST_F(PictureFormatsTest, PlainPbmReadsItsDigitsSeparatedOrNot)
         QByteArray bytes;
     } cases[] = {
         { "getrennt.pbm", "P1\n4 3\n0 1 1 0\n1 0 0 1\n1 1 0 0\n" },
-        { "am-stueck.pbm", "P1\n# von Hand\n4 3\n011010011100" },
-        { "kommentare.pbm", "P1 4 3 0110 # erste Zeile\n1001\r11\t00" },
+        { "am-stueck.pbm", "P1\n4 3\n011010011100" },
+        { "kommentare.pbm", "P1\n# von Hand\n4 3 0110 # erste Zeile\n1001\r11\t00" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,9 +300,6 @@ TEST_F(PictureFormatsTest, PlainPbmReadsItsDigitsSeparatedOrNot)
                 EXPECT_EQ(
                     p.image.pixel(x, y), rows[y][x] == '1' ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
                     << x << "," << y;
-        const ReaderOutcome theirs = ReadFileWithMagick(path, "PBM");
-        ASSERT_EQ(theirs.status, ReaderOutcome::Status::Ok) << theirs.reason.toStdString();
-        EXPECT_EQ(FirstPixelDifference(p.image, theirs.image), "");
     }
     const QString cut = WriteFile("kurz.pbm", "P1 4 3 0110 10");
     const DecodedPicture first = ReadPicture(cut);
