@@ -296,6 +296,35 @@ void CheckPngChunks(int fd, qint64 fileSize, const QString& path)
     }
 }
 
+// The LZW code size the first picture of the open GIF file Fd starts with; 0 when the file ends
+// before it. Valid files have 2 to 8 (up to 11 is read by some): Qt decodes a larger one
+// into a picture of noise without a word.
+int GifFirstCodeSize(int fd, qint64 size)
+{
+    const auto byteAt = [&](qint64 at) {
+        uchar b = 0;
+        return at < size && ::pread(fd, &b, 1, at) == 1 ? int(b) : -1;
+    };
+    const auto tableBytes = [](int flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
+    qint64 pos = 13 + tableBytes(std::max(0, byteAt(10)));
+    for (int blocks = 0; blocks < 10000; ++blocks) {
+        const int kind = byteAt(pos);
+        if (kind == 0x2c) { // the picture: its descriptor, its colour table, then the code size
+            const int flags = byteAt(pos + 9);
+            return flags < 0 ? 0 : std::max(0, byteAt(pos + 10 + tableBytes(flags)));
+        }
+        if (kind != 0x21)
+            return 0;
+        pos += 2; // an extension: its label, then sub-blocks up to an empty one
+        for (int length = byteAt(pos); length > 0; length = byteAt(pos))
+            pos += 1 + length;
+        if (byteAt(pos) < 0)
+            return 0;
+        ++pos;
+    }
+    return 0;
+}
+
 // A TIFF by its content (a ".fax" file may be plain fax data).
 bool IsTiffFile(int fd)
 {
@@ -683,6 +712,10 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
         reader->qtFormat == "ppm" && ::pread(fd.get(), head.data(), 2, 0) == 2 && head == "P1")
         if (std::optional<ReaderOutcome> pbm = ReadPlainPbm(ReadWholeFile(fd.get(), size, path)))
             return FromOutcome(std::move(*pbm), path, minSize);
+    if (reader->qtFormat == "gif")
+        if (const int codeSize = GifFirstCodeSize(fd.get(), size); codeSize > 11)
+            ThrowDamaged(path, PictureFault::DataDamaged,
+                QStringLiteral("GIF: LZW-Codegröße %1, höchstens 11 ist möglich").arg(codeSize));
     if (reader->qtFormat == "tiff" && IsTiffFile(fd.get()) && !TiffFileIsPlainKind(fd.get(), size)
         && MagickCoderAvailable("TIFF"))
         return FromOutcome(ReadWithMagick(fd.get(), "TIFF", minSize), path, minSize);

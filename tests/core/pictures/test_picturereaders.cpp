@@ -551,6 +551,45 @@ TEST_F(PictureReadersTest, ReasonsAreGermanWithTheLibrarysWordsInBrackets)
     }
 }
 
+// A GIF whose picture starts with an LZW code size no encoder writes (at most 11) is refused
+// with the reason; Qt would decode it into noise without a word.
+TEST_F(PictureReadersTest, GifWithAnImpossibleCodeSizeIsRefused)
+{
+    // 4 x 2, red and blue columns; codes of 3 bits, the table cleared every two pixels.
+    const auto gif = [](int codeSize) {
+        QByteArray g = QByteArray("GIF89a\x04\0\x02\0\x80\0\0", 13)
+            + QByteArray("\xff\0\0\0\0\xff", 6) // red, blue
+            + QByteArray("\x21\xfe\x03"
+                         "abc\0",
+                7) // a comment
+            + QByteArray("\x2c\0\0\0\0\x04\0\x02\0\0", 10) + char(codeSize);
+        quint32 bits = 0;
+        int filled = 0;
+        QByteArray data;
+        const auto put = [&](int code) {
+            bits |= quint32(code) << filled;
+            for (filled += 3; filled >= 8; filled -= 8, bits >>= 8)
+                data += char(bits & 0xff);
+        };
+        for (int i = 0; i < 8; i += 2) {
+            put(4); // clear
+            put(0);
+            put(1);
+        }
+        put(5); // end
+        if (filled > 0)
+            data += char(bits & 0xff);
+        return g + char(data.size()) + data + '\0' + ';';
+    };
+    const DecodedPicture good = ReadPicture(WriteFile("gut.gif", gif(2)));
+    ASSERT_EQ(good.image.size(), QSize(4, 2));
+    EXPECT_EQ(good.image.pixel(0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(good.image.pixel(1, 1), qRgb(0, 0, 255));
+    const QString message = ErrorOf(WriteFile("zwoelf.gif", gif(12)));
+    EXPECT_TRUE(message.contains(QStringLiteral("LZW-Codegröße 12"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("zwoelf.gif"))) << message.toStdString();
+}
+
 TEST_F(PictureReadersTest, ScanCutIsTheSameOnEveryRead)
 {
     const QString path = WriteFile(
