@@ -1,14 +1,17 @@
 #pragma once
-// Invariants of our own picture readers (RLA, Autodesk CEL, Targa, PCX, SGI) and of the routing
-// of a file to its reader, shared by the fuzz targets and the seed replay test. Each check returns
-// an empty string when the rule holds, otherwise what broke.
+// Invariants of our own picture readers (RLA, Autodesk CEL, Targa, PCX, SGI, BMP, plain PBM) and
+// of the routing of a file to its reader, shared by the fuzz targets and the seed replay test. Each
+// check returns an empty string when the rule holds, otherwise what broke.
+#include "core/pictures/bmpreader.h"
 #include "core/pictures/celreader.h"
 #include "core/pictures/formatrouting.h"
+#include "core/pictures/pbmreader.h"
 #include "core/pictures/pcxreader.h"
 #include "core/pictures/picturereaders.h"
 #include "core/pictures/rlareader.h"
 #include "core/pictures/sgireader.h"
 #include "core/pictures/tgareader.h"
+#include "core/pictures/tiffkind.h"
 
 #include <optional>
 #include <string>
@@ -34,6 +37,8 @@ inline std::string CheckOutcome(const ReaderOutcome& r)
         return r.reason.isEmpty() ? "refused without a reason" : std::string();
     case ReaderOutcome::Status::OutOfMemory:
         return {};
+    case ReaderOutcome::Status::Unsupported:
+        return r.reason.isEmpty() ? "unsupported without a reason" : std::string();
     }
     return "unknown status";
 }
@@ -69,8 +74,29 @@ inline std::string CheckSgiBytes(const QByteArray& bytes)
     return CheckOptionalOutcome(ReadSgi(bytes));
 }
 
-// The reader is chosen from the first kSignatureBytes only (nothing more is read for it), and a
-// raw extension overrides only containers the raw formats use.
+// Besides the common rules: every pixel is defined, so the same bytes read twice give the same
+// picture.
+inline std::string CheckBmpBytes(const QByteArray& bytes)
+{
+    const std::optional<ReaderOutcome> first = ReadBmp(bytes);
+    if (const std::string problem = CheckOptionalOutcome(first); !problem.empty())
+        return problem;
+    if (!first || first->status != ReaderOutcome::Status::Ok)
+        return {};
+    const std::optional<ReaderOutcome> second = ReadBmp(bytes);
+    if (!second || second->image != first->image)
+        return "the same bytes read twice gave different pictures";
+    return {};
+}
+
+inline std::string CheckPbmBytes(const QByteArray& bytes)
+{
+    return CheckOptionalOutcome(ReadPlainPbm(bytes));
+}
+
+// The reader is chosen from the first kSignatureBytes only (nothing more is read for it), a raw
+// extension overrides only containers the raw formats use, and only a TIFF is a plain TIFF (the
+// kind Qt reads; anything else in a TIFF goes to MagickCore).
 inline std::string CheckRoutingBytes(const QByteArray& bytes)
 {
     const QByteArray format = ContentFormat(bytes);
@@ -84,6 +110,8 @@ inline std::string CheckRoutingBytes(const QByteArray& bytes)
         return "raw extension overrides a picture signature";
     if (GoesToRawReader(format, QStringLiteral("jpg")))
         return "picture extension goes to the raw reader";
+    if (TiffIsPlainKind(bytes) && format != "tiff")
+        return "a file that is no TIFF taken for a plain TIFF";
     return {};
 }
 

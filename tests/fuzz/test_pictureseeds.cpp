@@ -1,5 +1,6 @@
-// Replays the seeds and stored reproducers of the picture fuzz targets (our RLA, CEL, Targa, PCX
-// and SGI readers, the routing of a file to its reader) through the targets' invariant checks.
+// Replays the seeds and stored reproducers of the picture fuzz targets (our RLA, CEL, Targa, PCX,
+// SGI, BMP and plain PBM readers, the routing of a file to its reader) through the targets'
+// invariant checks.
 #include "pictureinvariants.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@ TEST(PictureFuzzSeeds, EverySeedKeepsTheReadersRules)
         { "tga", &fuzzcheck::CheckTgaBytes },
         { "pcx", &fuzzcheck::CheckPcxBytes },
         { "sgi", &fuzzcheck::CheckSgiBytes },
+        { "bmp", &fuzzcheck::CheckBmpBytes },
+        { "pbm", &fuzzcheck::CheckPbmBytes },
         { "routing", &fuzzcheck::CheckRoutingBytes },
     };
     for (const auto& t : targets)

@@ -105,7 +105,7 @@ void ReadInto(DecodedCatalogueFile& decoded, const QString& file, bool withThumb
         decoded.thumb = std::move(entry.thumb);
         decoded.thumbRotated = std::move(entry.thumbRotated);
     } else {
-        const DecodedPicture picture = ReadPicture(file, QSize(1, 1));
+        const DecodedPicture picture = ReadPictureSize(file);
         decoded.size = picture.fullSize;
         decoded.warning = picture.warning;
     }

@@ -50,7 +50,8 @@ double ResolutionFor(QSizeF box, QSize minSize)
                 minSize.width() * 72.0 / box.width(), minSize.height() * 72.0 / box.height())));
     const double pixelsPerDot2 = box.width() * box.height() / (72.0 * 72.0);
     const double largest = std::floor(std::sqrt(double(kMaxPicturePixels) / pixelsPerDot2));
-    return std::max(1.0, std::min(dpi, largest));
+    // Ghostscript cannot set up its halftone screen at 1 dpi ("rangecheck in setscreen").
+    return std::max(2.0, std::min(dpi, largest));
 }
 
 struct ChildResult {
@@ -136,7 +137,8 @@ QSizeF EpsBoundingBox(const QByteArray& data)
         QStringLiteral("^%%(HiRes)?BoundingBox:[ \\t]*(-?[0-9.]+)[ \\t]+(-?[0-9.]+)[ \\t]+"
                        "(-?[0-9.]+)[ \\t]+(-?[0-9.]+)"),
         QRegularExpression::MultilineOption);
-    const QString text = QString::fromLatin1(ps);
+    // Lines may end in CR alone (classic Mac files), where '^' would not find them.
+    const QString text = QString::fromLatin1(ps).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QRegularExpressionMatch m;
     for (QRegularExpressionMatchIterator it = box.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch next = it.next();
@@ -150,6 +152,14 @@ QSizeF EpsBoundingBox(const QByteArray& data)
     if (!(width > 0 && height > 0 && width < 1e6 && height < 1e6))
         return {};
     return QSizeF(width, height);
+}
+
+QSize EpsFullSize(QSizeF box)
+{
+    if (box.isEmpty())
+        return {};
+    const double full = ResolutionFor(box, QSize());
+    return QSize(qRound(box.width() * full / 72.0), qRound(box.height() * full / 72.0));
 }
 
 ReaderOutcome ReadEps(const QByteArray& data, QSize minSize)
@@ -183,9 +193,7 @@ ReaderOutcome ReadEps(const QByteArray& data, QSize minSize)
                                  .arg(why.isEmpty() ? QStringLiteral("kein Bild") : why));
     }
     ReaderOutcome r = LoadedOutcome(image);
-    if (minSize.isValid()) { // the size a full read would have
-        const double full = ResolutionFor(box, QSize());
-        r.fullSize = QSize(qRound(box.width() * full / 72.0), qRound(box.height() * full / 72.0));
-    }
+    if (minSize.isValid()) // the size a full read would have
+        r.fullSize = EpsFullSize(box);
     return r;
 }

@@ -19,5 +19,9 @@ bool EpsReaderAvailable();
 // A DOS EPS file (binary header) is looked into for its PostScript part.
 QSizeF EpsBoundingBox(const QByteArray& data);
 
+// The size a full read draws a bounding box of Box points at (invalid for an empty box): what
+// ReadEps gives as the full size when it draws smaller.
+QSize EpsFullSize(QSizeF box);
+
 // Draws the EPS file Data. With MinSize valid it is drawn only as large as needed for MinSize.
 ReaderOutcome ReadEps(const QByteArray& data, QSize minSize);

@@ -29,7 +29,12 @@ struct OptionsDeleter {
 
 ReaderOutcome Failed(const heif_error& error)
 {
-    return FailedOutcome(QStringLiteral("HEIF: %1").arg(QString::fromUtf8(error.message)));
+    const QString text = QStringLiteral("HEIF: %1").arg(QString::fromUtf8(error.message));
+    // A valid file whose codec or feature this libheif has no decoder for is not damaged.
+    if (error.code == heif_error_Unsupported_feature
+        || error.code == heif_error_Unsupported_filetype)
+        return UnsupportedOutcome(text);
+    return FailedOutcome(text);
 }
 
 bool TooLarge(int width, int height)

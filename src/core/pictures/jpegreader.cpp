@@ -33,14 +33,31 @@ extern "C" void OnJpegError(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
+// Warnings that leave every pixel as the file holds it: bytes between two markers, unknown header
+// details, a colour profile marker that cannot be read, lines the caller did not ask for. All
+// others (an early end, bad entropy codes, a lost restart interval, an inconsistent progression)
+// mean picture data was lost.
+bool LosesPictureData(int warningCode)
+{
+    switch (warningCode) {
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_ADOBE_XFORM:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_BOGUS_ICC:
+    case JWRN_TOO_MUCH_DATA:
+        return false;
+    default:
+        return true;
+    }
+}
+
 extern "C" void OnJpegMessage(j_common_ptr cinfo, int level)
 {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (level >= 0)
         return; // trace messages
-    // Unknown header details that leave the picture itself intact.
     const int code = cinfo->err->msg_code;
-    if (code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC)
+    if (!LosesPictureData(code))
         return;
     if (err->warnings++ == 0) {
         (*cinfo->err->format_message)(cinfo, err->firstWarning);

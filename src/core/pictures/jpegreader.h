@@ -1,9 +1,9 @@
 #pragma once
 // JPEG decoding through libjpeg for the picture readers. libjpeg's errors become a failed result
-// instead of ending the process, its warnings (a damaged or cut-off file still decodes, partly
-// grey) are counted, and the number of scans is capped so that a crafted progressive file cannot
-// keep the decoder busy for many seconds. Sizes are in pixels, as stored in the file (before the
-// EXIF orientation is applied).
+// instead of ending the process, its warnings that mean lost picture data (a damaged or cut-off
+// file still decodes, partly grey) are counted, and the number of scans is capped so that a
+// crafted progressive file cannot keep the decoder busy for many seconds. Sizes are in pixels,
+// as stored in the file (before the EXIF orientation is applied).
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -19,7 +19,7 @@ struct JpegDecodeResult {
     int orientation = 1; // EXIF orientation 1..8 (1 = as stored)
     bool scansSkipped = false; // reading stopped early: too many scans (see DecodeJpeg)
     int lastScan = 0;
-    int warnings = 0; // libjpeg warnings: damaged or incomplete data
+    int warnings = 0; // libjpeg warnings of lost picture data: damaged or incomplete
     QString firstWarning; // libjpeg's text of the first warning (English)
     int firstWarningCode = 0; // its libjpeg message code
     QString error; // libjpeg's text of the error that stopped the decode (English)

@@ -4,6 +4,7 @@
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <climits>
@@ -67,6 +68,10 @@ QString ForUser(const char* magickText)
     QString text = QString::fromLocal8Bit(magickText ? magickText : "");
     if (const qsizetype at = text.lastIndexOf(QLatin1String(" @ ")); at >= 0)
         text.truncate(at);
+    // A file error names the file and adds the system's words on the last call that failed
+    // anywhere ("`name': Not a directory"), which say nothing about the user's file.
+    text.remove(QRegularExpression(
+        QStringLiteral("`%1':.*$").arg(QRegularExpression::escape(QLatin1String(kStandInName)))));
     text.remove(QStringLiteral("`%1'").arg(QLatin1String(kStandInName)));
     return text.simplified();
 }

@@ -45,6 +45,8 @@ QString PictureFaultText(PictureFault fault)
         return QStringLiteral("ungewöhnlich viele Bilddurchläufe");
     case PictureFault::ReadError:
         return QStringLiteral("Lesefehler");
+    case PictureFault::Unsupported:
+        return QStringLiteral("Bildart wird nicht unterstützt");
     }
     return {};
 }
@@ -91,8 +93,23 @@ PictureFault FaultOfJpegMessage(int code)
         return PictureFault::OutOfMemory;
     case JERR_FILE_READ:
         return PictureFault::ReadError;
+    case JERR_BAD_PRECISION: // "Unsupported JPEG data precision 12": a valid 12-bit JPEG
+    case JERR_NOT_COMPILED:
+        return PictureFault::Unsupported;
     default:
         return PictureFault::DataDamaged;
+    }
+}
+
+QString JpegUnsupportedDetail(int code)
+{
+    switch (code) {
+    case JERR_BAD_PRECISION:
+        return QStringLiteral("JPEG mit mehr als 8 Bit je Farbwert");
+    case JERR_NOT_COMPILED:
+        return QStringLiteral("eine JPEG-Art, die diese Programmversion nicht liest");
+    default:
+        return QString();
     }
 }
 
@@ -133,6 +150,11 @@ QString PictureErrorMessage(
             .arg(named, PictureFaultReason(fault, libraryText));
     case PictureFault::UnknownFormat:
         return QStringLiteral("Das Format der Datei %1 ist unbekannt.").arg(named);
+    case PictureFault::Unsupported:
+        return libraryText.trimmed().isEmpty()
+            ? QStringLiteral("Das Bild %1 wird nicht unterstützt.").arg(named)
+            : QStringLiteral("Das Bild %1 wird nicht unterstützt (%2).")
+                  .arg(named, libraryText.trimmed());
     case PictureFault::TooLarge:
         return QStringLiteral("Das Bild %1 ist mit %2 x %3 Pixeln zu groß.")
             .arg(named)

@@ -21,6 +21,7 @@ enum class PictureFault {
     DataDamaged, // the picture data are wrong
     TooManyScans, // a progressive JPEG with far more scans than an encoder writes
     ReadError, // the system could not read the file
+    Unsupported, // a valid picture of a kind the libraries here do not decode
 };
 
 // The German reason, e.g. "Datei endet vorzeitig".
@@ -31,6 +32,9 @@ QString PictureFaultReason(PictureFault fault, const QString& libraryText);
 PictureFault FaultOfErrno(int error);
 // The fault a libjpeg message stands for (its msg_code).
 PictureFault FaultOfJpegMessage(int messageCode);
+// For a JPEG libjpeg cannot read although it is valid, which kind it is, in the program's
+// words ("JPEG mit mehr als 8 Bit je Farbwert"); empty for every other message.
+QString JpegUnsupportedDetail(int messageCode);
 // Whether Path can be offered to the readers: an existing file (links followed) whose extension
 // is a picture extension. None when it can.
 PictureFault PictureFileFault(const QString& path);

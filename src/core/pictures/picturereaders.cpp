@@ -3,6 +3,7 @@
 #include "core/base/filenames.h"
 #include "core/base/systemerror.h"
 #include "core/pictures/areascaling.h"
+#include "core/pictures/bmpreader.h"
 #include "core/pictures/celreader.h"
 #include "core/pictures/epsreader.h"
 #include "core/pictures/formatrouting.h"
@@ -10,12 +11,14 @@
 #include "core/pictures/hugepages.h"
 #include "core/pictures/jpegreader.h"
 #include "core/pictures/magickreader.h"
+#include "core/pictures/pbmreader.h"
 #include "core/pictures/pcxreader.h"
 #include "core/pictures/pngreader.h"
 #include "core/pictures/rawreader.h"
 #include "core/pictures/rlareader.h"
 #include "core/pictures/sgireader.h"
 #include "core/pictures/tgareader.h"
+#include "core/pictures/tiffkind.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +46,7 @@ namespace
 {
 
 // Who decodes a format: Qt's image readers, libjpeg, MagickCore, or one of our own readers.
-enum class Coder { Qt, LibJpeg, Magick, Rla, Cel, Eps, Heif, Avif, Raw };
+enum class Coder { Qt, LibJpeg, Magick, Bmp, Rla, Cel, Eps, Heif, Avif, Raw };
 
 struct Reader {
     PictureReaderInfo info;
@@ -64,7 +67,8 @@ QStringList Extensions(std::initializer_list<const char*> list)
 std::vector<Reader> AllReaders()
 {
     return {
-        { { QStringLiteral("Windows-Bitmap"), Extensions({ "bmp", "rle", "dib" }) }, "bmp" },
+        { { QStringLiteral("Windows-Bitmap"), Extensions({ "bmp", "rle", "dib" }) }, "bmp",
+            Coder::Bmp },
         { { QStringLiteral("Windows-Symbol"), { QStringLiteral("ico") } }, "ico" },
         { { QStringLiteral("JPEGDatei"),
               { QStringLiteral("jfif"), QStringLiteral("jpg"), QStringLiteral("jpe"),
@@ -112,6 +116,7 @@ bool Available(const Reader& r, const QList<QByteArray>& qt)
     case Coder::Avif:
         return HeifDecoderAvailable(HeifKind::Av1);
     case Coder::LibJpeg:
+    case Coder::Bmp:
     case Coder::Rla:
     case Coder::Cel:
     case Coder::Raw:
@@ -290,6 +295,42 @@ void CheckPngChunks(int fd, qint64 fileSize, const QString& path)
     }
 }
 
+// The LZW code size the first picture of the open GIF file Fd starts with; 0 when the file ends
+// before it. Valid files have 2 to 8 (up to 11 is read by some): Qt decodes a larger one
+// into a picture of noise without a word.
+int GifFirstCodeSize(int fd, qint64 size)
+{
+    const auto byteAt = [&](qint64 at) {
+        uchar b = 0;
+        return at < size && ::pread(fd, &b, 1, at) == 1 ? int(b) : -1;
+    };
+    const auto tableBytes = [](int flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
+    qint64 pos = 13 + tableBytes(std::max(0, byteAt(10)));
+    for (int blocks = 0; blocks < 10000; ++blocks) {
+        const int kind = byteAt(pos);
+        if (kind == 0x2c) { // the picture: its descriptor, its colour table, then the code size
+            const int flags = byteAt(pos + 9);
+            return flags < 0 ? 0 : std::max(0, byteAt(pos + 10 + tableBytes(flags)));
+        }
+        if (kind != 0x21)
+            return 0;
+        pos += 2; // an extension: its label, then sub-blocks up to an empty one
+        for (int length = byteAt(pos); length > 0; length = byteAt(pos))
+            pos += 1 + length;
+        if (byteAt(pos) < 0)
+            return 0;
+        ++pos;
+    }
+    return 0;
+}
+
+// A TIFF by its content (a ".fax" file may be plain fax data).
+bool IsTiffFile(int fd)
+{
+    QByteArray head(4, '\0');
+    return ::pread(fd, head.data(), 4, 0) == 4 && ContentFormat(head) == "tiff";
+}
+
 // Transparent parts become white, as on the paper they are printed on.
 QImage ToBgr888OnWhite(const QImage& image)
 {
@@ -316,7 +357,36 @@ qint64 QtDecodeBytes(QSize size, QImage::Format format)
     return qint64(size.width()) * size.height() * (depth + 3 + (alpha ? 4 : 0));
 }
 
-DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path, QSize minSize)
+// The EXIF orientation (1..8) of the open WebP file Fd of Size bytes: from its "EXIF" chunk,
+// whose TIFF block some writers begin with "Exif\0\0" as JPEG has it. 1 when it has none.
+int WebpExifOrientation(int fd, qint64 size)
+{
+    qint64 pos = 12; // "RIFF", its size, "WEBP"
+    for (int chunks = 0; chunks < 1000 && pos + 8 <= size; ++chunks) {
+        uchar h[8];
+        if (::pread(fd, h, 8, pos) != 8)
+            return 1;
+        const qint64 length
+            = qint64(h[4]) | qint64(h[5]) << 8 | qint64(h[6]) << 16 | qint64(h[7]) << 24;
+        if (std::memcmp(h, "EXIF", 4) == 0) {
+            if (length > (qint64(1) << 20) || pos + 8 + length > size)
+                return 1;
+            QByteArray exif(length, '\0');
+            if (::pread(fd, exif.data(), size_t(length), pos + 8) != length)
+                return 1;
+            if (!exif.startsWith(QByteArrayLiteral("Exif\0\0")))
+                exif.prepend(QByteArrayLiteral("Exif\0\0"));
+            return ExifOrientationOf(exif);
+        }
+        pos += 8 + length + (length & 1);
+    }
+    return 1;
+}
+
+// Orientation: the EXIF orientation (1..8) the picture is turned by after Qt read it, for a
+// format whose Qt reader does not apply it itself.
+DecodedPicture ReadWithQt(
+    int fd, const QByteArray& format, const QString& path, QSize minSize, int orientation = 1)
 {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -329,9 +399,12 @@ DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path,
     const QSize claimed = reader.size();
     if (claimed.isValid() && TooLarge(claimed))
         ThrowTooLarge(path, claimed);
-    // Qt's readers decode the whole picture at the file's depth before anything is reduced.
+    // Qt's readers decode the whole picture at the file's depth before anything is reduced: a
+    // picture beyond what that may take is too large for this kind, and the message says up to
+    // which size pictures of it are read.
     if (claimed.isValid() && QtDecodeBytes(claimed, reader.imageFormat()) > kMaxPictureWorkBytes)
-        ThrowOutOfMemory(path, claimed);
+        ThrowTooLarge(
+            path, claimed, kMaxPictureWorkBytes / QtDecodeBytes(QSize(1, 1), reader.imageFormat()));
     QImage image;
     if (!reader.read(&image)) {
         // Qt says no more than that it could not read; an allocation that fails is the one
@@ -346,13 +419,21 @@ DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path,
     }
     if (TooLarge(image.size()))
         ThrowTooLarge(path, image.size());
+    // A reader that turns the picture itself says so; then it is upright already.
+    if (reader.transformation() != QImageIOHandler::TransformationNone)
+        orientation = 1;
+    const bool swaps = OrientationSwapsSides(orientation);
+    if (swaps)
+        minSize.transpose();
     DecodedPicture result;
-    result.fullSize = image.size();
+    result.fullSize = swaps ? image.size().transposed() : image.size();
     // Reduced before the conversion, so that a large picture is not copied at full size again.
     if (minSize.isValid() && image.width() > minSize.width() && image.height() > minSize.height())
         image = image.scaled(image.size().scaled(minSize, Qt::KeepAspectRatioByExpanding),
             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     result.image = ToBgr888OnWhite(image);
+    if (orientation != 1 && !result.image.isNull())
+        result.image = ApplyExifOrientation(result.image, orientation);
     if (result.image.isNull())
         ThrowOutOfMemory(path, result.fullSize);
     return result;
@@ -396,6 +477,8 @@ DecodedPicture FromOutcome(ReaderOutcome r, const QString& path, QSize minSize)
         ThrowOutOfMemory(path, r.fullSize);
     case Status::Failed:
         ThrowDamaged(path, PictureFault::DataDamaged, r.reason);
+    case Status::Unsupported:
+        ThrowFault(path, PictureFault::Unsupported, r.reason);
     }
     if (TooLarge(r.image.size()))
         ThrowTooLarge(path, r.image.size());
@@ -433,6 +516,7 @@ ReaderOutcome ReadFromMemory(Coder coder, const QByteArray& data, QSize minSize)
     case Coder::Raw:
         return ReadRaw(data, minSize);
     case Coder::Magick: // reads the open file
+    case Coder::Bmp:
     case Coder::Qt:
     case Coder::LibJpeg:
         break;
@@ -522,8 +606,9 @@ DecodedPicture ReadWithLibJpeg(int fd, const QString& path, QSize minSize)
     case Status::OutOfMemory:
         ThrowOutOfMemory(path, full);
     case Status::Failed:
-        // As with libpng: the fault is the reason, libjpeg's English words are left out.
-        ThrowDamaged(path, FaultOfJpegMessage(r.errorCode), QString());
+        // As with libpng: the fault is the reason, libjpeg's English words are left out; a valid
+        // kind it cannot read is named in the program's words.
+        ThrowDamaged(path, FaultOfJpegMessage(r.errorCode), JpegUnsupportedDetail(r.errorCode));
     }
     DecodedPicture result;
     result.fullSize = full;
@@ -555,6 +640,41 @@ const std::vector<PictureReaderInfo>& PictureReaders()
     return infos;
 }
 
+namespace
+{
+
+// The reader of the open file Fd: by its content, else by the extension of Path. Throws
+// PictureError when there is none.
+const Reader& RouteOf(int fd, const QString& path)
+{
+    QByteArray head(kSignatureBytes, '\0');
+    const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.truncate(got > 0 ? int(got) : 0);
+    const Reader* reader = ReaderByContent(head);
+    if (!reader || GoesToRawReader(ContentFormat(head), QFileInfo(path).suffix().toLower()))
+        reader = ReaderByExtension(path);
+    if (!reader)
+        ThrowFault(path, PictureFault::UnknownFormat);
+    return *reader;
+}
+
+} // namespace
+
+DecodedPicture ReadPictureSize(const QString& path)
+{
+    {
+        qint64 size = 0;
+        FileHandle fd(OpenRegularFile(path, &size));
+        if (RouteOf(fd.get(), path).coder == Coder::Eps && EpsReaderAvailable()) {
+            DecodedPicture picture;
+            picture.fullSize = EpsFullSize(EpsBoundingBox(ReadWholeFile(fd.get(), size, path)));
+            if (picture.fullSize.isValid() && !TooLarge(picture.fullSize))
+                return picture;
+        }
+    }
+    return ReadPicture(path, QSize(1, 1));
+}
+
 DecodedPicture ReadPicture(const QString& path, QSize minSize)
 {
     // Qt refuses pictures above 128 MB by default, which a 40-megapixel photo already exceeds;
@@ -567,14 +687,7 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
 
     qint64 size = 0;
     FileHandle fd(OpenRegularFile(path, &size));
-    QByteArray head(kSignatureBytes, '\0');
-    const ssize_t got = ::pread(fd.get(), head.data(), size_t(head.size()), 0);
-    head.truncate(got > 0 ? int(got) : 0);
-    const Reader* reader = ReaderByContent(head);
-    if (!reader || GoesToRawReader(ContentFormat(head), QFileInfo(path).suffix().toLower()))
-        reader = ReaderByExtension(path);
-    if (!reader)
-        ThrowFault(path, PictureFault::UnknownFormat);
+    const Reader* reader = &RouteOf(fd.get(), path);
     if (reader->coder == Coder::LibJpeg)
         return ReadWithLibJpeg(fd.release(), path, minSize);
     if (reader->coder == Coder::Magick) {
@@ -583,13 +696,34 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
         return FromOutcome(
             ReadWithMagick(fd.get(), reader->qtFormat.constData(), minSize), path, minSize);
     }
+    if (reader->coder == Coder::Bmp) {
+        // Our own reader, so that every pixel of a damaged bitmap is defined; MagickCore reads
+        // the rare kinds it leaves.
+        if (std::optional<ReaderOutcome> own = ReadBmp(ReadWholeFile(fd.get(), size, path)))
+            return FromOutcome(std::move(*own), path, minSize);
+        return FromOutcome(ReadWithMagick(fd.get(), "BMP", minSize), path, minSize);
+    }
     if (reader->coder != Coder::Qt)
         return FromOutcome(
             ReadFromMemory(reader->coder, ReadWholeFile(fd.get(), size, path), minSize), path,
             minSize);
+    // Qt's reader takes the digits of a plain PBM for numbers and refuses "0110".
+    if (QByteArray head(2, '\0');
+        reader->qtFormat == "ppm" && ::pread(fd.get(), head.data(), 2, 0) == 2 && head == "P1")
+        if (std::optional<ReaderOutcome> pbm = ReadPlainPbm(ReadWholeFile(fd.get(), size, path)))
+            return FromOutcome(std::move(*pbm), path, minSize);
+    if (reader->qtFormat == "gif")
+        if (const int codeSize = GifFirstCodeSize(fd.get(), size); codeSize > 11)
+            ThrowDamaged(path, PictureFault::DataDamaged,
+                QStringLiteral("GIF: LZW-Codegröße %1, höchstens 11 ist möglich").arg(codeSize));
+    if (reader->qtFormat == "tiff" && IsTiffFile(fd.get()) && !TiffFileIsPlainKind(fd.get(), size)
+        && MagickCoderAvailable("TIFF"))
+        return FromOutcome(ReadWithMagick(fd.get(), "TIFF", minSize), path, minSize);
     if (reader->qtFormat == "png") {
         CheckPngChunks(fd.get(), size, path);
         return ReadWithLibPng(fd.release(), path, minSize);
     }
-    return ReadWithQt(fd.release(), reader->qtFormat, path, minSize);
+    // Qt's WebP reader leaves the EXIF orientation to its caller.
+    const int orientation = reader->qtFormat == "webp" ? WebpExifOrientation(fd.get(), size) : 1;
+    return ReadWithQt(fd.release(), reader->qtFormat, path, minSize, orientation);
 }

@@ -60,3 +60,9 @@ struct DecodedPicture {
 // while reading. A picture whose bitmap would exceed kMaxPictureBytes comes back reduced as
 // well. Throws PictureError.
 DecodedPicture ReadPicture(const QString& path, QSize minSize = QSize());
+
+// The full size of the picture file Path for a caller that needs no pixels (the batch's first
+// pass), with the warning a read gives: an EPS from its bounding box, without running
+// Ghostscript only to learn it; any other file as ReadPicture(Path, 1 x 1) reads it, so that a
+// file that cannot be read is known at once. The image may be null. Throws PictureError.
+DecodedPicture ReadPictureSize(const QString& path);

@@ -11,14 +11,12 @@ namespace
 {
 
 // libpng leaves by longjmp on an error; this frame owns nothing with a destructor while libpng
-// runs. Warnings (bad CRC in an ancillary chunk, extra data) are kept, not printed.
+// runs.
 struct PngState {
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::jmp_buf jump;
     char error[256] = {};
-    char warning[256] = {};
-    bool warned = false;
     bool truncated = false;
 };
 
@@ -29,13 +27,11 @@ extern "C" void OnPngError(png_structp png, png_const_charp message)
     std::longjmp(s->jump, 1);
 }
 
-extern "C" void OnPngWarning(png_structp png, png_const_charp message)
-{
-    auto* s = static_cast<PngState*>(png_get_error_ptr(png));
-    if (!s->warned)
-        std::strncpy(s->warning, message, sizeof s->warning - 1);
-    s->warned = true;
-}
+// libpng's warnings are about the chunks beside the picture (a bad CRC in an ancillary chunk, a
+// colour profile it does not trust, data after the last row): the picture itself is whole, as
+// every other reader shows it too. A row that cannot be read is an error, handled in RunDecode.
+// Nothing is printed.
+extern "C" void OnPngWarning(png_structp, png_const_charp) { }
 
 // libpng's stdio reading reports a short read as "Read Error"; it is told apart here so that a
 // cut-off file is named as such.
@@ -168,10 +164,11 @@ void RunDecode(PngState& s, std::FILE* file, int factor, qint64 maxPixels, PngDe
                 avg.Emit(r.image.scanLine(int(y / factor)));
         }
     }
-    // The chunks behind the picture may be damaged without harm to it.
+    // The chunks behind the picture may be damaged without harm to it; the file is still named
+    // as damaged.
     if (setjmp(s.jump)) {
-        s.warned = true;
-        std::memcpy(s.warning, s.error, sizeof s.warning);
+        r.warningFault = FaultOf(s);
+        r.libraryText = QString::fromLatin1(s.error);
         return;
     }
     png_read_end(s.png, nullptr);
@@ -216,10 +213,6 @@ PngDecodeResult DecodePng(std::FILE* file, int factor, qint64 maxPixels)
     if (result.fault != PictureFault::None) {
         result.image = QImage();
         return result;
-    }
-    if (result.warningFault == PictureFault::None && s->warned) {
-        result.warningFault = PictureFault::DataDamaged;
-        result.libraryText = QString::fromLatin1(s->warning);
     }
     return result;
 }

@@ -17,7 +17,7 @@ struct PngDecodeResult {
     QImage image; // Format_BGR888
     QSize fullSize; // as stored in the file
     PictureFault warningFault = PictureFault::None; // the picture decoded only in part
-    QString libraryText; // libpng's words on the first error or warning (English)
+    QString libraryText; // libpng's words on the error (English)
 };
 
 // The size of the picture in File (header only); invalid when it is no readable PNG. Leaves

@@ -20,7 +20,25 @@ constexpr unsigned kMaxRawMemoryMb = 1024;
 
 ReaderOutcome Failed(int code)
 {
-    return FailedOutcome(QStringLiteral("RAW: %1").arg(QString::fromUtf8(libraw_strerror(code))));
+    const QString library = QString::fromUtf8(libraw_strerror(code));
+    // A read beyond the file's end, or a call libraw finds out of order because it found no raw
+    // data to develop: the raw data are missing.
+    if (code == LIBRAW_IO_ERROR || code == LIBRAW_OUT_OF_ORDER_CALL)
+        return FailedOutcome(
+            QStringLiteral("RAW: die Rohdaten fehlen oder sind unvollständig (%1)").arg(library));
+    return FailedOutcome(QStringLiteral("RAW: %1").arg(library));
+}
+
+// libraw reports raw data it could not read (the file ends early, its raw data were stripped)
+// here instead of on standard error; the file is then refused rather than developed from
+// whatever the missing data left.
+struct DataErrors {
+    int count = 0;
+};
+
+void OnDataError(void* data, const char*, const int)
+{
+    ++static_cast<DataErrors*>(data)->count;
 }
 
 // libraw's orientation: 3 = half a turn, 5 = a quarter turn counter-clockwise, 6 = clockwise.
@@ -83,6 +101,8 @@ ReaderOutcome ReadRaw(const QByteArray& data, QSize minSize)
 {
     auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
     raw->imgdata.params.max_raw_memory_mb = kMaxRawMemoryMb;
+    DataErrors dataErrors;
+    raw->set_dataerror_handler(&OnDataError, &dataErrors);
     if (const int code = raw->open_buffer(const_cast<char*>(data.constData()), size_t(data.size()));
         code != LIBRAW_SUCCESS)
         return Failed(code);
@@ -117,6 +137,8 @@ ReaderOutcome ReadRaw(const QByteArray& data, QSize minSize)
     raw->imgdata.params.use_camera_wb = 1;
     if (const int code = raw->unpack(); code != LIBRAW_SUCCESS)
         return Failed(code);
+    if (dataErrors.count > 0)
+        return FailedOutcome(QStringLiteral("RAW: die Rohdaten fehlen oder sind unvollständig"));
     if (const int code = raw->dcraw_process(); code != LIBRAW_SUCCESS)
         return code == LIBRAW_UNSUFFICIENT_MEMORY ? OutOfMemoryOutcome(full) : Failed(code);
     // libraw writes the developed picture, already turned upright, straight into ours in the

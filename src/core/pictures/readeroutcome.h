@@ -9,7 +9,8 @@
 #include <utility>
 
 struct ReaderOutcome {
-    enum class Status { Ok, Failed, TooLarge, OutOfMemory };
+    // Unsupported: a valid picture of a kind the library cannot decode here (Reason says which).
+    enum class Status { Ok, Failed, TooLarge, OutOfMemory, Unsupported };
     Status status = Status::Failed;
     QImage image; // any format; ReadPicture makes it 24-bit on white
     QSize fullSize; // the picture's full size; for TooLarge the size the file claims
@@ -41,6 +42,15 @@ inline ReaderOutcome TooLargeOutcome(QSize claimed)
     ReaderOutcome r;
     r.status = ReaderOutcome::Status::TooLarge;
     r.fullSize = claimed;
+    return r;
+}
+
+// A valid picture of a kind that cannot be decoded here; Reason names it.
+inline ReaderOutcome UnsupportedOutcome(const QString& reason)
+{
+    ReaderOutcome r;
+    r.status = ReaderOutcome::Status::Unsupported;
+    r.reason = reason;
     return r;
 }
 

@@ -345,6 +345,11 @@ std::optional<ReaderOutcome> ReadTga(const QByteArray& data)
     const TgaHeader h = HeaderOf(bytes);
     if ((h.imageType == 1 || h.imageType == 9) && h.mapType == 0)
         return FailedOutcome(QStringLiteral("TGA: die Farbtabelle fehlt"));
+    // Targa knows no other depths; MagickCore would read such a file as something else, without
+    // a word.
+    if (h.pixelBits != 8 && !IsColorDepth(h.pixelBits))
+        return FailedOutcome(
+            QStringLiteral("TGA: %1 Bit je Bildpunkt gibt es nicht").arg(h.pixelBits));
     if (!ReadsKind(h))
         return std::nullopt;
     if (h.width < 1 || h.height < 1)

@@ -254,6 +254,13 @@ TEST_F(PictureFormatsTest, MagickCoresReasonNamesNoStandInAndNoSourcePlace)
         const char* reason;
     } cases[] = {
         { "kaputt.pcx", "kein Bild", "PCX: improper image header" },
+        // 2 bits per pixel (left to MagickCore), 16 x 16, 30 bytes of pixels: MagickCore's file
+        // error without the system's words on some other call.
+        { "kurz.pcx",
+            QByteArray::fromHex("0a050102000000000f000f0048004800") + QByteArray(48, '\0')
+                + QByteArray::fromHex("000104000100") + QByteArray(58, '\0')
+                + QByteArray(30, '\x11'),
+            "PCX: unexpected end-of-file" },
         // A 10 x 10 RGB header and nothing after it.
         { "kaputt.psd", QByteArray::fromHex("38425053000100000000000000030000000a0000000a00080003"),
             "PSD:" },
@@ -264,7 +271,43 @@ TEST_F(PictureFormatsTest, MagickCoresReasonNamesNoStandInAndNoSourcePlace)
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
         EXPECT_FALSE(message.contains(QLatin1String("/dev/null"))) << message.toStdString();
         EXPECT_FALSE(message.contains(QLatin1String(" @ "))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("directory"))) << message.toStdString();
     }
+}
+
+// Plain PBM: its digits need not be separated, comments may stand anywhere (MagickCore reads
+// them the same; it is not asked here, as its PNM reader leaks). A file cut short shows its rows
+// with the rest white, the same on every read.
+TEST_F(PictureFormatsTest, PlainPbmReadsItsDigitsSeparatedOrNot)
+{
+    const char* rows[] = { "0110", "1001", "1100" }; // 1 is black
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "getrennt.pbm", "P1\n4 3\n0 1 1 0\n1 0 0 1\n1 1 0 0\n" },
+        { "am-stueck.pbm", "P1\n4 3\n011010011100" },
+        { "kommentare.pbm", "P1\n# von Hand\n4 3 0110 # erste Zeile\n1001\r11\t00" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(c.name, c.bytes);
+        const DecodedPicture p = ReadPicture(path);
+        EXPECT_TRUE(p.warning.isEmpty()) << p.warning.toStdString();
+        ASSERT_EQ(p.image.size(), QSize(4, 3));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(
+                    p.image.pixel(x, y), rows[y][x] == '1' ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                    << x << "," << y;
+    }
+    const QString cut = WriteFile("kurz.pbm", "P1 4 3 0110 10");
+    const DecodedPicture first = ReadPicture(cut);
+    EXPECT_TRUE(first.warning.contains(QStringLiteral("PBM: 2 von 3 Zeilen fehlen")))
+        << first.warning.toStdString();
+    EXPECT_EQ(first.image.pixel(0, 1), qRgb(255, 255, 255));
+    EXPECT_EQ(ReadPicture(cut).image, first.image);
+    EXPECT_TRUE(ErrorOf(WriteFile("leer.pbm", "P1 4 3 x")).contains(QStringLiteral("PBM:")));
 }
 
 TEST_F(PictureFormatsTest, EpsIsDrawnAtTheSizeNeeded)
@@ -279,6 +322,39 @@ TEST_F(PictureFormatsTest, EpsIsDrawnAtTheSizeNeeded)
     EXPECT_LT(thumb.image.width(), 600);
     EXPECT_GE(thumb.image.height(), 150);
     ExpectQuarters(thumb.image);
+}
+
+// The batch learns an EPS's size from its bounding box, the size its print reads it at; any
+// line ends are read, and however small the picture is wanted, Ghostscript can draw it.
+TEST_F(PictureFormatsTest, EpsSizeComesFromTheBoundingBoxWhateverItsLineEnds)
+{
+    const QByteArray lf = EpsQuarters(144, 72);
+    QByteArray cr = lf;
+    cr.replace('\n', '\r');
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = { { "lf.eps", lf }, { "cr.eps", cr }, { "crlf.eps", crlf } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(c.name, c.bytes);
+        EXPECT_EQ(ReadPictureSize(path).fullSize, QSize(600, 300));
+        const DecodedPicture tiny = ReadPicture(path, QSize(1, 1));
+        EXPECT_EQ(tiny.fullSize, QSize(600, 300));
+        EXPECT_FALSE(tiny.image.isNull());
+        const DecodedPicture print = ReadPicture(path, QSize(236, 118));
+        EXPECT_EQ(print.fullSize, QSize(600, 300));
+        ExpectQuarters(print.image);
+    }
+    // Without a box the size pass says why, as a read does.
+    try {
+        ReadPictureSize(WriteFile("ohne.eps", "%!PS-Adobe-3.0 EPSF-3.0\nshowpage\n"));
+        ADD_FAILURE() << "read";
+    } catch (const PictureError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("BoundingBox"))) << e.what();
+    }
 }
 
 TEST_F(PictureFormatsTest, EpsRunsConfinedAndIsStoppedInTime)
@@ -321,6 +397,30 @@ TEST_F(PictureFormatsTest, RawFilesLoadAndTheirThumbnailsToo)
     EXPECT_GE(thumb.image.height(), 16);
     // Not a raw file at all, though named like one.
     EXPECT_TRUE(ErrorOf(WriteFile("text.nef", "kein Bild, nur Text")).contains("RAW"));
+}
+
+// A raw file whose raw data are gone (its strip begins 200 bytes before the end) is refused, and
+// says why in German.
+TEST_F(PictureFormatsTest, RawFileWithoutItsRawDataIsRefused)
+{
+    QByteArray dng = DngBytes(Quarters(64, 48));
+    ASSERT_TRUE(dng.startsWith("II"));
+    const auto u16 = [&](qsizetype at) { return uchar(dng[at]) | uchar(dng[at + 1]) << 8; };
+    const qsizetype ifd = u16(4) | qsizetype(u16(6)) << 16;
+    bool found = false;
+    for (int i = 0; i < u16(ifd); ++i) {
+        const qsizetype entry = ifd + 2 + 12 * i;
+        if (u16(entry) == 273) { // StripOffsets
+            const quint32 nearTheEnd = quint32(dng.size()) - 200;
+            dng.replace(entry + 8, 4, QByteArray(reinterpret_cast<const char*>(&nearTheEnd), 4));
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found);
+    const QString message = ErrorOf(WriteFile("ohne-daten.dng", dng));
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("RAW: die Rohdaten fehlen oder sind unvollständig")))
+        << message.toStdString();
 }
 
 TEST_F(PictureFormatsTest, HeifThumbnailIsReadWhenLargeEnough)

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImageWriter>
 
 #include <linux/capability.h>
 #include <random>
@@ -147,6 +148,66 @@ TEST_F(PictureReadersTest, ExifOrientationTurnsThePictureUpright)
     }
 }
 
+// A WebP's orientation is in an "EXIF" chunk of its extended form (some writers begin it with
+// "Exif\0\0" as JPEG does); Qt's reader leaves it to us.
+TEST_F(PictureReadersTest, WebpExifOrientationTurnsThePictureUpright)
+{
+    QByteArray simple;
+    QBuffer buffer(&simple);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QImageWriter writer(&buffer, "webp");
+    writer.setQuality(100);
+    ASSERT_TRUE(writer.write(Quarters(400, 200)));
+    ASSERT_TRUE(simple.startsWith("RIFF") && simple.mid(8, 4) == "WEBP");
+    const QByteArray image = simple.mid(12); // its one chunk, "VP8 " or "VP8L"
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray b;
+        for (int i = 0; i < bytes; ++i)
+            b += char((v >> (8 * i)) & 0xff);
+        return b;
+    };
+    const auto withOrientation = [&](int orientation, bool exifPrefix) {
+        QByteArray exif = QByteArray("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 19)
+            + char(orientation) + QByteArray(6, '\0');
+        if (exifPrefix)
+            exif.prepend(QByteArray("Exif\0\0", 6));
+        const QByteArray vp8x
+            = "VP8X" + le(10, 4) + char(0x08) + QByteArray(3, '\0') + le(399, 3) + le(199, 3);
+        QByteArray body = "WEBP" + vp8x + image + "EXIF" + le(quint32(exif.size()), 4) + exif;
+        if (exif.size() % 2)
+            body += '\0';
+        return "RIFF" + le(quint32(body.size()), 4) + body;
+    };
+    const struct {
+        int orientation;
+        QColor tl, tr, bl, br;
+    } cases[] = {
+        { 1, Qt::red, Qt::green, Qt::blue, Qt::white },
+        { 2, Qt::green, Qt::red, Qt::white, Qt::blue },
+        { 3, Qt::white, Qt::blue, Qt::green, Qt::red },
+        { 4, Qt::blue, Qt::white, Qt::red, Qt::green },
+        { 5, Qt::red, Qt::blue, Qt::green, Qt::white },
+        { 6, Qt::blue, Qt::red, Qt::white, Qt::green },
+        { 7, Qt::white, Qt::green, Qt::blue, Qt::red },
+        { 8, Qt::green, Qt::white, Qt::red, Qt::blue },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const QString path = WriteFile(QStringLiteral("exif%1.webp").arg(c.orientation),
+            withOrientation(c.orientation, c.orientation % 3 == 0));
+        for (QSize minSize : { QSize(), QSize(40, 60) }) {
+            const DecodedPicture p = ReadPicture(path, minSize);
+            EXPECT_EQ(p.fullSize, c.orientation >= 5 ? QSize(200, 400) : QSize(400, 200));
+            EXPECT_EQ(p.image.width() > p.image.height(), c.orientation < 5);
+            EXPECT_TRUE(p.image.width() >= 40 && p.image.height() >= 60) << p.image.width();
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.25, 0.25), c.tl));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.75, 0.25), c.tr));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.25, 0.75), c.bl));
+            EXPECT_TRUE(Near(ColorAt(p.image, 0.75, 0.75), c.br));
+        }
+    }
+}
+
 TEST_F(PictureReadersTest, ReducedReadKeepsAtLeastTheWantedSize)
 {
     const QString path = WriteFile("big.jpg", JpegBytes(PhotoLike(1200, 900, 7)));
@@ -278,6 +339,52 @@ TEST_F(PictureReadersTest, DamageBehindTheLastRowIsOnlyAWarning)
     EXPECT_TRUE(p.warning.contains(QStringLiteral("beschädigt"))) << p.warning.toStdString();
 }
 
+// Warnings about what lies beside the picture leave it whole: it loads without a word, as
+// ImageMagick shows it, and is printed.
+TEST_F(PictureReadersTest, WarningsThatLoseNoPictureDataLeaveItWhole)
+{
+    QByteArray rows;
+    for (int y = 0; y < 6; ++y) {
+        rows += '\0'; // filter
+        for (int x = 0; x < 8; ++x)
+            rows += QByteArray(1, char(x * 30)) + char(y * 40) + char(200);
+    }
+    const QByteArray idat = qCompress(rows).mid(4);
+    const QByteArray head = PngHeader(8, 6);
+    const QByteArray end = PngChunk("IEND", {});
+    const QByteArray png = head + PngChunk("IDAT", idat) + end;
+    QByteArray badText = PngChunk("tEXt", QByteArray("Comment\0kaputt", 14));
+    badText[badText.size() - 1] = char(badText[badText.size() - 1] ^ 0x55); // wrong CRC
+    // A colour profile of ten bytes: no profile at all.
+    const QByteArray profile = QByteArray("Foto\0\0", 6) + qCompress(QByteArray(10, 'x')).mid(4);
+
+    const QByteArray jpeg = JpegBytes(Quarters(32, 16));
+    const qsizetype app0 = jpeg.indexOf("\xff\xe0");
+    ASSERT_GT(app0, 0);
+    const qsizetype afterApp0 = app0 + 2 + (uchar(jpeg[app0 + 2]) << 8 | uchar(jpeg[app0 + 3]));
+    const QByteArray extraneous
+        = jpeg.left(afterApp0) + QByteArray(5, '\x20') + jpeg.mid(afterApp0);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QByteArray plain;
+    } cases[] = {
+        { "text.png", head + badText + PngChunk("IDAT", idat) + end, png },
+        { "profil.png", head + PngChunk("iCCP", profile) + PngChunk("IDAT", idat) + end, png },
+        { "aufgefuellt.png", head + PngChunk("IDAT", idat + QByteArray(16, '\0')) + end, png },
+        { "zwischenraum.jpg", extraneous, jpeg },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture p = ReadPicture(WriteFile(c.name, c.bytes));
+        const DecodedPicture plain
+            = ReadPicture(WriteFile(QStringLiteral("ganz") + c.name, c.plain));
+        EXPECT_TRUE(p.warning.isEmpty()) << p.warning.toStdString();
+        EXPECT_EQ(p.image, plain.image);
+    }
+}
+
 TEST_F(PictureReadersTest, RefusesBrokenAndHostileFilesQuicklyAndSaysWhy)
 {
     const QByteArray jpeg = JpegBytes(PhotoLike(64, 48, 5));
@@ -396,6 +503,9 @@ TEST_F(PictureReadersTest, ReasonsAreGermanWithoutTheDecodersEnglish)
     for (qsizetype i = jpeg.size() / 2; i < jpeg.size() / 2 + 300; ++i)
         garbled[i] = char(rng() % 0xff);
     const QByteArray png = EncodePicture(PhotoLike(300, 200, 3), QStringLiteral("png"));
+    // A JPEG of 12 bits per sample, valid but beyond the 8 bits libjpeg decodes here.
+    QByteArray twelveBits = jpeg;
+    twelveBits[twelveBits.indexOf("\xff\xc0") + 4] = 12;
     ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.png"));
     ASSERT_EQ(::symlink("schleife-b.jpg", QFile::encodeName(PathOf("schleife-a.jpg"))), 0);
     ASSERT_EQ(::symlink("schleife-a.jpg", QFile::encodeName(PathOf("schleife-b.jpg"))), 0);
@@ -421,6 +531,8 @@ TEST_F(PictureReadersTest, ReasonsAreGermanWithoutTheDecodersEnglish)
             "Datei endet vorzeitig", "" },
         { "scans.jpg", WithRepeatedScans(JpegBytes(PhotoLike(300, 200, 2), 90, true), 1500), true,
             PictureFault::TooManyScans, "ungewöhnlich viele Bilddurchläufe", "nur 64 gelesen" },
+        { "zwoelf-bit.jpg", twelveBits, false, PictureFault::Unsupported, "wird nicht unterstützt",
+            "(JPEG mit mehr als 8 Bit je Farbwert)" },
         { "ordner.png", {}, false, PictureFault::Folder, "ein Ordner", "" },
         { "schleife-a.jpg", {}, false, PictureFault::LinkLoop, "zeigen im Kreis", "" },
         { "fehlt.jpg", {}, false, PictureFault::NotFound, "nicht gefunden", "" },
@@ -440,6 +552,45 @@ TEST_F(PictureReadersTest, ReasonsAreGermanWithoutTheDecodersEnglish)
             { "JPEG:", "PNG:", "Premature", "Corrupt", "Not a", "starts with", "Warnungen des" })
             EXPECT_FALSE(o.message.contains(QLatin1String(english))) << o.message.toStdString();
     }
+}
+
+// A GIF whose picture starts with an LZW code size no encoder writes (at most 11) is refused
+// with the reason; Qt would decode it into noise without a word.
+TEST_F(PictureReadersTest, GifWithAnImpossibleCodeSizeIsRefused)
+{
+    // 4 x 2, red and blue columns; codes of 3 bits, the table cleared every two pixels.
+    const auto gif = [](int codeSize) {
+        QByteArray g = QByteArray("GIF89a\x04\0\x02\0\x80\0\0", 13)
+            + QByteArray("\xff\0\0\0\0\xff", 6) // red, blue
+            + QByteArray("\x21\xfe\x03"
+                         "abc\0",
+                7) // a comment
+            + QByteArray("\x2c\0\0\0\0\x04\0\x02\0\0", 10) + char(codeSize);
+        quint32 bits = 0;
+        int filled = 0;
+        QByteArray data;
+        const auto put = [&](int code) {
+            bits |= quint32(code) << filled;
+            for (filled += 3; filled >= 8; filled -= 8, bits >>= 8)
+                data += char(bits & 0xff);
+        };
+        for (int i = 0; i < 8; i += 2) {
+            put(4); // clear
+            put(0);
+            put(1);
+        }
+        put(5); // end
+        if (filled > 0)
+            data += char(bits & 0xff);
+        return g + char(data.size()) + data + '\0' + ';';
+    };
+    const DecodedPicture good = ReadPicture(WriteFile("gut.gif", gif(2)));
+    ASSERT_EQ(good.image.size(), QSize(4, 2));
+    EXPECT_EQ(good.image.pixel(0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(good.image.pixel(1, 1), qRgb(0, 0, 255));
+    const QString message = ErrorOf(WriteFile("zwoelf.gif", gif(12)));
+    EXPECT_TRUE(message.contains(QStringLiteral("LZW-Codegröße 12"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("zwoelf.gif"))) << message.toStdString();
 }
 
 TEST_F(PictureReadersTest, ScanCutIsTheSameOnEveryRead)

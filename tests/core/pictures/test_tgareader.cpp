@@ -304,6 +304,14 @@ TEST_F(TgaReaderTest, ClaimedSizesAreCheckedBeforeMemoryIsTaken)
     const ReaderOutcome none = Ours(empty);
     EXPECT_EQ(none.status, ReaderOutcome::Status::Failed);
     EXPECT_TRUE(none.reason.contains(QStringLiteral("Bildgröße")));
+
+    // A depth Targa does not have is refused, not left to MagickCore to read as something else.
+    QByteArray sevenBits = TgaFile({ 3, 8, 0x20 });
+    sevenBits[16] = 7;
+    const ReaderOutcome seven = Ours(sevenBits);
+    EXPECT_EQ(seven.status, ReaderOutcome::Status::Failed);
+    EXPECT_TRUE(seven.reason.contains(QStringLiteral("7 Bit je Bildpunkt")))
+        << seven.reason.toStdString();
 }
 
 TEST_F(TgaReaderTest, OtherKindsAreLeftToMagickCore)
