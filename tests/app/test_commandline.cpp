@@ -68,6 +68,8 @@ TEST(CommandLine, WrongWordsAreUsageErrors)
         { "--print", "--printer=", "a.jpg" },
         { "--print", "--frame", "nan", "a.jpg" },
         { "--print", "--format", "1e9x10", "a.jpg" },
+        { "--print", "--new-window", "a.jpg" }, // the batch opens no window
+        { "--new-window=1", "a.jpg" },
     };
     for (const QStringList& args : bad)
         EXPECT_FALSE(ParseCommandLine(args).Error.isEmpty()) << args.join(' ').toStdString();
@@ -79,6 +81,14 @@ TEST(CommandLine, PlainFilesOpenTheWindow)
     ASSERT_TRUE(cl.Error.isEmpty());
     EXPECT_FALSE(cl.Options.Print);
     EXPECT_EQ(cl.Options.Files, QStringList({ "a.jpg", "b c.png", "-" }));
+    EXPECT_FALSE(cl.Options.NewWindow);
+
+    const CommandLine own = ParseCommandLine({ "--new-window", "a.jpg" });
+    ASSERT_TRUE(own.Error.isEmpty()) << own.Error.toStdString();
+    EXPECT_TRUE(own.Options.NewWindow);
+    EXPECT_EQ(own.Options.Files, QStringList { "a.jpg" });
+    // --version answers whatever else is on the line, as --help does.
+    EXPECT_TRUE(ParseCommandLine({ "--version", "--print" }).Options.Version);
 }
 
 TEST(CommandLine, PaperNames)
