@@ -19,9 +19,14 @@ namespace
 {
 // Runs Program with Args; its standard output, or a null string when it fails. Packing and
 // checking a package take longer than RunTool allows on a busy machine.
-QString RunSlowTool(const QString& program, const QStringList& args)
+QString RunSlowTool(const QString& program, const QStringList& args, const QString& tempDir)
 {
     QProcess p;
+    // Its temporary files go where the test's own go, and are removed with them (lintian
+    // leaves a folder of its own behind otherwise).
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tempDir);
+    p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         ADD_FAILURE() << program.toStdString() << ": " << p.readAllStandardError().toStdString()
@@ -101,7 +106,8 @@ TEST_F(InstallTest, DebianPackageHoldsTheProgramsFilesAndPassesLintian)
     ASSERT_FALSE(RunSlowTool(QStringLiteral(CPACK_COMMAND),
         { QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out,
             QStringLiteral("--config"),
-            QStringLiteral(KELVORA_BUILD_DIR) + QStringLiteral("/CPackConfig.cmake") })
+            QStringLiteral(KELVORA_BUILD_DIR) + QStringLiteral("/CPackConfig.cmake") },
+        dir.path())
                      .isNull());
     const QString deb = out + QStringLiteral("/kelvora_") + QStringLiteral(KELVORA_VERSION_TEXT)
         + QStringLiteral("_amd64.deb");
@@ -122,8 +128,8 @@ TEST_F(InstallTest, DebianPackageHoldsTheProgramsFilesAndPassesLintian)
             FAIL() << "lintian missing: scripts/setup.sh installs it";
         GTEST_SKIP() << "lintian missing; scripts/setup.sh installs it";
     }
-    EXPECT_FALSE(RunSlowTool(
-        QStringLiteral("lintian"), { QStringLiteral("--fail-on"), QStringLiteral("error"), deb })
+    EXPECT_FALSE(RunSlowTool(QStringLiteral("lintian"),
+        { QStringLiteral("--fail-on"), QStringLiteral("error"), deb }, dir.path())
                      .isNull())
         << "lintian reports errors in " << deb.toStdString();
 }
