@@ -245,6 +245,7 @@ private:
     bool m_quitRequested = false; // closed during a print or load: ends it, then closes
     std::function<QStringList()> m_openPicturesDialog;
     QStringList m_pendingFiles; // added while others loaded: read when they are done
+    std::vector<int> m_shownPpis; // the whole ppi each list row shows; -1: none
     std::optional<BetterArrangement> m_better; // offered by the hint
     // The way back from an applied arrangement, offered while the format and the sheet are
     // still as the change left them.

@@ -107,6 +107,7 @@ void MainWindow::LoadImages(const AddCandidates& candidates)
     for (int p = first; p < m_catalogue.Count(); ++p)
         m_ui.ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
     m_loading = false;
+    m_shownPpis.clear(); // rows came and went: every row's figure is set anew
     const QString message = LoadingMessage(candidates, result);
     if (!message.isEmpty())
         ShowInfo(message);
@@ -136,6 +137,7 @@ void MainWindow::DeletePicturesClick()
     for (int p = chosen.front(); p < m_catalogue.Count(); ++p)
         m_ui.ListView->topLevelItem(p)->setText(0, QString::number(p + 1));
     m_ui.ViewPanel->ResetFrom(chosen.front());
+    m_shownPpis.clear();
     RefreshLayout();
 }
 

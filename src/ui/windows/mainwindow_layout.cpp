@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cmath>
+
 namespace
 {
 void SetIfChanged(RealEdit* edit, double value)
@@ -92,12 +94,17 @@ void MainWindow::RefreshLayout()
 void MainWindow::ShowInsight(
     std::span<const std::optional<double>> ppis, const FormatSettings& format)
 {
+    // A row's text is made and set only when its whole figure changes: a keystroke in a format
+    // edit changes the figures of all 500 pictures, a page tab none.
     const int rows = std::min(m_ui.ListView->topLevelItemCount(), int(ppis.size()));
+    m_shownPpis.resize(std::size_t(rows), -1);
     for (int i = 0; i < rows; ++i) {
-        const QString text = ppis[std::size_t(i)] ? PpiText(*ppis[std::size_t(i)]) : QString();
-        QTreeWidgetItem* item = m_ui.ListView->topLevelItem(i);
-        if (item->text(kPpiColumn) != text)
-            item->setText(kPpiColumn, text);
+        const std::optional<double>& ppi = ppis[std::size_t(i)];
+        const int figure = ppi ? int(std::floor(*ppi)) : -1;
+        if (figure == m_shownPpis[std::size_t(i)])
+            continue;
+        m_shownPpis[std::size_t(i)] = figure;
+        m_ui.ListView->topLevelItem(i)->setText(kPpiColumn, ppi ? PpiText(*ppi) : QString());
     }
     const std::optional<SheetSummary> summary = SummariseSheets(m_layout, m_geometry, ppis);
     const QString text = summary ? SummaryText(*summary,
@@ -105,8 +112,10 @@ void MainWindow::ShowInsight(
                                  ? ReadableBaseName(m_catalogue.At(summary->SmallestIndex).FileName)
                                  : QString())
                                  : QString();
-    m_ui.Summary->setText(text);
-    m_ui.Summary->setToolTip(text);
+    if (m_ui.Summary->text() != text) {
+        m_ui.Summary->setText(text);
+        m_ui.Summary->setToolTip(text);
+    }
 
     // The way back stays offered while nothing else changed the format or the sheet.
     const auto same = [](const FormatSettings& a, const FormatSettings& b) {
@@ -125,12 +134,11 @@ void MainWindow::ShowInsight(
     const auto link = [](const QString& href, const QString& caption) {
         return QStringLiteral("<a href=\"%1\">%2</a>").arg(href, caption.toHtmlEscaped());
     };
-    if (m_better)
-        m_ui.Hint->setText(link(QStringLiteral("apply"), ArrangementText(*m_better)));
-    else if (m_undo)
-        m_ui.Hint->setText(link(QStringLiteral("undo"), m_undo->Text));
-    else
-        m_ui.Hint->clear();
+    const QString hint = m_better ? link(QStringLiteral("apply"), ArrangementText(*m_better))
+        : m_undo                  ? link(QStringLiteral("undo"), m_undo->Text)
+                                  : QString();
+    if (m_ui.Hint->text() != hint) // a rich text is laid out anew at every setText
+        m_ui.Hint->setText(hint);
 }
 
 void MainWindow::HintClicked(const QString& link)

@@ -95,8 +95,8 @@ void SheetPreview::Place(const PageGeometry& geometry, const PageMarginsMM& marg
                 { f.Left, f.Top, f.Left + f.Width - 1, f.Top + f.Height - 1 }, m_scale.ScaleY,
                 decorations);
             const bool low = i < ppis.size() && ppis[i] && *ppis[i] < kLowPpi;
-            slot.LowResolution
-                = low ? LowResolutionText(*ppis[i], layout.Pictures[i].Picture) : QString();
+            slot.LowPpi = low ? *ppis[i] : 0;
+            slot.PictureMM = layout.Pictures[i].Picture;
             const int size = WarningSignItem::Size;
             slot.Warning->SetBounds(
                 p.Left + std::max(0, p.Width - size - 2), p.Top + 2, size, size);
@@ -128,7 +128,7 @@ void SheetPreview::ShowPage(const LayoutResult& layout, SlotRange shown, bool de
                 slot.ShownRotated = rotated;
             }
             slot.Decorations->SetVisible(decorated);
-            slot.Warning->SetVisible(!slot.LowResolution.isEmpty());
+            slot.Warning->SetVisible(slot.LowPpi > 0);
         } else if (slot.Preview->Visible() || slot.FrameShape->Visible()) {
             slot.Preview->SetVisible(false);
             // The thumbnail's memory goes to the next slot that appears: taking fresh memory
@@ -152,7 +152,7 @@ bool SheetPreview::event(QEvent* event)
     for (int i = m_shown.First; i < m_shown.Last && i < MaxPictures; ++i) {
         const PreviewSlot& slot = m_slots[std::size_t(i)];
         if (slot.Warning->Visible() && slot.Preview->BoundsRect().contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), slot.LowResolution, this);
+            QToolTip::showText(help->globalPos(), LowResolutionTip(i), this);
             return true;
         }
     }
@@ -219,6 +219,12 @@ void SheetPreview::ResetFrom(int index)
         slot.Decorations->SetCaption(
             i < m_pictures.Count() ? ReadableBaseName(m_pictures.At(i).FileName) : QString());
     }
+}
+
+QString SheetPreview::LowResolutionTip(int index) const
+{
+    const PreviewSlot& slot = m_slots[std::size_t(index)];
+    return slot.LowPpi > 0 ? LowResolutionText(slot.LowPpi, slot.PictureMM) : QString();
 }
 
 void SheetPreview::SetCaption(int index, const QString& caption)

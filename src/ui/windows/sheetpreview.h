@@ -33,10 +33,11 @@ struct PreviewSlot {
     DecorationItem* Decorations = nullptr; // cut marks and file name, as on the paper
     ShapeItem* CellShape = nullptr; // grey outline of the cell (picture plus frame band)
     ShapeItem* FrameShape = nullptr; // black outline of the picture plus its frame
-    // Shown at the picture's top-right corner when it prints below kLowPpi (on screen only);
-    // LowResolution is what its tooltip says, empty when the picture's resolution is enough.
+    // Shown at the picture's top-right corner when it prints below kLowPpi (on screen only).
+    // LowPpi is that resolution, 0 when it is enough; LowResolutionTip(index) says it in words.
     WarningSignItem* Warning = nullptr;
-    QString LowResolution;
+    double LowPpi = 0;
+    RectMM PictureMM; // where the layout prints the picture
     bool ShownRotated = false; // orientation of the thumbnail Preview holds
 };
 
@@ -71,6 +72,8 @@ public:
     void SetCaption(int index, const QString& caption);
 
     const PreviewSlot& Slot(int index) const { return m_slots[std::size_t(index)]; }
+    // The tooltip of a picture with a warning sign: why (made when asked, not at every refresh).
+    QString LowResolutionTip(int index) const;
     const PreviewTransform& Scale() const { return m_scale; }
     // "Bildformat größer als Druckseite", shown when not one picture fits.
     const LabelItem& NoFitLabel() const { return *m_noFit; }

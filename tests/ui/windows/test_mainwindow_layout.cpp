@@ -269,7 +269,7 @@ TEST_F(LayoutWindowTest, ResolutionSummaryAndABetterArrangementOffered)
     EXPECT_EQ(ui.ListView->topLevelItem(0)->text(5), QStringLiteral("11"));
     const PreviewSlot& slot = form.Preview().Slot(0);
     EXPECT_TRUE(slot.Warning->Visible());
-    EXPECT_EQ(slot.LowResolution,
+    EXPECT_EQ(form.Preview().LowResolutionTip(0),
         QStringLiteral("nur 11 ppi bei 130 x 87 mm — für gute Drucke mindestens 150 ppi (besser "
                        "300)"));
     const auto* summary = FindChild<QLabel>(form, "SheetSummary");
