@@ -22,4 +22,8 @@ protected:
     // Rewrites the text from the value it reads.
     virtual void Normalise() = 0;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // What leaving the edit and Return do: the text rewritten, then OnExit.
+    void Apply();
 };

@@ -422,7 +422,7 @@ QWidget* MainWindow::CreatePanel1()
     og->setVerticalSpacing(2);
     m_ui.CBColorCorrect = new QCheckBox(QStringLiteral("Farbkorrektur aktiv"), options);
     m_ui.CBPrintCutMarks = new QCheckBox(QStringLiteral("Schnittmarken"), options);
-    m_ui.CBPrintCutMarks->setToolTip(QStringLiteral("Bildnamen drucken"));
+    m_ui.CBPrintCutMarks->setToolTip(QStringLiteral("Schnittmarken drucken"));
     m_ui.CBPrintNames = new QCheckBox(QStringLiteral("Text (mm)"), options);
     m_ui.CBPrintNames->setToolTip(QStringLiteral("Bildnamen drucken"));
     m_ui.NameSize = NewSpinEdit(options, 4.0);

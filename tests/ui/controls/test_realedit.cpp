@@ -95,6 +95,19 @@ TEST_F(RealEditTest, RealFocusMoveNormalisesAndRaisesOnExit)
     EXPECT_EQ(*exits, QStringList { QStringLiteral("5.0") });
 }
 
+TEST_F(RealEditTest, ReturnAppliesTheTypedValueAndKeepsTheFocus)
+{
+    auto* edit = Add<RealEdit>();
+    QStringList* exits = RecordExits(edit);
+    edit->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("150,5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("150.5"));
+    EXPECT_EQ(*exits, QStringList { QStringLiteral("150.5") });
+}
+
 TEST_F(RealEditTest, MenusAndOtherWindowsDoNotCountAsLeaving)
 {
     auto* edit = Add<RealEdit>();

@@ -40,6 +40,20 @@ protected:
 };
 } // namespace
 
+// Return in a format edit applies the typed value at once: the sheet is laid out anew while the
+// cursor stays in the edit.
+TEST_F(FormatRulesTest, ReturnAppliesATypedWidth)
+{
+    ui.EDBreite->setFocus();
+    ui.EDBreite->selectAll();
+    QTest::keyClicks(ui.EDBreite, QStringLiteral("150"));
+    EXPECT_NE(form.Layout().CellWidthMM, 150); // typed, not applied yet
+    QTest::keyClick(ui.EDBreite, Qt::Key_Return);
+    EXPECT_EQ(ui.EDBreite->text(), QStringLiteral("150.0"));
+    EXPECT_EQ(form.Layout().CellWidthMM, 150);
+    EXPECT_TRUE(ui.EDBreite->hasFocus());
+}
+
 TEST_F(FormatRulesTest, LeavingAFieldNormalisesItsText)
 {
     struct Case {
