@@ -1,6 +1,7 @@
 #include "core/pictures/bmpreader.h"
 
 #include "core/pictures/hugepages.h"
+#include "core/pictures/interleave.h"
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <QStringList>
@@ -203,17 +204,7 @@ public:
     // The picture's line of the Index-th row stored.
     uchar* Line(int index) { return m_image.scanLine(m_topFirst ? index : m_rows - 1 - index); }
 
-    void Put(uchar* line, int x, quint32 argb) const
-    {
-        if (m_alpha) {
-            reinterpret_cast<quint32*>(line)[x] = argb;
-            return;
-        }
-        uchar* p = line + 3 * x;
-        p[0] = uchar(argb);
-        p[1] = uchar(argb >> 8);
-        p[2] = uchar(argb >> 16);
-    }
+    void Put(uchar* line, int x, quint32 argb) const { PutArgbPixel(line, x, argb, m_alpha); }
 
 private:
     QImage& m_image;

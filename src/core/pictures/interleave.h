@@ -3,6 +3,20 @@
 // scanline of the picture the program works with. Widths are in pixels.
 #include <QtGlobal>
 
+// One pixel of 0xAARRGGBB into pixel X of a scanline: a Format_ARGB32 one with Alpha, otherwise
+// a Format_BGR888 one (blue first, alpha dropped).
+inline void PutArgbPixel(uchar* line, int x, quint32 argb, bool alpha)
+{
+    if (alpha) {
+        reinterpret_cast<quint32*>(line)[x] = argb;
+        return;
+    }
+    uchar* p = line + 3 * x;
+    p[0] = uchar(argb);
+    p[1] = uchar(argb >> 8);
+    p[2] = uchar(argb >> 16);
+}
+
 // Channels holds Count channel rows of Width 8-bit values each: 1 grey or 3 red, green, blue go
 // into a Format_BGR888 scanline; 2 grey and alpha or 4 red, green, blue, alpha into a
 // Format_RGBA8888 one. The channel rows are taken into locals first: stores to Line could

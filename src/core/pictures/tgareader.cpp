@@ -1,6 +1,7 @@
 #include "core/pictures/tgareader.h"
 
 #include "core/pictures/hugepages.h"
+#include "core/pictures/interleave.h"
 #include "core/pictures/picturereaders.h" // kMaxPicturePixels
 
 #include <QStringList>
@@ -224,17 +225,7 @@ struct RowConverter {
         }
     }
 
-    void Put(uchar* line, int x, quint32 argb) const
-    {
-        if (alpha) {
-            reinterpret_cast<quint32*>(line)[x] = argb;
-            return;
-        }
-        uchar* p = line + 3 * x;
-        p[0] = uchar(argb);
-        p[1] = uchar(argb >> 8);
-        p[2] = uchar(argb >> 16);
-    }
+    void Put(uchar* line, int x, quint32 argb) const { PutArgbPixel(line, x, argb, alpha); }
 };
 
 void ReverseRow(uchar* line, int width, bool alpha)

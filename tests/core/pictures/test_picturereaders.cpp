@@ -115,22 +115,25 @@ TEST_F(PictureReadersTest, UnusualFileNamesLoad)
     }
 }
 
+// For each EXIF orientation, the corners of the upright picture when the stored quarters are
+// red green / blue white (JPEG and WebP alike).
+const struct {
+    int orientation;
+    QColor tl, tr, bl, br;
+} kUprightCorners[] = {
+    { 1, Qt::red, Qt::green, Qt::blue, Qt::white },
+    { 2, Qt::green, Qt::red, Qt::white, Qt::blue },
+    { 3, Qt::white, Qt::blue, Qt::green, Qt::red },
+    { 4, Qt::blue, Qt::white, Qt::red, Qt::green },
+    { 5, Qt::red, Qt::blue, Qt::green, Qt::white },
+    { 6, Qt::blue, Qt::red, Qt::white, Qt::green },
+    { 7, Qt::white, Qt::green, Qt::blue, Qt::red },
+    { 8, Qt::green, Qt::white, Qt::red, Qt::blue },
+};
+
 TEST_F(PictureReadersTest, ExifOrientationTurnsThePictureUpright)
 {
-    // Stored quarters: red green / blue white; expected corners of the upright picture.
-    const struct {
-        int orientation;
-        QColor tl, tr, bl, br;
-    } cases[] = {
-        { 1, Qt::red, Qt::green, Qt::blue, Qt::white },
-        { 2, Qt::green, Qt::red, Qt::white, Qt::blue },
-        { 3, Qt::white, Qt::blue, Qt::green, Qt::red },
-        { 4, Qt::blue, Qt::white, Qt::red, Qt::green },
-        { 5, Qt::red, Qt::blue, Qt::green, Qt::white },
-        { 6, Qt::blue, Qt::red, Qt::white, Qt::green },
-        { 7, Qt::white, Qt::green, Qt::blue, Qt::red },
-        { 8, Qt::green, Qt::white, Qt::red, Qt::blue },
-    };
+    const auto& cases = kUprightCorners;
     const QByteArray jpeg = JpegBytes(Quarters(400, 200), 95);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.orientation);
@@ -178,19 +181,7 @@ TEST_F(PictureReadersTest, WebpExifOrientationTurnsThePictureUpright)
             body += '\0';
         return "RIFF" + le(quint32(body.size()), 4) + body;
     };
-    const struct {
-        int orientation;
-        QColor tl, tr, bl, br;
-    } cases[] = {
-        { 1, Qt::red, Qt::green, Qt::blue, Qt::white },
-        { 2, Qt::green, Qt::red, Qt::white, Qt::blue },
-        { 3, Qt::white, Qt::blue, Qt::green, Qt::red },
-        { 4, Qt::blue, Qt::white, Qt::red, Qt::green },
-        { 5, Qt::red, Qt::blue, Qt::green, Qt::white },
-        { 6, Qt::blue, Qt::red, Qt::white, Qt::green },
-        { 7, Qt::white, Qt::green, Qt::blue, Qt::red },
-        { 8, Qt::green, Qt::white, Qt::red, Qt::blue },
-    };
+    const auto& cases = kUprightCorners;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.orientation);
         const QString path = WriteFile(QStringLiteral("exif%1.webp").arg(c.orientation),
