@@ -44,15 +44,6 @@ protected:
         form.AddPictures();
     }
 
-    QAction* Entry(QMenu* menu, const char* text)
-    {
-        for (QAction* a : menu->actions())
-            if (QString(a->text()).remove(u'&') == QString::fromUtf8(text))
-                return a;
-        ADD_FAILURE() << "no menu entry " << text;
-        return nullptr;
-    }
-
     int VisibleSlots() const
     {
         int visible = 0;
@@ -71,7 +62,7 @@ TEST_F(LayoutWindowTest, PresetFromMenuPacksEightPerSheet)
 {
     ScriptedMessages messages;
     AddPictures(9);
-    Entry(ui.Menu("Bildformat"), "8x (10 x 7)")->trigger();
+    ui.Choose("Bildformat", "8x (10 x 7)");
     EXPECT_EQ(ui.EDBreite->Value(), 100.0);
     EXPECT_EQ(ui.EDHoehe->Value(), 70.0);
     EXPECT_FALSE(ui.CBFrame->isChecked());
@@ -94,7 +85,7 @@ TEST_F(LayoutWindowTest, PresetFromMenuPacksEightPerSheet)
 TEST_F(LayoutWindowTest, FewerPagesSelectTheLastTab)
 {
     ScriptedMessages messages;
-    Entry(ui.Menu("Bildformat"), "8x (10 x 7)")->trigger();
+    ui.Choose("Bildformat", "8x (10 x 7)");
     AddPictures(17);
     ASSERT_EQ(ui.Tabs->count(), 3);
     ui.Tabs->setCurrentIndex(2);
