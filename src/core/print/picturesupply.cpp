@@ -29,13 +29,12 @@ QString ReasonToLeaveOut(const PrintPicture& pic, const DecodedPicture& read)
     return {};
 }
 
-// A JPEG is decoded at the smallest of libjpeg's DCT scales that still covers the output size:
-// several times faster than a full decode, and the reduction it does averages where the
-// nearest-neighbour step after it only drops pixels.
-DecodedPicture Read(const PrintPicture& pic, QSize output, const PrintHooks& hooks)
+// A JPEG is decoded at the smallest of libjpeg's DCT scales that still covers the size asked
+// for: several times faster than a full decode, and the reduction it does averages.
+DecodedPicture Read(const PrintPicture& pic, QSize size, const PrintHooks& hooks)
 {
     if (!hooks.LoadPicture)
-        return ReadPicture(pic.FileName, output);
+        return ReadPicture(pic.FileName, size);
     DecodedPicture picture;
     picture.image = hooks.LoadPicture(pic.FileName);
     picture.fullSize = picture.image.size();
@@ -43,7 +42,7 @@ DecodedPicture Read(const PrintPicture& pic, QSize output, const PrintHooks& hoo
 }
 } // namespace
 
-PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, bool colorCorrect,
+PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, const PrintSettings& s,
     const ColorCorrection& color, const PrintHooks& hooks,
     const std::function<void()>& beforeCorrection)
 {
@@ -51,15 +50,20 @@ PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, bool color
     prepared.output = output;
     QImage work;
     {
-        DecodedPicture decoded = Read(pic, output, hooks);
+        DecodedPicture decoded = Read(pic, ReadSizeFor(output, s.Scaling), hooks);
         const QString leftOut = ReasonToLeaveOut(pic, decoded);
         if (!leftOut.isEmpty())
             throw PictureLeftOut(leftOut.toStdString());
-        PrepareWorkBitmap(decoded.image, output, work);
+        PrepareWorkBitmap(decoded.image, output, work, s.Scaling);
     } // only one decoded picture is held at a time
+    // Sharpened for the size its own pixels have on paper: a picture smaller than its place
+    // has fewer, larger pixels there than the output resolution.
+    const double widthMM = pic.Rotated ? pic.Place.Height : pic.Place.Width;
+    if (s.Sharpen != Sharpening::Off && widthMM > 0)
+        SharpenBitmap(work, SharpenFor(s.Sharpen, s.Paper, work.width() * 25.4 / widthMM));
     if (pic.Rotated)
         RotateBitmap90(work);
-    if (colorCorrect && work.width() > 0 && work.height() > 0) {
+    if (s.ColorCorrect && work.width() > 0 && work.height() > 0) {
         if (beforeCorrection)
             beforeCorrection();
         ApplyColorCorrection(work, prepared.bitmap, color);
@@ -69,10 +73,10 @@ PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, bool color
     return prepared;
 }
 
-PictureSupply::PictureSupply(std::span<const PrintPicture> pictures, bool colorCorrect,
+PictureSupply::PictureSupply(std::span<const PrintPicture> pictures, const PrintSettings& settings,
     const ColorCorrection& color, const PrintHooks& hooks, int threads)
     : m_pictures(pictures)
-    , m_colorCorrect(colorCorrect)
+    , m_settings(settings)
     , m_color(color)
     , m_hooks(hooks)
 {
@@ -101,15 +105,15 @@ PreparedPicture PictureSupply::PrepareHere(
     int index, QSize output, const std::function<void()>& before)
 {
     return PreparePicture(
-        m_pictures[std::size_t(index)], output, m_colorCorrect, m_color, m_hooks, before);
+        m_pictures[std::size_t(index)], output, m_settings, m_color, m_hooks, before);
 }
 
 PictureSupply::Outcome PictureSupply::PrepareOnWorker(int index, QSize output) const
 {
     Outcome outcome;
     try {
-        outcome.picture = PreparePicture(
-            m_pictures[std::size_t(index)], output, m_colorCorrect, m_color, m_hooks);
+        outcome.picture
+            = PreparePicture(m_pictures[std::size_t(index)], output, m_settings, m_color, m_hooks);
     } catch (const PictureLeftOut& e) {
         outcome.failure = Outcome::Failure::LeftOut;
         outcome.message = e.what();
@@ -160,7 +164,7 @@ PreparedPicture PictureSupply::Take(
     }
     PreparedPicture prepared = std::move(outcome.picture);
     // Corrected already; the progress says so in the same order as when it is done here.
-    if (m_colorCorrect && beforeCorrection && prepared.bitmap.width() > 0
+    if (m_settings.ColorCorrect && beforeCorrection && prepared.bitmap.width() > 0
         && prepared.bitmap.height() > 0)
         beforeCorrection();
     return prepared;

@@ -33,10 +33,12 @@ struct PreparedPicture {
     QSize output; // the output size it was prepared for
 };
 
-// Reads and prepares Picture for Output on the calling thread. BeforeCorrection, when set, runs
-// just before the colour correction. Throws what reading throws, PictureLeftOut, bad_alloc.
-PreparedPicture PreparePicture(const PrintPicture& picture, QSize output, bool colorCorrect,
-    const ColorCorrection& color, const PrintHooks& hooks,
+// Reads and prepares Picture for Output on the calling thread: reduced as Settings.Scaling says,
+// sharpened for the paper, turned, corrected where Settings.ColorCorrect. BeforeCorrection, when
+// set, runs just before the colour correction. Throws what reading throws, PictureLeftOut,
+// bad_alloc.
+PreparedPicture PreparePicture(const PrintPicture& picture, QSize output,
+    const PrintSettings& settings, const ColorCorrection& color, const PrintHooks& hooks,
     const std::function<void()>& beforeCorrection = {});
 
 class PictureSupply
@@ -44,8 +46,9 @@ class PictureSupply
 public:
     static constexpr int kPreparedAhead = 2;
 
-    // Pictures, Colour and Hooks must outlive the supply. Threads as WorkerThreadCount().
-    PictureSupply(std::span<const PrintPicture> pictures, bool colorCorrect,
+    // Pictures, Settings, Colour and Hooks must outlive the supply. Threads as
+    // WorkerThreadCount().
+    PictureSupply(std::span<const PrintPicture> pictures, const PrintSettings& settings,
         const ColorCorrection& color, const PrintHooks& hooks, int threads);
     // Drops the pictures not yet started and waits for the ones being prepared.
     ~PictureSupply();
@@ -80,7 +83,7 @@ private:
     PreparedPicture PrepareHere(int index, QSize output, const std::function<void()>& before);
 
     std::span<const PrintPicture> m_pictures;
-    bool m_colorCorrect;
+    const PrintSettings& m_settings;
     const ColorCorrection& m_color;
     const PrintHooks& m_hooks;
     std::unique_ptr<WorkerPool> m_pool; // none with one thread

@@ -1,5 +1,6 @@
 #include "core/print/printjob.h"
 
+#include "core/pictures/lanczos.h"
 #include "core/pictures/picturefaults.h"
 #include "core/print/decorations.h"
 #include "core/print/picturesupply.h"
@@ -88,16 +89,27 @@ void ReduceNearest(const QImage& source, int width, int height, QImage& dest)
     }
 }
 
-void PrepareWorkBitmap(const QImage& loaded, QSize output, QImage& work)
+void PrepareWorkBitmap(const QImage& loaded, QSize output, QImage& work, PrintScaling scaling)
 {
-    // Reduced only when more than 10 % wider than the output needs; never enlarged here.
+    const QImage bgr = loaded.format() == QImage::Format_BGR888
+        ? loaded
+        : loaded.convertToFormat(QImage::Format_BGR888);
+    // Reduced only when more than 10 % wider than the output needs; otherwise the device
+    // scales it.
     if (output.width() > 0 && output.height() > 0
-        && RoundEven(output.width() * 1.1) < loaded.width())
-        ReduceNearest(loaded, output.width(), output.height(), work);
-    else
-        work = loaded.format() == QImage::Format_BGR888
-            ? loaded
-            : loaded.convertToFormat(QImage::Format_BGR888);
+        && RoundEven(output.width() * 1.1) < loaded.width()) {
+        if (scaling == PrintScaling::Fine)
+            work = ResizeLanczos(bgr, output.width(), output.height());
+        else
+            ReduceNearest(bgr, output.width(), output.height(), work);
+    } else {
+        work = bgr;
+    }
+}
+
+QSize ReadSizeFor(QSize output, PrintScaling scaling)
+{
+    return scaling == PrintScaling::Fine && output.isValid() ? output * 2 : output;
 }
 
 namespace
@@ -118,8 +130,8 @@ void DrawPictures(PrinterDevice& device, const PageGeometry& g,
     const int pages = perPage > 0 ? (n + perPage - 1) / perPage : 0;
     // Pictures are read and prepared ahead on worker threads while this thread draws: the device
     // (which compresses every picture) and the decoding take about as long, so both cores work.
-    PictureSupply supply(pictures, s.ColorCorrect, color, hooks,
-        hooks.Threads > 0 ? hooks.Threads : WorkerThreadCount());
+    PictureSupply supply(
+        pictures, s, color, hooks, hooks.Threads > 0 ? hooks.Threads : WorkerThreadCount());
     int sheetPage = -1; // the layout page on the sheet begun last; -1 while nothing is drawn
     for (int i = 0; i < n; ++i) {
         const PrintPicture& pic = pictures[i];

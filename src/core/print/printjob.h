@@ -6,6 +6,7 @@
 // Lengths in mm on the paper; rectangles in device pixels relative to the printable area.
 #include "core/layout/pagegeometry.h"
 #include "core/layout/pagelayout.h"
+#include "core/print/outputsharpening.h"
 
 #include <QImage>
 #include <QString>
@@ -37,12 +38,22 @@ struct PrintPicture {
     QSize LoadedSize;
 };
 
+// How a picture larger than its place is brought to the output size: "Fein" filters (Lanczos),
+// "Schnell" drops the rows and columns not needed.
+enum class PrintScaling { Fine, Fast };
+
 struct PrintSettings {
     double FrameMM = 0; // white band around each picture; 0 when "Rand" is off
     bool ColorCorrect = false;
     bool CutMarks = false;
     bool Names = false;
     double NameSizeMM = 4;
+    PrintScaling Scaling = PrintScaling::Fine;
+    Sharpening Sharpen = Sharpening::Off;
+    PaperSurface Paper = PaperSurface::Glossy;
+    // Pictures stored losslessly in the document; otherwise as high-quality JPEG, a fraction of
+    // the size for the print system to take.
+    bool LosslessPictures = false;
 };
 
 // What the loop needs from the program around it. Every member may be left empty.
@@ -102,9 +113,14 @@ PrintRects DeviceRectsFor(const PageGeometry& g, const RectMM& place, double fra
 // picture in its own orientation (width and height exchanged).
 QSize OutputPixels(double widthMM, double heightMM, int dpi, bool rotated);
 
-// The work bitmap: Loaded reduced to Output by nearest-neighbour sampling when it is more than
-// 10 % wider than needed, otherwise Loaded itself as 24-bit. Work's memory is reused.
-void PrepareWorkBitmap(const QImage& loaded, QSize output, QImage& work);
+// The work bitmap: Loaded reduced to Output when it is more than 10 % wider than needed (by the
+// Lanczos filter, or by nearest-neighbour sampling for Fast), otherwise Loaded itself as 24-bit.
+// Work's memory is reused.
+void PrepareWorkBitmap(
+    const QImage& loaded, QSize output, QImage& work, PrintScaling scaling = PrintScaling::Fine);
+// The size to read a picture at for Output: Fine reads twice the output size where the reader
+// can reduce while decoding (a JPEG's DCT scaling), so the filter still has detail to weigh.
+QSize ReadSizeFor(QSize output, PrintScaling scaling);
 // Nearest-neighbour reduction: rows and columns that are not needed are dropped, none averaged.
 void ReduceNearest(const QImage& source, int width, int height, QImage& dest);
 

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
@@ -123,14 +124,41 @@ TEST(WorkBitmap, ReducedOnlyWhenMoreThanTenPercentWider)
         { 1000, 1200, 1000 }, // never enlarged
         { 100, 50, 50 },
     };
-    for (const Case& c : cases) {
-        const QImage loaded = Quarters(c.loadedWidth, 20);
+    for (const PrintScaling scaling : { PrintScaling::Fine, PrintScaling::Fast })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(scaling == PrintScaling::Fine ? "fine" : "fast");
+            const QImage loaded = Quarters(c.loadedWidth, 20);
+            QImage work;
+            PrepareWorkBitmap(loaded, QSize(c.outputWidth, 10), work, scaling);
+            EXPECT_EQ(work.width(), c.expectedWidth) << c.loadedWidth << " -> " << c.outputWidth;
+            EXPECT_EQ(work.format(), QImage::Format_BGR888);
+            EXPECT_EQ(work.height(), c.expectedWidth == c.loadedWidth ? 20 : 10);
+        }
+}
+
+TEST(WorkBitmap, FineFiltersWhereFastDropsPixels)
+{
+    // Stripes one pixel wide, reduced 3.4 times: dropping columns leaves full-contrast false
+    // stripes, the filter an even grey.
+    QImage stripes(680, 30, QImage::Format_BGR888);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 680; ++x)
+            std::memset(stripes.scanLine(y) + 3 * x, x % 2 ? 255 : 0, 3);
+    const auto contrast = [&](PrintScaling scaling) {
         QImage work;
-        PrepareWorkBitmap(loaded, QSize(c.outputWidth, 10), work);
-        EXPECT_EQ(work.width(), c.expectedWidth) << c.loadedWidth << " -> " << c.outputWidth;
-        EXPECT_EQ(work.format(), QImage::Format_BGR888);
-        EXPECT_EQ(work.height(), c.expectedWidth == c.loadedWidth ? 20 : 10);
-    }
+        PrepareWorkBitmap(stripes, QSize(200, 9), work, scaling);
+        int lo = 255, hi = 0;
+        for (int x = 1; x + 1 < work.width(); ++x) { // the outermost pixels weigh a cut filter
+            lo = std::min<int>(lo, work.constScanLine(4)[3 * x]);
+            hi = std::max<int>(hi, work.constScanLine(4)[3 * x]);
+        }
+        return hi - lo;
+    };
+    EXPECT_EQ(contrast(PrintScaling::Fast), 255);
+    EXPECT_LE(contrast(PrintScaling::Fine), 6);
+    // Fine reads twice the output size where the reader can reduce while decoding.
+    EXPECT_EQ(ReadSizeFor(QSize(1181, 827), PrintScaling::Fine), QSize(2362, 1654));
+    EXPECT_EQ(ReadSizeFor(QSize(1181, 827), PrintScaling::Fast), QSize(1181, 827));
 }
 
 TEST(WorkBitmap, NearestNeighbourDropsRowsAndColumns)
