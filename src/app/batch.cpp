@@ -390,6 +390,10 @@ PrintCommand BatchCommand(
     settings.Sheet.Names = o.Names || job.Base.Names;
     settings.Sheet.NameSizeMM
         = o.NameSizeMM ? RoundToEditDecimal(*o.NameSizeMM) : job.Base.NameSizeMM;
+    settings.Sheet.Scaling = o.Scaling.value_or(PrintScaling::Fine);
+    settings.Sheet.Sharpen = o.Sharpen.value_or(Sharpening::Off);
+    settings.Sheet.Paper = o.Surface.value_or(PaperSurface::Glossy);
+    settings.Sheet.LosslessPictures = o.Lossless;
     settings.Correction = job.Correction;
     return PrintCommand(std::move(order), std::move(settings));
 }

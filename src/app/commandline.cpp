@@ -28,8 +28,9 @@ bool IsPresetText(const QString& text)
 constexpr double MinFormatMM = 0.1;
 
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
-const QStringList ValueOptions = { "--format", "--frame", "--margins", "--dpi", "--paper",
-    "--printer", "--output", "--template", "--colour" };
+const QStringList ValueOptions
+    = { "--format", "--frame", "--margins", "--dpi", "--paper", "--printer", "--output",
+          "--template", "--colour", "--scaling", "--sharpen", "--paper-surface" };
 } // namespace
 
 int PaperSizeId(const QString& name)
@@ -131,6 +132,31 @@ CommandLine ParseCommandLine(const QStringList& args, const QList<QByteArray>& r
                 return fail(
                     QStringLiteral("Ungültige Auflösung \"%1\" (10 bis 9600 dpi)").arg(value));
             o.Dpi = dpi;
+        } else if (name == QLatin1String("--scaling")) {
+            if (value == QLatin1String("fine"))
+                o.Scaling = PrintScaling::Fine;
+            else if (value == QLatin1String("fast"))
+                o.Scaling = PrintScaling::Fast;
+            else
+                return fail(
+                    QStringLiteral("Ungültige Skalierung \"%1\" (fine oder fast)").arg(value));
+        } else if (name == QLatin1String("--sharpen")) {
+            const QStringList strengths = { "off", "low", "standard", "high" };
+            if (!strengths.contains(value))
+                return fail(QStringLiteral("Ungültige Ausgabeschärfe \"%1\" (off, low, standard "
+                                           "oder high)")
+                                .arg(value));
+            o.Sharpen = Sharpening(strengths.indexOf(value));
+        } else if (name == QLatin1String("--paper-surface")) {
+            if (value == QLatin1String("glossy"))
+                o.Surface = PaperSurface::Glossy;
+            else if (value == QLatin1String("matte"))
+                o.Surface = PaperSurface::Matte;
+            else
+                return fail(QStringLiteral("Ungültige Papieroberfläche \"%1\" (glossy oder matte)")
+                                .arg(value));
+        } else if (name == QLatin1String("--lossless") && !hasValue) {
+            o.Lossless = true;
         } else if (name == QLatin1String("--colour-correction") && !hasValue) {
             o.UseColorCorrection = true;
         } else if (name == QLatin1String("--colour")) {
@@ -178,7 +204,7 @@ CommandLine ParseCommandLine(const QStringList& args, const QList<QByteArray>& r
     const bool batchOnly = o.WidthMM || !o.PresetText.isEmpty() || o.FrameMM || o.Center
         || o.MarginsMM || o.AutoMargins || o.CutMarks || o.Names || o.Dpi || o.UseColorCorrection
         || !o.Paper.isEmpty() || o.Landscape || !o.Printer.isEmpty() || !o.Output.isEmpty()
-        || o.GrayWedge;
+        || o.GrayWedge || o.Scaling || o.Sharpen || o.Surface || o.Lossless;
     if (batchOnly && !o.Print)
         return fail(QStringLiteral("Druckoptionen gelten nur mit --print"));
     // A colour definition to print with is the correction to print through.
@@ -188,7 +214,8 @@ CommandLine ParseCommandLine(const QStringList& args, const QList<QByteArray>& r
         return fail(QStringLiteral("--printer und --output schließen einander aus"));
     if (o.GrayWedge) {
         const bool pictureOptions = o.WidthMM || !o.PresetText.isEmpty() || o.FrameMM || o.Center
-            || o.MarginsMM || o.AutoMargins || o.CutMarks || o.Names || !o.Template.isEmpty();
+            || o.MarginsMM || o.AutoMargins || o.CutMarks || o.Names || !o.Template.isEmpty()
+            || o.Scaling || o.Sharpen || o.Surface || o.Lossless;
         if (pictureOptions || !o.Files.isEmpty())
             return fail(QStringLiteral("--gray-wedge druckt nur den Graukeil: Bilder und "
                                        "Bildformat-Optionen gehören nicht dazu"));
@@ -225,6 +252,13 @@ QString CommandLineHelp()
         "  --cut-marks           Schnittmarken drucken\n"
         "  --names[=MM]          Dateinamen drucken (Texthöhe in mm, sonst 4)\n"
         "  --dpi N               Ausgabeauflösung in dpi\n"
+        "  --scaling fine|fast   Bilder mit Lanczos-Filter verkleinern (fine, Standard)\n"
+        "                        oder überzählige Pixel auslassen (fast)\n"
+        "  --sharpen off|low|standard|high\n"
+        "                        Ausgabeschärfe für das Papier (sonst off)\n"
+        "  --paper-surface glossy|matte\n"
+        "                        Papieroberfläche für die Ausgabeschärfe (sonst glossy)\n"
+        "  --lossless            Bilder verlustfrei statt als JPEG hoher Qualität ablegen\n"
         "  --colour-correction   durch die gespeicherte Farbkorrektur drucken\n"
         "  --colour DATEI.kvc    durch die Farbkorrektur dieser Farbdefinition drucken\n"
         "                        (ohne --print: das Fenster öffnet mit ihr)\n"

@@ -2,6 +2,8 @@
 // The command line: "kelvora FILE..." opens pictures as if dropped on the window;
 // "kelvora --print [options] FILE..." lays them out and prints them without a window.
 // Lengths in mm, resolution in dots per inch.
+#include "core/print/printjob.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,6 +31,10 @@ struct BatchOptions {
     bool Names = false; // --names, --names=MM
     std::optional<double> NameSizeMM;
     std::optional<int> Dpi; // --dpi N
+    std::optional<PrintScaling> Scaling; // --scaling fine|fast
+    std::optional<Sharpening> Sharpen; // --sharpen low|standard|high
+    std::optional<PaperSurface> Surface; // --paper-surface glossy|matte
+    bool Lossless = false; // --lossless
     bool UseColorCorrection = false; // --colour-correction (also set by --colour)
     QString ColorFile; // --colour FILE.kvc: a colour definition
     QString Paper; // --paper A4|A5|Letter|... (a page size key)

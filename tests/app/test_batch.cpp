@@ -494,9 +494,10 @@ TEST_F(BatchTest, ColorCorrectionFromAFileOrTheSavedSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString out = PathOf(QStringLiteral("out.pdf"));
+        // Lossless: the corrected picture's bytes exactly.
         const ProgramRun run = Print(c.options
-            + QStringList { "--format", "150x100", "--margins", "auto", "--dpi", "100", "--output",
-                out, picture });
+            + QStringList { "--format", "150x100", "--margins", "auto", "--dpi", "100",
+                "--lossless", "--output", out, picture });
         ASSERT_EQ(run.exitCode, 0) << Show(run);
         QImage expected;
         ApplyColorCorrection(source, expected, *c.correction);

@@ -93,8 +93,8 @@ TEST_F(BatchCupsTest, JobsTheQueueDidNotTakeWholeAreFailures)
     QTemporaryDir spool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), spool.path());
-    const QStringList args
-        = QStringList { "--print", "--printer", queue, "--margins", "auto", "--dpi", "150" }
+    const QStringList args = QStringList { "--print", "--printer", queue, "--margins", "auto",
+        "--dpi", "150", "--lossless" } // lossless pictures outgrow the spool limit below at once
         + samples;
     struct Case {
         const char* what;

@@ -33,12 +33,12 @@ TEST_F(BatchPicturesTest, EpsAndBitmapsPrintAndADamagedBitmapIsNamed)
     eps.replace('\n', '\r'); // classic Mac line ends
     const QByteArray bmp = Bmp(Quarters(60, 40));
     const QString out = PathOf(QStringLiteral("out.pdf"));
-    const ProgramRun run
-        = RunKelvora({ "--print", "--format", "50x25", "--margins", "auto", "--dpi", "100",
-                         "--output", out, WriteFile(QStringLiteral("grafik.eps"), eps),
-                         WriteFile(QStringLiteral("bild.bmp"), bmp),
-                         WriteFile(QStringLiteral("kaputt.bmp"), bmp.left(bmp.size() / 2)) },
-            dir.path());
+    const ProgramRun run = RunKelvora(
+        { "--print", "--format", "50x25", "--margins", "auto", "--dpi", "100", "--lossless",
+            "--output", out, WriteFile(QStringLiteral("grafik.eps"), eps),
+            WriteFile(QStringLiteral("bild.bmp"), bmp),
+            WriteFile(QStringLiteral("kaputt.bmp"), bmp.left(bmp.size() / 2)) },
+        dir.path());
     const std::string shown = run.err.toStdString();
     EXPECT_EQ(run.exitCode, 1) << shown;
     EXPECT_TRUE(run.err.contains(QStringLiteral("kaputt.bmp\" ist beschädigt (Bilddaten "
@@ -48,7 +48,8 @@ TEST_F(BatchPicturesTest, EpsAndBitmapsPrintAndADamagedBitmapIsNamed)
     EXPECT_FALSE(run.err.contains(QStringLiteral("grafik.eps\""))) << shown; // named as a problem
     const QList<PdfImageInfo> images = PdfImages(out);
     ASSERT_EQ(images.size(), 2) << shown;
-    // 50 x 25 mm at 100 dpi (197 x 98 pixels): the EPS drawn for it, its quarters in place.
+    // 50 x 25 mm at 100 dpi (197 x 98 pixels): the EPS drawn for it, its quarters in place
+    // (exactly: the pictures went in losslessly).
     EXPECT_GE(images[0].width, 197);
     EXPECT_LE(images[0].width, 217);
     const QImage drawn = ExtractFirstPdfImage(out, dir.path());

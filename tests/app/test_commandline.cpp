@@ -23,6 +23,20 @@ TEST(CommandLine, OptionsAreRead)
     EXPECT_EQ(o.Files, QStringList({ "a.jpg", "--odd.jpg" }));
 }
 
+TEST(CommandLine, PictureQualityOptions)
+{
+    const CommandLine none = ParseCommandLine({ "--print", "a.jpg" });
+    EXPECT_FALSE(none.Options.Scaling || none.Options.Sharpen || none.Options.Surface);
+    EXPECT_FALSE(none.Options.Lossless);
+    const CommandLine cl = ParseCommandLine({ "--print", "--scaling", "fast", "--sharpen=high",
+        "--paper-surface", "matte", "--lossless", "a.jpg" });
+    ASSERT_TRUE(cl.Error.isEmpty()) << cl.Error.toStdString();
+    EXPECT_EQ(*cl.Options.Scaling, PrintScaling::Fast);
+    EXPECT_EQ(*cl.Options.Sharpen, Sharpening::High);
+    EXPECT_EQ(*cl.Options.Surface, PaperSurface::Matte);
+    EXPECT_TRUE(cl.Options.Lossless);
+}
+
 TEST(CommandLine, ColorFileImpliesTheCorrectionWhenPrinting)
 {
     const CommandLine print
@@ -50,26 +64,21 @@ TEST(CommandLine, PresetByMenuTextWinsOverSize)
 TEST(CommandLine, WrongWordsAreUsageErrors)
 {
     const QStringList bad[] = {
-        { "--print", "--frobnicate", "a.jpg" },
-        { "--print", "--format", "10x", "a.jpg" },
-        { "--print", "--format", "0x10", "a.jpg" },
-        { "--print", "--format", "10,5x10", "a.jpg" },
-        { "--print", "--dpi", "abc", "a.jpg" },
-        { "--print", "--dpi", "0", "a.jpg" },
-        { "--print", "--margins", "-1", "a.jpg" },
-        { "--print", "--paper", "B99", "a.jpg" },
-        { "--print", "--output" },
-        { "--print" },
-        { "--format", "100x150", "a.jpg" },
+        { "--print", "--frobnicate", "a.jpg" }, { "--print", "--format", "10x", "a.jpg" },
+        { "--print", "--format", "0x10", "a.jpg" }, { "--print", "--format", "10,5x10", "a.jpg" },
+        { "--print", "--dpi", "abc", "a.jpg" }, { "--print", "--dpi", "0", "a.jpg" },
+        { "--print", "--margins", "-1", "a.jpg" }, { "--print", "--paper", "B99", "a.jpg" },
+        { "--print", "--output" }, { "--print" }, { "--format", "100x150", "a.jpg" },
         { "--print", "--printer", "p", "--output", "o.pdf", "a" },
-        { "--print", "--names=0", "a.jpg" },
-        { "--center=1", "--print", "a.jpg" },
-        { "--print", "--format", "0.01x10", "a.jpg" },
-        { "--print", "--printer=", "a.jpg" },
-        { "--print", "--frame", "nan", "a.jpg" },
-        { "--print", "--format", "1e9x10", "a.jpg" },
+        { "--print", "--names=0", "a.jpg" }, { "--center=1", "--print", "a.jpg" },
+        { "--print", "--format", "0.01x10", "a.jpg" }, { "--print", "--printer=", "a.jpg" },
+        { "--print", "--frame", "nan", "a.jpg" }, { "--print", "--format", "1e9x10", "a.jpg" },
         { "--print", "--new-window", "a.jpg" }, // the batch opens no window
-        { "--new-window=1", "a.jpg" },
+        { "--new-window=1", "a.jpg" }, { "--print", "--scaling", "lanczos", "a.jpg" },
+        { "--print", "--sharpen", "Normal", "a.jpg" },
+        { "--print", "--paper-surface", "satin", "a.jpg" }, { "--print", "--lossless=1", "a.jpg" },
+        { "--scaling", "fast", "a.jpg" }, // print options without --print
+        { "--print", "--gray-wedge", "--sharpen", "low" }, // a wedge is never sharpened
     };
     for (const QStringList& args : bad)
         EXPECT_FALSE(ParseCommandLine(args).Error.isEmpty()) << args.join(' ').toStdString();

@@ -52,6 +52,8 @@ GrayWedgeResult PrintGrayWedge(PrinterDevice& device, const PageGeometry& page, 
                             .arg(w.Height);
         return result;
     }
+    // A wedge is measured: its steps go to the printer exactly, never through a lossy JPEG.
+    device.SetLosslessPictures(true);
     if (!device.BeginDoc(&result.Reason)) {
         if (result.Reason.isEmpty()) // declined when asked; the window still answers the click
             result.Reason = QStringLiteral("Graukeil nicht gedruckt");

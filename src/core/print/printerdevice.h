@@ -59,6 +59,9 @@ public:
     // the device cannot (it has no such choice, or a document is open).
     virtual bool TurnPaper() { return false; }
     virtual bool CanTurnPaper() const { return false; }
+    // How the next document stores its pictures: losslessly, or as high-quality JPEG (a
+    // fraction of the size). A device that has only one way ignores it.
+    virtual void SetLosslessPictures(bool lossless) { (void)lossless; }
 
     // Drawing, in device pixels relative to the printable area.
     virtual void SetPen(const QColor& color) = 0; // solid, width 1

@@ -192,6 +192,7 @@ PrintReport PrintPictures(PrinterDevice& device, const PageGeometry& g,
 {
     const ColorCorrection color = colorNow; // the job's own copy
     PrintReport report;
+    device.SetLosslessPictures(s.LosslessPictures);
     if (!device.BeginDoc(&report.OpenError)) {
         // Declined by the user when asked (a PDF file that would be replaced): nothing to say.
         report.Cancelled = report.OpenError.isEmpty();

@@ -44,6 +44,8 @@ public:
     void Clear() { m_calls.clear(); }
     int PageCount() const { return m_pages; } // pages begun in the current or last document
     bool DocOpen() const { return m_open; }
+    void SetLosslessPictures(bool lossless) override { m_lossless = lossless; }
+    bool LosslessPictures() const { return m_lossless; }
 
     int DeviceCaps(DeviceCap cap) const override;
     bool BeginDoc(QString* error) override;
@@ -78,4 +80,5 @@ private:
     int m_fontHeight = 20;
     int m_pages = 0;
     bool m_open = false;
+    bool m_lossless = false;
 };

@@ -260,8 +260,9 @@ void QtPrinterDevice::StartPage()
     m_painter.translate(m_origin);
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
-    // Without it the PDF engine stores pictures as JPEG, a second lossy compression.
-    m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    // Without it the PDF engine stores pictures as JPEG (quality 94): a tenth of the bytes for
+    // the print system to take and far less work than Flate, at a loss the print does not show.
+    m_painter.setRenderHint(QPainter::LosslessImageRendering, m_lossless);
     ApplyState();
 }
 

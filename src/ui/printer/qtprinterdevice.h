@@ -63,6 +63,9 @@ public:
     void SetDeliveryWait(DeliveryWait wait) override { m_waitHook = std::move(wait); }
     bool TurnPaper() override;
     bool CanTurnPaper() const override { return !Busy(); }
+    // Lossless: Flate, as the pictures were prepared; otherwise Qt's PDF engine stores them as
+    // JPEG of quality 94.
+    void SetLosslessPictures(bool lossless) override { m_lossless = lossless; }
 
 private:
     // The sheet and its unprintable strips in device pixels; all zero when the printer reports
@@ -100,6 +103,7 @@ private:
     int m_lastJobId = 0;
     PrintSystemWait m_waitHook;
     bool m_delivering = false; // EndDoc is sending the document to its queue
+    bool m_lossless = false;
 };
 
 // The default file of the PDF file printer: "Kelvora-Druck.pdf" in the user's documents folder.

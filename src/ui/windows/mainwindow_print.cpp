@@ -105,8 +105,9 @@ void MainWindow::BTPrintClick()
 {
     if (m_print.Running() || m_loading || !m_printer)
         return;
-    PrintCommand command(
-        PrintOrderNow(), { m_print.OutputResolution(), DecorationSettings(), *m_correction });
+    PrintSettings sheet = DecorationSettings();
+    m_print.FillPictureQuality(sheet);
+    PrintCommand command(PrintOrderNow(), { m_print.OutputResolution(), sheet, *m_correction });
     PrintAnswersOfWindow answers(*this);
     if (!command.Check(answers))
         return;

@@ -2,11 +2,14 @@
 
 #include "core/layout/pagegeometry.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 qint64 OutputResPreset(double dotsPerMMX, int divisor)
@@ -26,11 +29,11 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Druck-Optionen"));
-    setFixedSize(210, 163);
+    setFixedSize(290, 289);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Ausgabe"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 8, 194, 108);
+    GroupBox1->setGeometry(8, 8, 274, 108);
     EDOutputRes = new IntEdit(GroupBox1);
     EDOutputRes->setObjectName(QStringLiteral("EDOutputRes"));
     EDOutputRes->setGeometry(12, 28, 56, 24);
@@ -55,13 +58,55 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
         (*r.button)->setGeometry(104, r.top, 84, 22);
     }
 
+    GBQuality = new QGroupBox(QStringLiteral("Bildqualität"), this);
+    GBQuality->setObjectName(QStringLiteral("GBQuality"));
+    GBQuality->setGeometry(8, 120, 274, 126);
+    const struct {
+        QComboBox** box;
+        const char* name;
+        const char* label;
+        QStringList items;
+        const char* tip;
+        int top;
+    } combos[] = {
+        { &CBScaling, "CBScaling", "Skalierung",
+            { QStringLiteral("Fein (Standard)"), QStringLiteral("Schnell (Pixel auslassen)") },
+            "Fein: Bilder werden mit einem Lanczos-Filter auf die Ausgabeauflösung verkleinert, "
+            "ohne Moiré und Treppenstufen. Schnell: überzählige Pixel werden ausgelassen.",
+            20 },
+        { &CBSharpen, "CBSharpen", "Ausgabeschärfe",
+            { QStringLiteral("Aus"), QStringLiteral("Gering"), QStringLiteral("Normal"),
+                QStringLiteral("Stark") },
+            "Schärft die Bilder für den Druck nach, weil die Tinte im Papier leicht verläuft.",
+            48 },
+        { &CBPaper, "CBPaper", "Papier", { QStringLiteral("Glänzend"), QStringLiteral("Matt") },
+            "Mattes Papier lässt die Tinte stärker verlaufen und wird stärker nachgeschärft.", 76 },
+    };
+    for (const auto& c : combos) {
+        auto* label = new QLabel(QString::fromUtf8(c.label), GBQuality);
+        label->setGeometry(10, c.top + 3, 92, 20);
+        *c.box = new QComboBox(GBQuality);
+        (*c.box)->setObjectName(QString::fromLatin1(c.name));
+        (*c.box)->addItems(c.items);
+        (*c.box)->setToolTip(QString::fromUtf8(c.tip));
+        (*c.box)->setGeometry(104, c.top, 160, 24);
+        label->setBuddy(*c.box);
+        label->setToolTip((*c.box)->toolTip());
+    }
+    CBLossless = new QCheckBox(QStringLiteral("Verlustfrei"), GBQuality);
+    CBLossless->setObjectName(QStringLiteral("CBLossless"));
+    CBLossless->setToolTip(QStringLiteral(
+        "Bilder verlustfrei an den Drucker schicken. Sonst werden sie als JPEG hoher Qualität "
+        "gespeichert: ein Zehntel der Datenmenge, im Druck nicht zu unterscheiden."));
+    CBLossless->setGeometry(10, 102, 254, 20);
+
     BTHelp = new QPushButton(QStringLiteral("Hilfe"), this);
     BTHelp->setObjectName(QStringLiteral("BTHelp"));
     BTHelp->setToolTip(QStringLiteral("Hilfe"));
-    BTHelp->setGeometry(8, 128, 80, 27);
+    BTHelp->setGeometry(8, 254, 80, 27);
     BTOk = new QPushButton(QStringLiteral("OK"), this);
     BTOk->setObjectName(QStringLiteral("Button1"));
-    BTOk->setGeometry(122, 128, 80, 27);
+    BTOk->setGeometry(202, 254, 80, 27);
     BTOk->setDefault(true);
     Connect();
 }
@@ -114,7 +159,15 @@ bool PrintOptionsWindow::SetTicked(QRadioButton* button, bool ticked)
 
 QList<QWidget*> PrintOptionsWindow::PersistedControls() const
 {
-    return { EDOutputRes, RBExtrem, RBHoch, RBNiedrig };
+    return { EDOutputRes, RBExtrem, RBHoch, RBNiedrig, CBScaling, CBSharpen, CBPaper, CBLossless };
+}
+
+void PrintOptionsWindow::FillPictureQuality(PrintSettings& settings) const
+{
+    settings.Scaling = CBScaling->currentIndex() == 1 ? PrintScaling::Fast : PrintScaling::Fine;
+    settings.Sharpen = Sharpening(std::clamp(CBSharpen->currentIndex(), 0, 3));
+    settings.Paper = CBPaper->currentIndex() == 1 ? PaperSurface::Matte : PaperSurface::Glossy;
+    settings.LosslessPictures = CBLossless->isChecked();
 }
 
 void PrintOptionsWindow::WritePreset(qint64 preset)

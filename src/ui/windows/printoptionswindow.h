@@ -1,12 +1,17 @@
 #pragma once
 // PrintOptionsWindow, "Druck-Optionen": the output resolution of the print in dots per inch, with
-// three presets derived from the printer's own resolution (all of it, a half, a quarter). Not
-// modal; closing only hides it, and the print job reads EDOutputRes for every picture.
+// three presets derived from the printer's own resolution (all of it, a half, a quarter), and how
+// the pictures are made ready for it (scaling, output sharpening for the paper, lossless or JPEG
+// in the document). Not modal; closing only hides it, and the print job reads EDOutputRes for
+// every picture and the rest when it starts.
+#include "core/print/printjob.h"
 #include "ui/controls/formwalk.h"
 #include "ui/controls/intedit.h"
 
 #include <QWidget>
 
+class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -22,8 +27,11 @@ class PrintOptionsWindow : public QWidget, public PersistedForm
     Q_OBJECT
 public:
     explicit PrintOptionsWindow(QWidget* parent = nullptr);
-    // Kept in section "Form4": the resolution, then the presets.
+    // Kept in section "Form4": the resolution, the presets, then the picture quality.
     QList<QWidget*> PersistedControls() const override;
+
+    // Scaling, sharpening, paper and lossless pictures as the window shows them.
+    void FillPictureQuality(PrintSettings& settings) const;
 
     // The main window's page geometry as last read; the presets are computed from it at each use.
     // Without one (or with a geometry of 0 dots per mm) every preset is 0.
@@ -45,6 +53,11 @@ public:
     QRadioButton* RBExtrem;
     QRadioButton* RBHoch;
     QRadioButton* RBNiedrig;
+    QGroupBox* GBQuality;
+    QComboBox* CBScaling; // "Fein (Standard)", "Schnell (Pixel auslassen)"
+    QComboBox* CBSharpen; // "Aus", "Gering", "Normal", "Stark"
+    QComboBox* CBPaper; // "Glänzend", "Matt"
+    QCheckBox* CBLossless;
     QPushButton* BTHelp;
     QPushButton* BTOk;
 

@@ -35,6 +35,12 @@ int WindowPrint::OutputResolution() const
     return m_options ? int(m_options->EDOutputRes->Value()) : 300;
 }
 
+void WindowPrint::FillPictureQuality(PrintSettings& settings) const
+{
+    if (m_options)
+        m_options->FillPictureQuality(settings);
+}
+
 void WindowPrint::SetOutputResolution(int dpi)
 {
     if (m_options)

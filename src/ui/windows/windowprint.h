@@ -29,6 +29,9 @@ public:
     // The output resolution in dpi, as "Druck-Optionen" shows it (300 without that window).
     int OutputResolution() const;
     void SetOutputResolution(int dpi);
+    // The picture quality "Druck-Optionen" shows, into Settings (left as it is without that
+    // window).
+    void FillPictureQuality(PrintSettings& settings) const;
     // Shows "Druck-Optionen" in front.
     void ShowOptions();
 

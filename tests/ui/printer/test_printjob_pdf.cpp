@@ -89,6 +89,7 @@ TEST_F(PdfPrintJobTest, TenPercentRuleOnTheEmbeddedPicture)
 TEST_F(PdfPrintJobTest, TurnedPictureReducedThenTurnedCounterClockwise)
 {
     dpi = 254; // 50 x 100 mm upright: 1000 x 500 in the file's own orientation
+    settings.LosslessPictures = true; // the quarters' colours exactly
     const QString file = PathOf(QStringLiteral("landscape.png"));
     ASSERT_TRUE(Quarters(2000, 1000).save(file));
     std::vector<PrintPicture> pictures { { file, true, { 12, 12, 50, 100 } } };
@@ -101,6 +102,19 @@ TEST_F(PdfPrintJobTest, TurnedPictureReducedThenTurnedCounterClockwise)
     // The file's top-right quarter (green) is now top-left; its top-left (red) bottom-left.
     EXPECT_EQ(QColor(embedded.pixel(10, 10)), QColor(Qt::green));
     EXPECT_EQ(QColor(embedded.pixel(10, 990)), QColor(Qt::red));
+}
+
+TEST_F(PdfPrintJobTest, PicturesGoIntoTheDocumentAsJpegUnlessLossless)
+{
+    const auto pictures = SheetPictures(dir.path(), 1);
+    for (const bool lossless : { false, true }) {
+        settings.LosslessPictures = lossless;
+        Print(pictures, 4);
+        const QList<PdfImageInfo> images = PdfImages(pdf);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(images[0].encoding, lossless ? "image" : "jpeg");
+        EXPECT_EQ(images[0].color, "rgb");
+    }
 }
 
 TEST_F(PdfPrintJobTest, CancelKeepsThePagesDrawnSoFar)
