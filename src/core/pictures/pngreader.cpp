@@ -93,7 +93,7 @@ struct BlockAverager {
 
 // Everything between setjmp and the last libpng call; only plain data lives in this frame.
 void RunDecode(PngState& s, std::FILE* file, int factor, qint64 maxPixels, PngDecodeResult& r,
-    std::vector<png_byte>& row, BlockAverager& avg)
+    std::vector<png_byte>& row, std::vector<png_bytep>& rows, BlockAverager& avg)
 {
     if (setjmp(s.jump)) {
         const PictureFault fault = FaultOf(s);
@@ -124,6 +124,10 @@ void RunDecode(PngState& s, std::FILE* file, int factor, qint64 maxPixels, PngDe
         png_set_gray_to_rgb(s.png);
     png_color_16 white { 0, 255, 255, 255, 255 };
     png_set_background(s.png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+    // At full size the rows go straight into the picture, in its byte order.
+    const bool direct = factor == 1;
+    if (direct)
+        png_set_bgr(s.png);
     const int passes = png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);
     if (png_get_channels(s.png, s.info) != 3 || png_get_bit_depth(s.png, s.info) != 8) {
@@ -140,11 +144,22 @@ void RunDecode(PngState& s, std::FILE* file, int factor, qint64 maxPixels, PngDe
         return;
     }
     r.image.fill(Qt::white);
-    if (passes > 1) {
+    if (direct) {
+        rows.assign(h, nullptr);
+        for (png_uint_32 y = 0; y < h; ++y)
+            rows[y] = r.image.scanLine(int(y));
+        if (passes > 1) {
+            png_read_image(s.png, rows.data()); // the passes fill the whole picture in turn
+            avg.rowsRead = int(h);
+        } else {
+            for (png_uint_32 y = 0; y < h; ++y, ++avg.rowsRead)
+                png_read_row(s.png, rows[y], nullptr);
+        }
+    } else if (passes > 1) {
         // Interlaced: the passes fill the whole picture in turn, so it is held at full size.
         std::vector<png_byte>& whole = row;
         whole.assign(std::size_t(w) * 3 * h, 0);
-        std::vector<png_bytep> rows(h);
+        rows.assign(h, nullptr);
         for (png_uint_32 y = 0; y < h; ++y)
             rows[y] = whole.data() + std::size_t(y) * 3 * w;
         png_read_image(s.png, rows.data());
@@ -207,8 +222,9 @@ PngDecodeResult DecodePng(std::FILE* file, int factor, qint64 maxPixels)
         return result;
     }
     std::vector<png_byte> row;
+    std::vector<png_bytep> rows;
     BlockAverager avg;
-    RunDecode(*s, file, std::max(1, factor), maxPixels, result, row, avg);
+    RunDecode(*s, file, std::max(1, factor), maxPixels, result, row, rows, avg);
     png_destroy_read_struct(&s->png, &s->info, nullptr);
     if (result.fault != PictureFault::None) {
         result.image = QImage();
