@@ -84,12 +84,12 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
     };
     for (const auto& c : combos) {
         auto* label = new QLabel(QString::fromUtf8(c.label), GBQuality);
-        label->setGeometry(10, c.top + 3, 92, 20);
+        label->setGeometry(10, c.top + 3, 104, 20);
         *c.box = new QComboBox(GBQuality);
         (*c.box)->setObjectName(QString::fromLatin1(c.name));
         (*c.box)->addItems(c.items);
         (*c.box)->setToolTip(QString::fromUtf8(c.tip));
-        (*c.box)->setGeometry(104, c.top, 160, 24);
+        (*c.box)->setGeometry(116, c.top, 148, 24);
         label->setBuddy(*c.box);
         label->setToolTip((*c.box)->toolTip());
     }

@@ -5,6 +5,7 @@
 #include "core/catalogue/catalogue.h"
 #include "core/colour/colorcorrection.h"
 #include "core/layout/pagegeometry.h"
+#include "core/print/picturesupply.h"
 #include "core/print/printcommand.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
@@ -134,6 +135,32 @@ TEST(WorkBitmap, ReducedOnlyWhenMoreThanTenPercentWider)
             EXPECT_EQ(work.format(), QImage::Format_BGR888);
             EXPECT_EQ(work.height(), c.expectedWidth == c.loadedWidth ? 20 : 10);
         }
+}
+
+TEST(WorkBitmap, SharpenedOnlyWhenAskedAndForThePaper)
+{
+    // A grey step read for a 40 x 30 mm place at 300 dpi (472 x 354 pixels, not reduced).
+    PrintHooks hooks;
+    hooks.LoadPicture = [](const QString&) {
+        QImage step(472, 354, QImage::Format_BGR888);
+        step.fill(QColor(80, 80, 80));
+        for (int y = 0; y < 354; ++y)
+            std::memset(step.scanLine(y) + 3 * 236, 170, 3 * 236);
+        return step;
+    };
+    const PrintPicture picture(QStringLiteral("/photos/step.jpg"), false, { 10, 10, 40, 30 });
+    const QSize output = OutputPixels(40, 30, 300, false);
+    const auto lightSideAtTheEdge = [&](Sharpening strength, PaperSurface paper) {
+        PrintSettings s;
+        s.Sharpen = strength;
+        s.Paper = paper;
+        const QImage bitmap = PreparePicture(picture, output, s, ColorCorrection(), hooks).bitmap;
+        return int(bitmap.constScanLine(100)[3 * 236]);
+    };
+    EXPECT_EQ(lightSideAtTheEdge(Sharpening::Off, PaperSurface::Matte), 170);
+    const int glossy = lightSideAtTheEdge(Sharpening::Standard, PaperSurface::Glossy);
+    EXPECT_GT(glossy, 170);
+    EXPECT_GT(lightSideAtTheEdge(Sharpening::Standard, PaperSurface::Matte), glossy);
 }
 
 TEST(WorkBitmap, FineFiltersWhereFastDropsPixels)
