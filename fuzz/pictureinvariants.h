@@ -1,10 +1,12 @@
 #pragma once
-// Invariants of our own picture readers (RLA, Autodesk CEL, Targa, PCX, SGI, BMP, plain PBM) and
-// of the routing of a file to its reader, shared by the fuzz targets and the seed replay test. Each
-// check returns an empty string when the rule holds, otherwise what broke.
+// Invariants of our own picture readers (RLA, Autodesk CEL, Targa, PCX, SGI, BMP, plain PBM), of
+// the icon directory check and of the routing of a file to its reader, shared by the fuzz targets
+// and the seed replay test. Each check returns an empty string when the rule holds, otherwise what
+// broke.
 #include "core/pictures/bmpreader.h"
 #include "core/pictures/celreader.h"
 #include "core/pictures/formatrouting.h"
+#include "core/pictures/iconfile.h"
 #include "core/pictures/pbmreader.h"
 #include "core/pictures/pcxreader.h"
 #include "core/pictures/picturereaders.h"
@@ -92,6 +94,25 @@ inline std::string CheckBmpBytes(const QByteArray& bytes)
 inline std::string CheckPbmBytes(const QByteArray& bytes)
 {
     return CheckOptionalOutcome(ReadPlainPbm(bytes));
+}
+
+// An icon file without a picture says why; one with a picture becomes a file Qt can read: a
+// directory of that picture alone, at its size, so that choosing from it again changes nothing.
+inline std::string CheckIcoBytes(const QByteArray& bytes)
+{
+    const IconChoice choice = ChooseIcon(bytes);
+    if (choice.file.isEmpty())
+        return choice.problem.isEmpty() ? "refused without a reason" : std::string();
+    if (choice.size.isEmpty())
+        return "chose a picture of no size";
+    if (choice.file.size() < 22 || choice.file.size() < bytes.size())
+        return "the prepared file lost the directory or the pictures";
+    const IconChoice again = ChooseIcon(choice.file);
+    if (again.file != choice.file || again.size != choice.size)
+        return "choosing again changed the file";
+    if (!again.problem.isEmpty())
+        return "the prepared file has a problem of its own";
+    return {};
 }
 
 // The reader is chosen from the first kSignatureBytes only (nothing more is read for it), a raw

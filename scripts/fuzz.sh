@@ -6,7 +6,7 @@
 # left in build/fuzz/findings/<target>/; copy it to fuzz/regressions/<target>/ once it is fixed,
 # so that the seed replay test keeps checking it.
 #   FUZZ_SECONDS=20 scripts/fuzz.sh [TARGET...]
-#   (targets: calibration tokenizer unitentries rla cel tga pcx sgi bmp pbm routing)
+#   (targets: calibration tokenizer unitentries rla cel tga pcx sgi bmp pbm ico routing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
@@ -28,12 +28,13 @@ declare -A sources=(
   [sgi]="src/core/pictures/sgireader.cpp"
   [bmp]="src/core/pictures/bmpreader.cpp"
   [pbm]="src/core/pictures/pbmreader.cpp"
+  [ico]="src/core/pictures/iconfile.cpp"
   [routing]="src/core/pictures/formatrouting.cpp src/core/pictures/tiffkind.cpp"
 )
 declare -A dicts=([calibration]=fuzz/calibration.dict [unitentries]=fuzz/unitentries.dict)
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer unitentries rla cel tga pcx sgi bmp pbm routing)
+[ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer unitentries rla cel tga pcx sgi bmp pbm ico routing)
 
 for t in "${targets[@]}"; do
   [ -v "sources[$t]" ] || { echo "unknown fuzz target: $t" >&2; exit 2; }

@@ -1,6 +1,6 @@
 // Replays the seeds and stored reproducers of the picture fuzz targets (our RLA, CEL, Targa, PCX,
-// SGI, BMP and plain PBM readers, the routing of a file to its reader) through the targets'
-// invariant checks.
+// SGI, BMP and plain PBM readers, the icon directory check, the routing of a file to its reader)
+// through the targets' invariant checks.
 #include "pictureinvariants.h"
 
 #include <QDir>
@@ -21,6 +21,7 @@ TEST(PictureFuzzSeeds, EverySeedKeepsTheReadersRules)
         { "sgi", &fuzzcheck::CheckSgiBytes },
         { "bmp", &fuzzcheck::CheckBmpBytes },
         { "pbm", &fuzzcheck::CheckPbmBytes },
+        { "ico", &fuzzcheck::CheckIcoBytes },
         { "routing", &fuzzcheck::CheckRoutingBytes },
     };
     for (const auto& t : targets)

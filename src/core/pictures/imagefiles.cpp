@@ -39,8 +39,14 @@ QStringList PictureOpenFilters()
             p << QStringLiteral("*.") + e;
         return p.join(QLatin1Char(' ')); // Qt's dialogs split the patterns at blanks
     };
-    QStringList filters { QStringLiteral("All images (%1)").arg(patterns(ImageExtensions())) };
+    // The raster formats only: the drawings are no photos to choose.
+    QStringList raster;
+    QStringList entries;
     for (const PictureReaderInfo& reader : PictureReaders())
-        filters << QStringLiteral("%1 (%2)").arg(reader.description, patterns(reader.extensions));
-    return filters;
+        if (!reader.drawing) {
+            raster += reader.extensions;
+            entries << QStringLiteral("%1 (%2)").arg(
+                reader.description, patterns(reader.extensions));
+        }
+    return QStringList { QStringLiteral("All images (%1)").arg(patterns(raster)) } + entries;
 }

@@ -9,5 +9,5 @@ const QStringList& ImageExtensions();
 // True when the file name's extension, or its first three letters, is a known picture extension.
 bool IsImageFile(const QString& fileName);
 // The picture-open dialog's filters in Qt's form ("Description (*.a *.b)"): "All images" with
-// every raster extension first, then one entry per reader.
+// every raster extension first, then one entry per raster reader (the drawings are left out).
 QStringList PictureOpenFilters();

@@ -254,7 +254,7 @@ bool MagickCoderAvailable(const char* coder)
     return info && GetMagickBlobSupport(info) && info->decoder;
 }
 
-ReaderOutcome ReadWithMagick(int fd, const char* coder, QSize minSize)
+ReaderOutcome ReadWithMagick(int fd, const char* coder, QSize minSize, int dpi)
 {
     StartMagick();
     // One picture at a time: MagickCore already spreads one picture's work over the cores
@@ -282,6 +282,8 @@ ReaderOutcome ReadWithMagick(int fd, const char* coder, QSize minSize)
     info->affirm = MagickTrue;
     info->number_scenes = 1;
     info->scene = 0;
+    if (dpi > 0)
+        CloneString(&info->density, QByteArray::number(dpi).constData());
 
     ImagePtr ping(ReadFromFile(info.get(), fd, true, e.get()));
     if (!ping)

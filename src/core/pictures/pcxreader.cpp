@@ -251,8 +251,8 @@ void ConvertRow(Kind kind, const PcxHeader& h, const uchar* row, const Palette& 
     }
 }
 
-// The rows the file holds, checked against its size before memory is taken; missing rows
-// stay black.
+// The rows the file holds, checked against its size before memory is taken; missing rows are
+// white, the paper's colour.
 ReaderOutcome DecodePixels(const uchar* d, qint64 size, const PcxHeader& h, Kind kind)
 {
     const qint64 rowBytes = qint64(h.planes) * h.bytesPerLine;
@@ -297,7 +297,7 @@ ReaderOutcome DecodePixels(const uchar* d, qint64 size, const PcxHeader& h, Kind
     }
     if (rows < h.height) {
         const qsizetype bpl = image.bytesPerLine();
-        std::memset(image.scanLine(rows), 0, size_t(bpl * (h.height - rows)));
+        std::memset(image.scanLine(rows), 0xff, size_t(bpl * (h.height - rows)));
         reason = MissingRowsReason("PCX", h.height - rows, h.height);
     }
     return LoadedOutcome(std::move(image), reason);

@@ -9,6 +9,7 @@
 #include "core/pictures/formatrouting.h"
 #include "core/pictures/heifreader.h"
 #include "core/pictures/hugepages.h"
+#include "core/pictures/iconfile.h"
 #include "core/pictures/jpegreader.h"
 #include "core/pictures/magickreader.h"
 #include "core/pictures/pbmreader.h"
@@ -20,13 +21,16 @@
 #include "core/pictures/tgareader.h"
 #include "core/pictures/tiffkind.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -46,7 +50,8 @@ namespace
 {
 
 // Who decodes a format: Qt's image readers, libjpeg, MagickCore, or one of our own readers.
-enum class Coder { Qt, LibJpeg, Magick, Bmp, Rla, Cel, Eps, Heif, Avif, Raw };
+// Drawings are Windows metafiles: WMF drawn by MagickCore, EMF, which no library here reads.
+enum class Coder { Qt, LibJpeg, Magick, Bmp, Rla, Cel, Eps, Heif, Avif, Raw, Drawing };
 
 struct Reader {
     PictureReaderInfo info;
@@ -70,6 +75,10 @@ std::vector<Reader> AllReaders()
         { { QStringLiteral("Windows-Bitmap"), Extensions({ "bmp", "rle", "dib" }) }, "bmp",
             Coder::Bmp },
         { { QStringLiteral("Windows-Symbol"), { QStringLiteral("ico") } }, "ico" },
+        { { QStringLiteral("Windows-Metafile"), { QStringLiteral("wmf") }, true }, "WMF",
+            Coder::Drawing },
+        { { QStringLiteral("Enhanced Metafile"), { QStringLiteral("emf") }, true }, "EMF",
+            Coder::Drawing },
         { { QStringLiteral("JPEGDatei"),
               { QStringLiteral("jfif"), QStringLiteral("jpg"), QStringLiteral("jpe"),
                   QStringLiteral("jpeg") } },
@@ -109,6 +118,8 @@ bool Available(const Reader& r, const QList<QByteArray>& qt)
         return qt.contains(r.qtFormat);
     case Coder::Magick:
         return MagickCoderAvailable(r.qtFormat.constData());
+    case Coder::Drawing: // EMF is listed all the same, to be refused with its reason
+        return r.qtFormat != "WMF" || MagickCoderAvailable("WMF");
     case Coder::Eps:
         return EpsReaderAvailable();
     case Coder::Heif:
@@ -295,33 +306,50 @@ void CheckPngChunks(int fd, qint64 fileSize, const QString& path)
     }
 }
 
-// The LZW code size the first picture of the open GIF file Fd starts with; 0 when the file ends
-// before it. Valid files have 2 to 8 (up to 11 is read by some): Qt decodes a larger one
-// into a picture of noise without a word.
-int GifFirstCodeSize(int fd, qint64 size)
+// The first picture of a GIF file and the logical screen it is shown on.
+struct GifFrame {
+    qint64 descriptor = -1; // where its descriptor begins; -1 when the file ends before it
+    QSize screen;
+    QRect place; // on the screen
+    // The LZW code size its data start with. Valid files have 2 to 8 (up to 11 is read by
+    // some): Qt decodes a larger one into a picture of noise without a word.
+    int codeSize = 0;
+};
+
+// The first picture of the open GIF file Fd.
+GifFrame GifFirstFrame(int fd, qint64 size)
 {
     const auto byteAt = [&](qint64 at) {
         uchar b = 0;
         return at < size && ::pread(fd, &b, 1, at) == 1 ? int(b) : -1;
     };
+    const auto le16
+        = [&](qint64 at) { return std::max(0, byteAt(at)) | std::max(0, byteAt(at + 1)) << 8; };
     const auto tableBytes = [](int flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
+    GifFrame frame;
+    frame.screen = QSize(le16(6), le16(8));
     qint64 pos = 13 + tableBytes(std::max(0, byteAt(10)));
     for (int blocks = 0; blocks < 10000; ++blocks) {
         const int kind = byteAt(pos);
         if (kind == 0x2c) { // the picture: its descriptor, its colour table, then the code size
             const int flags = byteAt(pos + 9);
-            return flags < 0 ? 0 : std::max(0, byteAt(pos + 10 + tableBytes(flags)));
+            if (flags < 0)
+                return frame;
+            frame.descriptor = pos;
+            frame.place = QRect(le16(pos + 1), le16(pos + 3), le16(pos + 5), le16(pos + 7));
+            frame.codeSize = std::max(0, byteAt(pos + 10 + tableBytes(flags)));
+            return frame;
         }
         if (kind != 0x21)
-            return 0;
+            return frame;
         pos += 2; // an extension: its label, then sub-blocks up to an empty one
         for (int length = byteAt(pos); length > 0; length = byteAt(pos))
             pos += 1 + length;
         if (byteAt(pos) < 0)
-            return 0;
+            return frame;
         ++pos;
     }
-    return 0;
+    return frame;
 }
 
 // A TIFF by its content (a ".fax" file may be plain fax data).
@@ -383,17 +411,11 @@ int WebpExifOrientation(int fd, qint64 size)
     return 1;
 }
 
-// Orientation: the EXIF orientation (1..8) the picture is turned by after Qt read it, for a
-// format whose Qt reader does not apply it itself.
-DecodedPicture ReadWithQt(
-    int fd, const QByteArray& format, const QString& path, QSize minSize, int orientation = 1)
+// The picture Qt's reader of Format reads from Device, as the reader gives it. Turned: whether
+// the reader turned it upright itself.
+QImage DecodeWithQt(QIODevice* device, const QByteArray& format, const QString& path, bool* turned)
 {
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        ThrowOpenError(path, EIO);
-    }
-    QImageReader reader(&file, format);
+    QImageReader reader(device, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     const QSize claimed = reader.size();
@@ -419,9 +441,14 @@ DecodedPicture ReadWithQt(
     }
     if (TooLarge(image.size()))
         ThrowTooLarge(path, image.size());
-    // A reader that turns the picture itself says so; then it is upright already.
-    if (reader.transformation() != QImageIOHandler::TransformationNone)
-        orientation = 1;
+    *turned = reader.transformation() != QImageIOHandler::TransformationNone;
+    return image;
+}
+
+// The picture Qt read, reduced for MinSize, on white, and turned by Orientation, the EXIF
+// orientation (1..8) of a format whose Qt reader does not apply it itself.
+DecodedPicture FromQtImage(QImage image, const QString& path, QSize minSize, int orientation)
+{
     const bool swaps = OrientationSwapsSides(orientation);
     if (swaps)
         minSize.transpose();
@@ -437,6 +464,30 @@ DecodedPicture ReadWithQt(
     if (result.image.isNull())
         ThrowOutOfMemory(path, result.fullSize);
     return result;
+}
+
+DecodedPicture ReadWithQt(
+    int fd, const QByteArray& format, const QString& path, QSize minSize, int orientation = 1)
+{
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ThrowOpenError(path, EIO);
+    }
+    bool turned = false;
+    QImage image = DecodeWithQt(&file, format, path, &turned);
+    // A reader that turns the picture itself says so; then it is upright already.
+    return FromQtImage(std::move(image), path, minSize, turned ? 1 : orientation);
+}
+
+// Data read by Qt's reader of Format from memory: a file prepared for it.
+QImage DecodeWithQt(const QByteArray& data, const QByteArray& format, const QString& path)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    bool turned = false;
+    return DecodeWithQt(&buffer, format, path, &turned);
 }
 
 // The whole file, for the readers that take it from memory. Files beyond 1 GiB are no pictures
@@ -516,6 +567,7 @@ ReaderOutcome ReadFromMemory(Coder coder, const QByteArray& data, QSize minSize)
     case Coder::Raw:
         return ReadRaw(data, minSize);
     case Coder::Magick: // reads the open file
+    case Coder::Drawing:
     case Coder::Bmp:
     case Coder::Qt:
     case Coder::LibJpeg:
@@ -627,6 +679,74 @@ DecodedPicture ReadWithLibJpeg(int fd, const QString& path, QSize minSize)
     return result;
 }
 
+// A GIF whose first picture does not cover its logical screen exactly. Qt puts such a picture on
+// a screen it fills with black, or moves it inside when it sticks out. It is read alone here
+// and put in its place on a white screen, as the paper shows what it does not cover; what lies
+// beyond the screen is cut off. A screen of no size is as large as the picture's place needs.
+DecodedPicture ReadGifOnScreen(
+    QByteArray data, const GifFrame& frame, const QString& path, QSize minSize)
+{
+    const QSize screen(frame.screen.width() > 0 ? frame.screen.width() : frame.place.right() + 1,
+        frame.screen.height() > 0 ? frame.screen.height() : frame.place.bottom() + 1);
+    if (TooLarge(screen))
+        ThrowTooLarge(path, screen);
+    constexpr int kScreenBytes = 4 + 3; // the screen, then its 24-bit copy
+    if (qint64(screen.width()) * screen.height() * kScreenBytes > kMaxPictureWorkBytes)
+        ThrowTooLarge(path, screen, kMaxPictureWorkBytes / kScreenBytes);
+    if (data.size() < frame.descriptor + 10) // changed since it was looked at
+        ThrowFault(path, PictureFault::Truncated);
+    const auto putLe16 = [&](qint64 at, int value) {
+        data[at] = char(value & 0xff);
+        data[at + 1] = char(value >> 8);
+    };
+    putLe16(6, frame.place.width()); // the screen is the picture's place alone
+    putLe16(8, frame.place.height());
+    putLe16(frame.descriptor + 1, 0);
+    putLe16(frame.descriptor + 3, 0);
+    const QImage picture = DecodeWithQt(data, "gif", path);
+    QImage canvas(screen, QImage::Format_RGB32);
+    if (canvas.isNull())
+        ThrowOutOfMemory(path, screen);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.drawImage(frame.place.topLeft(), picture);
+    painter.end();
+    return FromQtImage(std::move(canvas), path, minSize, 1);
+}
+
+// An icon file: its largest picture, read by Qt from a directory made fit for it; a directory
+// that names pictures the file does not hold is a damage.
+DecodedPicture ReadIcon(const QByteArray& data, const QString& path, QSize minSize)
+{
+    const IconChoice icon = ChooseIcon(data);
+    if (icon.file.isEmpty())
+        ThrowDamaged(path, PictureFault::DataDamaged, icon.problem);
+    DecodedPicture result = FromQtImage(DecodeWithQt(icon.file, "ico", path), path, minSize, 1);
+    if (!icon.problem.isEmpty())
+        SetWarning(result, path, PictureFault::DataDamaged, icon.problem);
+    return result;
+}
+
+// A Windows metafile. WMF is drawn by MagickCore at the resolution EPS drawings are, lower when
+// that would be too large; EMF needs Windows' own drawing functions, which no library here has.
+DecodedPicture ReadDrawing(const Reader& reader, int fd, const QString& path, QSize minSize)
+{
+    if (reader.qtFormat != "WMF")
+        ThrowFault(path, PictureFault::Unsupported,
+            QStringLiteral("Zeichnung im Format EMF, das unter Linux nicht gelesen werden kann"));
+    ReaderOutcome r = ReadWithMagick(fd, "WMF", minSize, kEpsFullDpi);
+    if (r.status == ReaderOutcome::Status::TooLarge && !r.fullSize.isEmpty()) {
+        const double pixels = double(r.fullSize.width()) * r.fullSize.height();
+        const double limit = double(r.pixelLimit > 0 ? r.pixelLimit : kMaxPicturePixels);
+        const double side = r.sideLimit > 0 ? r.sideLimit : 65535.0;
+        const double scale = std::min(
+            { std::sqrt(limit / pixels), side / r.fullSize.width(), side / r.fullSize.height() });
+        if (const int dpi = int(kEpsFullDpi * scale * 0.99); dpi >= 1)
+            r = ReadWithMagick(fd, "WMF", minSize, dpi);
+    }
+    return FromOutcome(std::move(r), path, minSize);
+}
+
 } // namespace
 
 const std::vector<PictureReaderInfo>& PictureReaders()
@@ -703,6 +823,8 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
             return FromOutcome(std::move(*own), path, minSize);
         return FromOutcome(ReadWithMagick(fd.get(), "BMP", minSize), path, minSize);
     }
+    if (reader->coder == Coder::Drawing)
+        return ReadDrawing(*reader, fd.get(), path, minSize);
     if (reader->coder != Coder::Qt)
         return FromOutcome(
             ReadFromMemory(reader->coder, ReadWholeFile(fd.get(), size, path), minSize), path,
@@ -712,10 +834,18 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
         reader->qtFormat == "ppm" && ::pread(fd.get(), head.data(), 2, 0) == 2 && head == "P1")
         if (std::optional<ReaderOutcome> pbm = ReadPlainPbm(ReadWholeFile(fd.get(), size, path)))
             return FromOutcome(std::move(*pbm), path, minSize);
-    if (reader->qtFormat == "gif")
-        if (const int codeSize = GifFirstCodeSize(fd.get(), size); codeSize > 11)
+    if (reader->qtFormat == "gif") {
+        const GifFrame frame = GifFirstFrame(fd.get(), size);
+        if (frame.codeSize > 11)
             ThrowDamaged(path, PictureFault::DataDamaged,
-                QStringLiteral("GIF: LZW-Codegröße %1, höchstens 11 ist möglich").arg(codeSize));
+                QStringLiteral("GIF: LZW-Codegröße %1, höchstens 11 ist möglich")
+                    .arg(frame.codeSize));
+        if (frame.descriptor >= 0 && !frame.place.isEmpty()
+            && frame.place != QRect(QPoint(0, 0), frame.screen))
+            return ReadGifOnScreen(ReadWholeFile(fd.get(), size, path), frame, path, minSize);
+    }
+    if (reader->qtFormat == "ico")
+        return ReadIcon(ReadWholeFile(fd.get(), size, path), path, minSize);
     if (reader->qtFormat == "tiff" && IsTiffFile(fd.get()) && !TiffFileIsPlainKind(fd.get(), size)
         && MagickCoderAvailable("TIFF"))
         return FromOutcome(ReadWithMagick(fd.get(), "TIFF", minSize), path, minSize);

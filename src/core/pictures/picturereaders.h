@@ -29,9 +29,12 @@ private:
 struct PictureReaderInfo {
     QString description; // the reader's entry in the open dialog's filter
     QStringList extensions; // lower case, without the dot
+    // A drawing (Windows metafiles) rather than a raster picture: its extensions count as
+    // pictures, but the open dialog's filter leaves them out.
+    bool drawing = false;
 };
 
-// The raster readers available on this system, in registration order.
+// The readers available on this system, in registration order.
 const std::vector<PictureReaderInfo>& PictureReaders();
 
 // The largest picture admitted: real photos and panoramas, but no file that merely claims

@@ -292,7 +292,8 @@ qint64 LeastRowBytes(const TgaHeader& h)
     return h.RunLength() ? (width + 127) / 128 * (1 + h.PixelBytes()) : width * h.PixelBytes();
 }
 
-// Reads the rows into Image; returns how many were read whole. Rows not read are left black.
+// Reads the rows into Image; returns how many were read whole. Rows not read are left zero
+// (transparent black), for the alpha test, until WhitenMissingRows.
 int ReadRows(
     const TgaHeader& h, const uchar* data, qint64 size, qint64 pos, RowConverter& c, QImage& image)
 {
@@ -323,6 +324,14 @@ int ReadRows(
         std::memset(
             image.scanLine(h.TopFirst() ? i : h.height - 1 - i), 0, size_t(image.bytesPerLine()));
     return rows;
+}
+
+// Rows the file does not hold are white, the paper's colour, as in the other readers.
+void WhitenMissingRows(const TgaHeader& h, int rows, QImage& image)
+{
+    for (int i = rows; i < h.height; ++i)
+        std::memset(image.scanLine(h.TopFirst() ? i : h.height - 1 - i), 0xff,
+            size_t(image.bytesPerLine()));
 }
 
 } // namespace
@@ -364,8 +373,10 @@ std::optional<ReaderOutcome> ReadTga(const QByteArray& data)
     const int rows = ReadRows(h, bytes, size, pixelStart, converter, image);
     if (rows == 0)
         return FailedOutcome(QStringLiteral("TGA: keine Zeile lesbar"));
+    // Whether the alpha says anything is judged by the rows read, so after them the white.
     if (converter.alpha)
         DropUniformAlpha(image);
+    WhitenMissingRows(h, rows, image);
     QStringList reasons;
     if (rows < h.height)
         reasons << MissingRowsReason("TGA", h.height - rows, h.height);

@@ -32,7 +32,8 @@ TEST(IsImageFile, ComparesTheExtensionOrItsFirstThreeLetters)
         { "a.rle", true },
         { "a.DIB", true },
         { "a.fax", true },
-        { "a.wmf", false }, // drawings are no photos
+        { "a.wmf", true }, // drawings count as pictures too
+        { "a.EMF", true },
         { "a.webpx", false },
         { "a.txt", false },
     };
@@ -45,9 +46,8 @@ TEST(ImageExtensions, StartWithTheWindowsFormatsAndHoldJpegAndPng)
     const QStringList& ext = ImageExtensions();
     ASSERT_GE(ext.size(), 8);
     EXPECT_EQ(
-        ext.mid(0, 8), (QStringList { "bmp", "rle", "dib", "ico", "jfif", "jpg", "jpe", "jpeg" }));
+        ext.mid(0, 8), (QStringList { "bmp", "rle", "dib", "ico", "wmf", "emf", "jfif", "jpg" }));
     EXPECT_TRUE(ext.contains("png"));
-    EXPECT_FALSE(ext.contains("wmf")); // no vector formats
 }
 
 TEST(PictureOpenFilters, AllImagesFirstThenOneEntryPerReader)
@@ -56,9 +56,16 @@ TEST(PictureOpenFilters, AllImagesFirstThenOneEntryPerReader)
     ASSERT_GE(filters.size(), 2);
     EXPECT_TRUE(
         filters[0].startsWith(QStringLiteral("All images (*.bmp *.rle *.dib *.ico *.jfif *.jpg ")));
-    for (const QString& e : ImageExtensions())
-        EXPECT_TRUE(filters[0].contains(QStringLiteral("*.") + e + QLatin1Char(' '))
-            || filters[0].endsWith(QStringLiteral("*.") + e + QLatin1Char(')')));
+    for (const QString& e : ImageExtensions()) {
+        // The drawings are left out of the filter: they are no photos to choose.
+        const bool drawing = e == QLatin1String("wmf") || e == QLatin1String("emf");
+        EXPECT_NE(filters[0].contains(QStringLiteral("*.") + e + QLatin1Char(' '))
+                || filters[0].endsWith(QStringLiteral("*.") + e + QLatin1Char(')')),
+            drawing)
+            << e.toStdString();
+        for (const QString& f : filters.mid(1))
+            EXPECT_FALSE(drawing && f.contains(QStringLiteral("*.") + e)) << f.toStdString();
+    }
     EXPECT_TRUE(filters.contains(QStringLiteral("JPEGDatei (*.jfif *.jpg *.jpe *.jpeg)")));
     EXPECT_EQ(filters[1], QStringLiteral("Windows-Bitmap (*.bmp *.rle *.dib)"));
 }

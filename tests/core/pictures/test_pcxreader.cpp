@@ -140,6 +140,13 @@ QRgb Expected(const PcxShape& s, const QByteArray& colors, int x, int y)
         uchar(colors[3 * index]), uchar(colors[3 * index + 1]), uchar(colors[3 * index + 2]));
 }
 
+QImage WhiteImage(int width, int height, QImage::Format format)
+{
+    QImage white(width, height, format);
+    white.fill(Qt::white);
+    return white;
+}
+
 } // namespace
 
 TEST_F(PcxReaderTest, KindsReadGiveMagickCoresPixels)
@@ -258,7 +265,8 @@ TEST_F(PcxReaderTest, CutOffFileShowsTheRowsItHolds)
     s.height = 10;
     const QByteArray whole = PcxFile(s);
     const ReaderOutcome full = *ReadPcx(whole);
-    // Six and a half rows of the stream: six rows show, the rest is black.
+    // Six and a half rows of the stream: six rows show, the rest is white like the paper, the
+    // same on every read.
     const QByteArray stream = Encode(s, PixelBytes(s));
     const QByteArray cut = Header(s) + stream.left(stream.size() * 13 / 20);
     const std::optional<ReaderOutcome> r = ReadPcx(cut);
@@ -268,7 +276,8 @@ TEST_F(PcxReaderTest, CutOffFileShowsTheRowsItHolds)
     EXPECT_TRUE(r->reason.contains(QStringLiteral("4 von 10 Zeilen fehlen")))
         << r->reason.toStdString();
     EXPECT_EQ(FirstPixelDifference(r->image.copy(0, 0, 20, 6), full.image.copy(0, 0, 20, 6)), "");
-    EXPECT_EQ(r->image.pixel(19, 9), qRgb(0, 0, 0));
+    EXPECT_EQ(r->image.copy(0, 6, 20, 4), WhiteImage(20, 4, r->image.format()));
+    EXPECT_EQ(ReadPcx(cut)->image, r->image);
 
     // The palette itself cut off: the colours that are there, and a reason.
     PcxShape indexed = s;

@@ -195,6 +195,26 @@ TEST_F(PictureFormatsTest, HeaderBombsAreRefusedAtOnceWithTheirSize)
     }
 }
 
+// A valid HEIF whose picture is coded in a way no decoder here reads is not damaged: the
+// message says it is not supported.
+TEST_F(PictureFormatsTest, HeifOfACodingWithoutDecoderIsUnsupported)
+{
+    QByteArray heic = HeifBytes(Quarters(64, 64), false);
+    const qsizetype coding = heic.indexOf("hvc1");
+    ASSERT_GT(coding, 0);
+    heic.replace(coding, 4, "vvc1"); // H.266, which this libheif does not decode
+    const QString path = WriteFile("vvc.heic", heic);
+    try {
+        ReadPicture(path);
+        ADD_FAILURE() << "loaded";
+    } catch (const PictureError& e) {
+        EXPECT_EQ(e.Fault(), PictureFault::Unsupported);
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("wird nicht unterstützt ("))) << e.what();
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("beschädigt"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.what();
+    }
+}
+
 TEST_F(PictureFormatsTest, OwnReadersCheckTheDataAgainstTheFile)
 {
     const QImage small = Quarters(8, 8);

@@ -222,6 +222,16 @@ TEST_F(TgaReaderTest, AlphaThatIsZeroEverywhereMeansOpaque)
         const ReaderOutcome theirs = Magick(file);
         ASSERT_EQ(theirs.status, ReaderOutcome::Status::Ok);
         EXPECT_EQ(qAlpha(Argb(theirs.image).pixel(0, 0)), 0); // as it was before
+
+        // Cut off after its first row: the alpha is judged by the row read, the missing row
+        // is white.
+        file[14] = 2;
+        const ReaderOutcome cut = Ours(file);
+        ASSERT_EQ(cut.status, ReaderOutcome::Status::Ok);
+        EXPECT_FALSE(cut.reason.isEmpty());
+        EXPECT_FALSE(cut.image.hasAlphaChannel());
+        EXPECT_EQ(cut.image.pixel(0, 0), c.first);
+        EXPECT_EQ(cut.image.pixel(1, 1), qRgb(255, 255, 255));
     }
 }
 
@@ -262,13 +272,15 @@ TEST_F(TgaReaderTest, CutOffFilesLoadTheRowsTheyHold)
             continue;
         EXPECT_TRUE(r.reason.startsWith(QStringLiteral("TGA: %1 von 7").arg(7 - c.rowsRead)))
             << r.reason.toStdString();
-        // The rows read are those of the whole file, the rest is black.
+        // The rows read are those of the whole file, the rest is white like the paper, the same
+        // on every read.
         const QImage whole = Argb(Ours(c.whole).image), cut = Argb(r.image);
-        QImage black(13, 1, QImage::Format_ARGB32);
-        black.fill(Qt::black);
+        QImage white(13, 1, QImage::Format_ARGB32);
+        white.fill(Qt::white);
         for (int y = 0; y < 7; ++y)
-            EXPECT_EQ(cut.copy(0, y, 13, 1), y >= 7 - c.rowsRead ? whole.copy(0, y, 13, 1) : black)
+            EXPECT_EQ(cut.copy(0, y, 13, 1), y >= 7 - c.rowsRead ? whole.copy(0, y, 13, 1) : white)
                 << y;
+        EXPECT_EQ(Argb(Ours(c.whole.left(c.kept)).image), cut);
     }
 }
 
