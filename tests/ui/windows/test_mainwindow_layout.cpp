@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -342,4 +343,30 @@ TEST_F(LayoutWindowTest, PreviewShowsPicturesReadAtScreenSize)
     }
     EXPECT_GT(form.Preview().SharpPictures().Bytes(), 0);
     EXPECT_LE(form.Preview().SharpPictures().Bytes(), form.Preview().SharpPictures().Bound());
+}
+
+// A long batch shows its first sheet and the list's figures while the rest still loads.
+TEST_F(LayoutWindowTest, SheetAndListFillWhilePicturesLoad)
+{
+    constexpr int kCount = 12;
+    int picturesSeen = 0;
+    int slotsSeen = 0;
+    QString ppiSeen;
+    QTimer watch; // runs at every pass of the loading loop's event processing
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const int loaded = form.Pictures().Count();
+        if (slotsSeen == 0 && loaded > 0 && loaded < kCount && VisibleSlots() > 0) {
+            picturesSeen = loaded;
+            slotsSeen = VisibleSlots();
+            ppiSeen = ui.ListView->topLevelItem(0)->text(5);
+        }
+    });
+    watch.start();
+    AddPictures(kCount, 300, 200);
+    watch.stop();
+    ASSERT_EQ(form.Pictures().Count(), kCount);
+    EXPECT_GT(slotsSeen, 0);
+    EXPECT_LT(picturesSeen, kCount);
+    EXPECT_FALSE(ppiSeen.isEmpty());
 }
