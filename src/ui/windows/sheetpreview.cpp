@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <utility>
 
 void WarningSignItem::Paint(QPainter& painter) const
 {
@@ -112,8 +113,12 @@ void SheetPreview::Place(const PageGeometry& geometry, const PageMarginsMM& marg
             const bool low = i < ppis.size() && ppis[i] && *ppis[i] < kLowPpi;
             slot.LowPpi = low ? *ppis[i] : 0;
             slot.PictureMM = layout.Pictures[i].Picture;
-            slot.ScreenSize = QSize(
+            const QSize screenSize(
                 int(std::lround(p.Width * pixelRatio)), int(std::lround(p.Height * pixelRatio)));
+            if (slot.ScreenSize != screenSize) {
+                slot.ScreenSize = screenSize;
+                m_sharpChanged = true;
+            }
             const int size = WarningSignItem::Size;
             slot.Warning->SetBounds(
                 p.Left + std::max(0, p.Width - size - 2), p.Top + 2, size, size);
@@ -144,6 +149,7 @@ void SheetPreview::ShowPage(const LayoutResult& layout, SlotRange shown, bool de
                 // from an earlier visit of this sheet is there at once.
                 slot.ShowsSharp = false;
                 slot.SharpPicture = QImage();
+                m_sharpChanged = true;
                 FetchThumbnail(i, rotated);
                 slot.Preview->SetVisible(true);
                 slot.ShownRotated = rotated;
@@ -169,7 +175,10 @@ void SheetPreview::ShowPage(const LayoutResult& layout, SlotRange shown, bool de
             slot.Warning->SetVisible(false);
         }
     }
-    m_sharpTimer->start();
+    // A refresh that leaves every shown place as it was (a batch still loading refreshes a few
+    // times a second) does not put the pictures off again.
+    if (std::exchange(m_sharpChanged, false))
+        m_sharpTimer->start();
 }
 
 PreviewKey SheetPreview::SharpKeyOf(int index) const

@@ -131,4 +131,5 @@ private:
     std::unique_ptr<WorkerPool> m_workers;
     QTimer* m_sharpTimer;
     int m_sharpInFlight = 0;
+    bool m_sharpChanged = false; // a shown place changed its size or picture since the last ask
 };
