@@ -19,6 +19,25 @@ CatalogueEntry LoadCatalogueEntry(const QString& path)
     return entry;
 }
 
+QImage PreviewFromThumbnail(const QImage& thumbnail, QSize size)
+{
+    QImage result = ShrinkByArea(thumbnail, size.width(), size.height());
+    if (result.isNull())
+        ScalePicture(thumbnail, result, size.width(), size.height(), kFitStretch);
+    return result;
+}
+
+QImage LoadPreviewPicture(const QString& path, QSize size, bool rotated)
+{
+    // Shrunk while still upright: turning the small bitmap costs less than the large one.
+    const QSize upright = rotated ? size.transposed() : size;
+    const DecodedPicture picture = ReadPicture(path, upright);
+    QImage result = PreviewFromThumbnail(picture.image, upright);
+    if (rotated)
+        RotateBitmap90(result);
+    return result;
+}
+
 QImage LoadFullPicture(const QString& path, QString* warning)
 {
     DecodedPicture picture = ReadPicture(path);

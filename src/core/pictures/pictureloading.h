@@ -22,6 +22,15 @@ struct CatalogueEntry {
 // file and the reason.
 CatalogueEntry LoadCatalogueEntry(const QString& path);
 
+// Reads Path for the sheet preview at Size, the picture's place on the screen in its pixels:
+// stretched over it as the thumbnails are, and turned 90 degrees counter-clockwise with Rotated
+// as the turned thumbnail is. Only as much of the file is decoded as the size needs. Throws
+// PictureError.
+QImage LoadPreviewPicture(const QString& path, QSize size, bool rotated);
+// The same from a thumbnail of the orientation wanted, for a place no larger than a thumbnail:
+// the thumbnail averaged down to Size (stretched up where a side is larger).
+QImage PreviewFromThumbnail(const QImage& thumbnail, QSize size);
+
 // Reads Path at full size for the print. Warning (when given) receives the German warning text,
 // empty when the file decoded cleanly. Throws PictureError.
 QImage LoadFullPicture(const QString& path, QString* warning = nullptr);

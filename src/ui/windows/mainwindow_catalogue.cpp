@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QScrollBar>
@@ -87,6 +88,10 @@ void MainWindow::LoadImages(const AddCandidates& candidates)
         return !(TakeLastKey() == kVirtualKeyEscape
             && AskYesNo(QStringLiteral("Ladevorgang abbrechen?")));
     };
+    // The sheet and the list's figures follow the pictures read so far, the first at once and
+    // then a few times a second, so that a long batch shows its first sheet while it loads.
+    constexpr qint64 kRefreshWhileLoadingMs = 200;
+    QElapsedTimer sinceRefresh;
     hooks.Added = [&](int, int picture) {
         const CataloguePicture& p = m_catalogue.At(picture);
         QTreeWidgetItem* item = m_ui.ListView->topLevelItem(row);
@@ -94,6 +99,10 @@ void MainWindow::LoadImages(const AddCandidates& candidates)
         item->setText(3, QString::number(p.PixelSize.height()));
         m_ui.ViewPanel->SetCaption(picture, ReadableBaseName(p.FileName));
         ++row;
+        if (!sinceRefresh.isValid() || sinceRefresh.elapsed() >= kRefreshWhileLoadingMs) {
+            RefreshLayout();
+            sinceRefresh.start();
+        }
     };
     hooks.Failed = [&](int) { delete m_ui.ListView->takeTopLevelItem(row); };
     CatalogueLoadResult result;

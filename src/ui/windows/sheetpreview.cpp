@@ -1,14 +1,19 @@
 #include "ui/windows/sheetpreview.h"
 
 #include "core/base/filenames.h"
+#include "core/base/workerpool.h"
 #include "core/colour/colorengine.h"
 #include "core/layout/sheetinsight.h"
+#include "core/pictures/pictureloading.h"
 
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 #include <QToolTip>
+
+#include <cmath>
+#include <utility>
 
 void WarningSignItem::Paint(QPainter& painter) const
 {
@@ -72,6 +77,16 @@ SheetPreview::SheetPreview(const Catalogue& pictures, QWidget* parent)
     // Above all slots: shown on the empty sheet when the format fits nowhere on it.
     m_noFit = Create<LabelItem>();
     m_noFit->SetCaption(QStringLiteral("Bildformat größer als Druckseite"));
+    m_sharpTimer = new QTimer(this);
+    m_sharpTimer->setSingleShot(true);
+    m_sharpTimer->setInterval(100);
+    connect(m_sharpTimer, &QTimer::timeout, this, &SheetPreview::RequestSharp);
+}
+
+SheetPreview::~SheetPreview()
+{
+    // The workers post their pictures to this panel: they end before it does.
+    m_workers.reset();
 }
 
 void SheetPreview::Place(const PageGeometry& geometry, const PageMarginsMM& margins,
@@ -79,6 +94,7 @@ void SheetPreview::Place(const PageGeometry& geometry, const PageMarginsMM& marg
     std::span<const std::optional<double>> ppis)
 {
     m_scale = ComputePreviewScale(width(), height(), geometry);
+    const double pixelRatio = devicePixelRatioF();
     m_noFit->SetVisible(!layout.Fits());
     if (layout.Fits()) {
         for (std::size_t i = 0; i < layout.Pictures.size(); ++i) {
@@ -97,6 +113,12 @@ void SheetPreview::Place(const PageGeometry& geometry, const PageMarginsMM& marg
             const bool low = i < ppis.size() && ppis[i] && *ppis[i] < kLowPpi;
             slot.LowPpi = low ? *ppis[i] : 0;
             slot.PictureMM = layout.Pictures[i].Picture;
+            const QSize screenSize(
+                int(std::lround(p.Width * pixelRatio)), int(std::lround(p.Height * pixelRatio)));
+            if (slot.ScreenSize != screenSize) {
+                slot.ScreenSize = screenSize;
+                m_sharpChanged = true;
+            }
             const int size = WarningSignItem::Size;
             slot.Warning->SetBounds(
                 p.Left + std::max(0, p.Width - size - 2), p.Top + 2, size, size);
@@ -123,9 +145,17 @@ void SheetPreview::ShowPage(const LayoutResult& layout, SlotRange shown, bool de
             slot.FrameShape->SetVisible(true);
             slot.CellShape->SetVisible(true);
             if (!slot.Preview->Visible() || rotated != slot.ShownRotated) {
+                // The thumbnail stands in until the picture at screen size is there; one kept
+                // from an earlier visit of this sheet is there at once.
+                slot.ShowsSharp = false;
+                slot.SharpPicture = QImage();
+                m_sharpChanged = true;
                 FetchThumbnail(i, rotated);
                 slot.Preview->SetVisible(true);
                 slot.ShownRotated = rotated;
+                const PreviewKey key = SharpKeyOf(i);
+                if (const QImage kept = m_sharp.Find(key); !kept.isNull())
+                    ShowSharp(i, key, kept);
             }
             slot.Decorations->SetVisible(decorated);
             slot.Warning->SetVisible(slot.LowPpi > 0);
@@ -133,15 +163,112 @@ void SheetPreview::ShowPage(const LayoutResult& layout, SlotRange shown, bool de
             slot.Preview->SetVisible(false);
             // The thumbnail's memory goes to the next slot that appears: taking fresh memory
             // from the system for every thumbnail of every sheet shown costs more than the copy.
-            if (m_spareThumbnails.size() < kSpareThumbnails && !slot.Preview->Picture().isNull())
+            if (m_spareThumbnails.size() < kSpareThumbnails && !slot.ShowsSharp
+                && !slot.Preview->Picture().isNull())
                 m_spareThumbnails.push_back(std::move(slot.Preview->Picture()));
             slot.Preview->ReleasePicture();
+            slot.ShowsSharp = false;
+            slot.SharpPicture = QImage();
             slot.FrameShape->SetVisible(false);
             slot.CellShape->SetVisible(false);
             slot.Decorations->SetVisible(false);
             slot.Warning->SetVisible(false);
         }
     }
+    // A refresh that leaves every shown place as it was (a batch still loading refreshes a few
+    // times a second) does not put the pictures off again.
+    if (std::exchange(m_sharpChanged, false))
+        m_sharpTimer->start();
+}
+
+PreviewKey SheetPreview::SharpKeyOf(int index) const
+{
+    const PreviewSlot& slot = m_slots[std::size_t(index)];
+    return { m_pictures.At(index).FileName, slot.ScreenSize, slot.ShownRotated };
+}
+
+bool SheetPreview::SharpSettled() const
+{
+    return !m_sharpTimer->isActive() && m_sharpInFlight == 0;
+}
+
+void SheetPreview::RequestSharp()
+{
+    QSet<PreviewKey> wanted;
+    for (int i = m_shown.First; i < m_shown.Last && i < m_pictures.Count(); ++i) {
+        const PreviewSlot& slot = m_slots[std::size_t(i)];
+        if (!slot.Preview->Visible() || slot.ScreenSize.width() < 1 || slot.ScreenSize.height() < 1)
+            continue;
+        const PreviewKey key = SharpKeyOf(i);
+        if (slot.ShowsSharp && slot.Sharp == key)
+            continue;
+        if (const QImage kept = m_sharp.Find(key); !kept.isNull()) {
+            ShowSharp(i, key, kept);
+            continue;
+        }
+        wanted.insert(key);
+        const std::shared_ptr<const PreviewCache::Ticket> ticket = m_sharp.Request(key);
+        if (!ticket)
+            continue; // being made, or the thumbnail is all there is
+        // A place no larger than a thumbnail is made from the thumbnail: no file is read.
+        QImage thumbnail;
+        if (key.Size.width() <= kThumbSize && key.Size.height() <= kThumbSize)
+            m_pictures.Thumbnails(key.Rotated).Get(i, thumbnail);
+        if (!m_workers)
+            m_workers = std::make_unique<WorkerPool>(WorkerThreadCount());
+        ++m_sharpInFlight;
+        m_workers->Submit([this, key, ticket, thumbnail] {
+            QImage picture;
+            if (!ticket->GivenUp) {
+                try {
+                    picture = thumbnail.isNull()
+                        ? LoadPreviewPicture(key.File, key.Size, key.Rotated)
+                        : PreviewFromThumbnail(thumbnail, key.Size);
+                } catch (const std::exception&) {
+                    // The thumbnail stays; the file's trouble was told when it was loaded.
+                }
+            }
+            QMetaObject::invokeMethod(
+                this, [this, key, picture] { SharpArrived(key, picture); }, Qt::QueuedConnection);
+        });
+    }
+    m_sharp.KeepWantedOnly(wanted);
+}
+
+void SheetPreview::SharpArrived(const PreviewKey& key, const QImage& picture)
+{
+    --m_sharpInFlight;
+    if (!m_sharp.Deliver(key, picture))
+        return;
+    for (int i = m_shown.First; i < m_shown.Last && i < m_pictures.Count(); ++i) {
+        const PreviewSlot& slot = m_slots[std::size_t(i)];
+        // The same file may stand in the list twice: every slot that wants it gets it.
+        if (slot.Preview->Visible() && slot.ScreenSize == key.Size
+            && !(slot.ShowsSharp && slot.Sharp == key) && SharpKeyOf(i) == key)
+            ShowSharp(i, key, picture);
+    }
+}
+
+void SheetPreview::ShowSharp(int index, const PreviewKey& key, const QImage& picture)
+{
+    PreviewSlot& slot = m_slots[std::size_t(index)];
+    slot.Sharp = key;
+    slot.ShowsSharp = true;
+    slot.SharpPicture = picture;
+    if (m_correction)
+        ApplyColorCorrection(picture, slot.Preview->Picture(), *m_correction);
+    else
+        slot.Preview->Picture() = picture;
+    slot.Preview->Changed();
+}
+
+void SheetPreview::RefreshPicture(int index)
+{
+    const PreviewSlot& slot = m_slots[std::size_t(index)];
+    if (slot.ShowsSharp)
+        ShowSharp(index, slot.Sharp, slot.SharpPicture);
+    else
+        FetchThumbnail(index, slot.ShownRotated);
 }
 
 bool SheetPreview::event(QEvent* event)
@@ -189,14 +316,16 @@ void SheetPreview::ShowCorrected(const ColorCorrection* correction)
 
 void SheetPreview::ContinueCorrected()
 {
-    constexpr int batch = 10;
+    // About ten thumbnails' pixels per pass, however large the pictures shown.
+    constexpr qint64 batchPixels = qint64(10) * kThumbSize * kThumbSize;
     m_correctedPending = false;
     int i = std::max(m_correctedNext, m_shown.First);
-    for (int done = 0; i < m_shown.Last && i < m_pictures.Count() && done < batch; ++i) {
+    for (qint64 done = 0; i < m_shown.Last && i < m_pictures.Count() && done < batchPixels; ++i) {
         const PreviewSlot& slot = m_slots[std::size_t(i)];
         if (slot.Preview->Visible()) {
-            FetchThumbnail(i, slot.ShownRotated);
-            ++done;
+            RefreshPicture(i);
+            const QImage& shown = slot.Preview->Picture();
+            done += std::max<qint64>(qint64(shown.width()) * shown.height(), 1);
         }
     }
     if (i < m_shown.Last && i < m_pictures.Count()) {
@@ -212,6 +341,8 @@ void SheetPreview::ResetFrom(int index)
         PreviewSlot& slot = m_slots[std::size_t(i)];
         slot.Preview->SetVisible(false);
         slot.Preview->ReleasePicture();
+        slot.ShowsSharp = false;
+        slot.SharpPicture = QImage();
         slot.FrameShape->SetVisible(false);
         slot.CellShape->SetVisible(false);
         slot.Decorations->SetVisible(false);

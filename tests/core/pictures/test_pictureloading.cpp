@@ -60,3 +60,44 @@ TEST_F(CatalogueEntryTest, FullPictureForThePrint)
     EXPECT_EQ(full.format(), QImage::Format_BGR888);
     EXPECT_TRUE(warning.isEmpty());
 }
+
+// The sheet preview's picture at screen size shows what the thumbnail shows, upright or turned,
+// also for a photo the camera turned by EXIF, only with more pixels.
+TEST_F(CatalogueEntryTest, PreviewPictureIsTheThumbnailsPictureAtScreenSize)
+{
+    const QByteArray jpeg = JpegBytes(Quarters(800, 400), 95);
+    struct Row {
+        int orientation; // EXIF, 1: as stored
+        bool rotated;
+        QSize size;
+    };
+    const Row rows[] = {
+        { 1, false, QSize(300, 180) }, { 1, true, QSize(180, 300) }, { 6, false, QSize(160, 320) },
+        { 6, true, QSize(320, 160) },
+        { 8, true, QSize(333, 111) }, // stretched over a place of another shape, as the thumbnail
+        { 1, false, QSize(1200, 500) }, // larger than the picture: stretched up
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.orientation * 10 + row.rotated);
+        const QString path = WriteFile(QStringLiteral("o%1.jpg").arg(row.orientation),
+            row.orientation == 1 ? jpeg : WithExifOrientation(jpeg, row.orientation));
+        const CatalogueEntry entry = LoadCatalogueEntry(path);
+        const QImage thumb = row.rotated ? entry.thumbRotated : entry.thumb;
+        const QImage sharp = LoadPreviewPicture(path, row.size, row.rotated);
+        ASSERT_EQ(sharp.size(), row.size);
+        EXPECT_EQ(sharp.format(), QImage::Format_BGR888);
+        // The thumbnail at the same size agrees in every quarter (JPEG's edges aside).
+        const QImage expected = PreviewFromThumbnail(thumb, row.size);
+        ASSERT_EQ(expected.size(), row.size);
+        for (const QPointF at :
+            { QPointF(0.2, 0.2), QPointF(0.8, 0.2), QPointF(0.2, 0.8), QPointF(0.8, 0.8) }) {
+            const QPoint p(int(at.x() * row.size.width()), int(at.y() * row.size.height()));
+            const QColor got = sharp.pixelColor(p);
+            const QColor want = expected.pixelColor(p);
+            EXPECT_NEAR(got.red(), want.red(), 24) << p.x() << "," << p.y();
+            EXPECT_NEAR(got.green(), want.green(), 24) << p.x() << "," << p.y();
+            EXPECT_NEAR(got.blue(), want.blue(), 24) << p.x() << "," << p.y();
+        }
+    }
+    EXPECT_THROW(LoadPreviewPicture(PathOf("fehlt.jpg"), QSize(100, 100), false), PictureError);
+}

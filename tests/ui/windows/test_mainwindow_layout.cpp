@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTabBar>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -291,4 +293,80 @@ TEST_F(LayoutWindowTest, ResolutionSummaryAndABetterArrangementOffered)
     form.RefreshLayout();
     EXPECT_TRUE(summary->text().isEmpty());
     EXPECT_TRUE(ui.ListView->topLevelItem(0)->text(5).isEmpty());
+}
+
+// The preview's pictures are read at the size the screen shows them once the sheet holds still,
+// upright or turned as the thumbnails are, and follow the size when it changes.
+TEST_F(LayoutWindowTest, PreviewShowsPicturesReadAtScreenSize)
+{
+    QImage quarters(1200, 800, QImage::Format_RGB32);
+    {
+        QPainter p(&quarters);
+        p.fillRect(0, 0, 600, 400, Qt::red);
+        p.fillRect(600, 0, 600, 400, Qt::green);
+        p.fillRect(0, 400, 600, 400, Qt::blue);
+        p.fillRect(600, 400, 600, 400, Qt::white);
+    }
+    const QString path = PathOf(QStringLiteral("viertel.png"));
+    ASSERT_TRUE(quarters.save(path));
+    form.SetFileDialogs({ .OpenPictures = [path] { return QStringList { path }; } });
+    form.AddPictures();
+    ASSERT_EQ(form.Pictures().Count(), 1);
+
+    struct Row {
+        double widthMM, heightMM;
+        bool rotated; // the landscape picture turned into a portrait format
+    };
+    const Row rows[] = { { 150, 100, false }, { 100, 150, true }, { 120, 80, false } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.widthMM);
+        ui.EDBreite->SetValue(row.widthMM);
+        ui.EDHoehe->SetValue(row.heightMM);
+        form.RefreshLayout();
+        ASSERT_EQ(form.Layout().Pictures[0].Rotated, row.rotated);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form.Preview().SharpSettled(); }, 10000));
+        const PreviewSlot& slot = form.Preview().Slot(0);
+        const QSize place = slot.Preview->BoundsRect().size() * ui.ViewPanel->devicePixelRatioF();
+        ASSERT_GT(place.width(), 150);
+        EXPECT_TRUE(slot.ShowsSharp);
+        const QImage& shown = slot.Preview->Picture();
+        ASSERT_EQ(shown.size(), place);
+        QImage thumb;
+        form.Pictures().Thumbnails(row.rotated).Get(0, thumb);
+        for (const QPointF at : { QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75),
+                 QPointF(0.75, 0.75) }) {
+            const QColor got
+                = shown.pixelColor(int(at.x() * shown.width()), int(at.y() * shown.height()));
+            EXPECT_EQ(got, thumb.pixelColor(int(at.x() * 150), int(at.y() * 150)))
+                << at.x() << "," << at.y();
+        }
+    }
+    EXPECT_GT(form.Preview().SharpPictures().Bytes(), 0);
+    EXPECT_LE(form.Preview().SharpPictures().Bytes(), form.Preview().SharpPictures().Bound());
+}
+
+// A long batch shows its first sheet and the list's figures while the rest still loads.
+TEST_F(LayoutWindowTest, SheetAndListFillWhilePicturesLoad)
+{
+    constexpr int kCount = 12;
+    int picturesSeen = 0;
+    int slotsSeen = 0;
+    QString ppiSeen;
+    QTimer watch; // runs at every pass of the loading loop's event processing
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const int loaded = form.Pictures().Count();
+        if (slotsSeen == 0 && loaded > 0 && loaded < kCount && VisibleSlots() > 0) {
+            picturesSeen = loaded;
+            slotsSeen = VisibleSlots();
+            ppiSeen = ui.ListView->topLevelItem(0)->text(5);
+        }
+    });
+    watch.start();
+    AddPictures(kCount, 300, 200);
+    watch.stop();
+    ASSERT_EQ(form.Pictures().Count(), kCount);
+    EXPECT_GT(slotsSeen, 0);
+    EXPECT_LT(picturesSeen, kCount);
+    EXPECT_FALSE(ppiSeen.isEmpty());
 }
