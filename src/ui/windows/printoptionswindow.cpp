@@ -1,8 +1,10 @@
 #include "ui/windows/printoptionswindow.h"
 
 #include "core/layout/pagegeometry.h"
+#include "ui/controls/altkeys.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +66,7 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
     BTOk->setGeometry(122, 128, 80, 27);
     BTOk->setDefault(true);
     Connect();
+    AssignAltKeys(*this);
 }
 
 void PrintOptionsWindow::Connect()
@@ -164,4 +167,23 @@ void PrintOptionsWindow::BTHelpClick()
 void PrintOptionsWindow::BTOkClick()
 {
     hide();
+}
+
+void PrintOptionsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        BTOk->click();
+        break;
+    case Qt::Key_Escape:
+        hide();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
