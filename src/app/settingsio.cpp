@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -169,6 +171,13 @@ bool RestoreSettings(const PersistedWindows& w)
     if (w.Options)
         read(PrintOptionsPart, [&] { LoadForm(*store, *w.Options); });
     pending &= ~unsigned(PrintOptionsPart);
+    // The secondary windows without a place of their own (a first start, or one on no screen
+    // now) open beside the main window rather than over its preview.
+    std::vector<QWidget*> unplaced;
+    for (QWidget* window :
+        { static_cast<QWidget*>(w.ColorWindow), static_cast<QWidget*>(w.Options), w.TestWindow })
+        if (window)
+            unplaced.push_back(window);
     read(PlacesPart, [&] {
         if (w.Main) {
             MainWindow& m = *w.Main;
@@ -178,30 +187,34 @@ bool RestoreSettings(const PersistedWindows& w)
             m.resize(m.width(), ReadPlacement(*store, "height", m.height()));
             maximised = store->ReadBool(QString(), QStringLiteral("maximized"), false);
         }
-        if (w.ColorWindow) {
-            QWidget& d = *w.ColorWindow;
-            d.move(d.x(), ReadPlacement(*store, "top2", d.y()));
-            d.move(ReadPlacement(*store, "left2", d.x()), d.y());
-        }
-        if (w.Options) {
-            // By default at the main window's corner, as just restored.
-            const QPoint corner = w.Main ? w.Main->pos() : w.Options->pos();
-            w.Options->move(w.Options->x(), ReadPlacement(*store, "top4", corner.y()));
-            w.Options->move(ReadPlacement(*store, "left4", corner.x()), w.Options->y());
-        }
-        if (w.TestWindow) {
-            QWidget& t = *w.TestWindow;
-            const QPoint corner = w.Main ? w.Main->pos() : t.pos();
-            t.move(t.x(), ReadPlacement(*store, "top5", corner.y()));
-            t.move(ReadPlacement(*store, "left5", corner.x()), t.y());
+        const std::pair<QWidget*, std::pair<const char*, const char*>> places[]
+            = { { w.ColorWindow, { "top2", "left2" } }, { w.Options, { "top4", "left4" } },
+                  { w.TestWindow, { "top5", "left5" } } };
+        for (const auto& [window, keys] : places) {
+            if (!window || !store->ValueExists(QString(), QString::fromLatin1(keys.first))
+                || !store->ValueExists(QString(), QString::fromLatin1(keys.second)))
+                continue;
+            window->move(ReadPlacement(*store, keys.second, window->x()),
+                ReadPlacement(*store, keys.first, window->y()));
+            if (OnAnyScreen(*window))
+                std::erase(unplaced, window);
         }
     });
     store.reset(); // the read lock goes before anything is set aside
     if (failure)
         ReportRestoreFailure(*failure, w.Unread);
+    std::vector<QRect> taken;
     for (QWidget* window : { static_cast<QWidget*>(w.Main), static_cast<QWidget*>(w.ColorWindow),
              static_cast<QWidget*>(w.Options), w.TestWindow })
-        if (window)
+        if (window && std::ranges::find(unplaced, window) == unplaced.end()) {
+            KeepOnScreen(*window);
+            if (window != w.Main)
+                taken.push_back(WindowFrame(*window));
+        }
+    for (QWidget* window : unplaced)
+        if (w.Main)
+            PlaceBesideMain(*window, *w.Main, taken);
+        else
             KeepOnScreen(*window);
     return maximised;
 }

@@ -5,20 +5,21 @@
 // and factors in the top level, as in a colour definition file), and where the windows stood
 // ("top", "left", "width", "height" of the main window, "top2", "left2" of "Farbkorrektur",
 // "top4", "left4" of "Druck-Optionen", "top5", "left5" of "Farbtest", in the top level). Positions
-// are the windows' frame corners and sizes their client sizes, in screen pixels. Windows not built
-// yet are neither read nor written. Problems are shown once; the start and the end go on.
+// are the windows' frame corners and sizes their client sizes, in screen pixels. Every window
+// comes back wholly on a screen; a secondary window without a stored place (or with one on no
+// screen now) opens beside the main window. Windows not built yet are neither read nor written.
+// Problems are shown once; the start and the end go on.
 // What could not be read at the start is kept as stored: it is not written at the end, so a
 // value of the wrong type or a database locked while Kelvora started never turns the stored
 // settings into the defaults.
+#include "core/settings/settingskey.h"
+
 #include <QString>
 
 class ColorDialog;
 class MainWindow;
 class PrintOptionsWindow;
 class QWidget;
-
-// The settings key of the program's values in the per-user store.
-inline const QString kSettingsKey = QStringLiteral("\\Software\\KVR");
 
 // The parts of the stored settings that are read and written as a whole.
 enum SettingsPart : unsigned {

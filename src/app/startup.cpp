@@ -104,10 +104,6 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
     InstallHelpKey(&colorDlg, QStringLiteral("T08Farbeinstellungen1"));
     InstallHelpKey(&form2, QStringLiteral("T04Druck"));
     EndProgramWhenClosed(form1);
-    // At a first start "Druck-Optionen" opens at the main window's corner.
-    form4.move(form1.pos());
-    form5.move(form1.pos());
-    colorDlg.move(form1.pos() + QPoint(form1.frameGeometry().width() + 8, 0));
     const PersistedWindows persisted { &form1, &form4, &colorDlg, &form5 };
     const bool maximised = RestoreSettings(persisted);
     // A colour definition named on the command line, loaded as "Laden" would.

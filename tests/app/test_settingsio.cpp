@@ -13,6 +13,7 @@
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
 #include "ui/windows/splashscreen.h"
+#include "ui/windows/windowplacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,14 +56,18 @@ protected:
     PrintOptionsWindow options;
 };
 
-TEST_F(SettingsIoTest, EmptyStoreGivesTheDesignPositions)
+TEST_F(SettingsIoTest, EmptyStoreGivesTheDesignPlacesBesideEachOther)
 {
     ScriptedMessages messages;
-    options.move(main.pos()); // as the start-up places it
     EXPECT_FALSE(RestoreSettings({ &main, &options }));
-    EXPECT_EQ(main.pos(), QPoint(255, 166));
+    // The design's place, moved up only as far as the test's small screen needs.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(main.x(), 255);
     EXPECT_EQ(main.size(), QSize(520, 474));
-    EXPECT_EQ(options.pos(), main.pos());
+    EXPECT_TRUE(screen.contains(WindowFrame(main)));
+    // "Druck-Optionen" opens beside the main window, not over its preview.
+    EXPECT_FALSE(WindowFrame(options).intersects(WindowFrame(main)));
+    EXPECT_TRUE(screen.contains(WindowFrame(options)));
     EXPECT_TRUE(messages.all.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(SettingsStore::DatabasePath())); // reading creates nothing
 }
@@ -123,18 +128,58 @@ TEST_F(SettingsIoTest, ColorCorrectionAndTestWindowComeBack)
     EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
 }
 
-TEST_F(SettingsIoTest, TestWindowOpensAtTheMainWindowFirst)
+TEST_F(SettingsIoTest, AWindowSavedOnAScreenThatIsGoneOpensBesideTheMainWindow)
 {
     ScriptedMessages messages;
-    ColorCorrection correction;
-    ColorDialog color(correction, nullptr);
-    ColorTestWindow test(&color, correction, nullptr);
-    Store([](SettingsStore& s) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The main window at the right, so that the test's small screen has room left of it.
+    Store([&](SettingsStore& s) {
         s.WriteInteger(QString(), "top", 40);
-        s.WriteInteger(QString(), "left", 30);
+        s.WriteInteger(QString(), "left", screen.width() - 530);
+        s.WriteInteger(QString(), "width", 520);
+        s.WriteInteger(QString(), "height", 474);
+        // No part of "Druck-Optionen" on this screen.
+        s.WriteInteger(QString(), "top4", screen.bottom() + 500);
+        s.WriteInteger(QString(), "left4", screen.right() + 500);
     });
-    RestoreSettings({ &main, &options, &color, &test });
-    EXPECT_EQ(test.pos(), main.pos());
+    RestoreSettings({ &main, &options });
+    EXPECT_TRUE(screen.contains(WindowFrame(main)));
+    EXPECT_TRUE(screen.contains(WindowFrame(options)));
+    EXPECT_LT(WindowFrame(options).right(), main.x());
+    EXPECT_EQ(options.y(), main.y());
+    EXPECT_TRUE(messages.all.isEmpty()) << messages.all.join('\n').toStdString();
+}
+
+TEST_F(SettingsIoTest, AWindowPartlyOffTheScreenComesBackWhollyOnIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Row {
+        const char* what;
+        QPoint stored;
+        QSize size;
+    };
+    const Row rows[] = {
+        { "only a corner showed", screen.bottomRight() - QPoint(90, 52), { 520, 474 } },
+        { "saved larger than this screen", { 10, 10 }, screen.size() + QSize(120, 100) },
+        { "right edge past the screen", { screen.right() - 300, 20 }, { 520, 474 } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Store([&](SettingsStore& s) {
+            s.WriteInteger(QString(), "left", r.stored.x());
+            s.WriteInteger(QString(), "top", r.stored.y());
+            s.WriteInteger(QString(), "width", r.size.width());
+            s.WriteInteger(QString(), "height", r.size.height());
+            s.WriteInteger(QString(), "left4", screen.right() - 20);
+            s.WriteInteger(QString(), "top4", 5);
+        });
+        MainWindow restored(nullptr);
+        PrintOptionsWindow restoredOptions;
+        RestoreSettings({ &restored, &restoredOptions });
+        EXPECT_TRUE(screen.contains(WindowFrame(restored)));
+        EXPECT_GE(restored.width(), MainWindow::MinWidth);
+        EXPECT_TRUE(screen.contains(WindowFrame(restoredOptions)));
+    }
 }
 
 TEST_F(SettingsIoTest, AbsurdBoundsOpenTheWindowWholeOnTheScreen)
@@ -256,7 +301,7 @@ TEST_F(SettingsIoTest, AValueThatCannotBeReadKeepsItsPartAsStored)
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(60, 80),
             wheels->mapToGlobal(QPointF(60, 80)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(wheels, &press); // a cast on the black-point wheel
-        main.move(300, 210);
+        main.move(260, 210); // wholly on the test's screen
         options.EDOutputRes->SetValue(450);
         SaveSettings({ &main, &options, &color });
         Sql("UPDATE entries SET value = ' 1.37' WHERE name = 'sf23'");
@@ -280,7 +325,7 @@ TEST_F(SettingsIoTest, AValueThatCannotBeReadKeepsItsPartAsStored)
             << messages.infos[0].toStdString();
         // The other parts came back.
         if (c.kept != PlacesPart) {
-            EXPECT_EQ(main2.pos(), QPoint(300, 210));
+            EXPECT_EQ(main2.pos(), QPoint(260, 210));
         }
         if (c.kept != PrintOptionsPart) {
             EXPECT_EQ(options2.EDOutputRes->Value(), 450);

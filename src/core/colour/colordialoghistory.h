@@ -25,6 +25,7 @@ public:
     // A handled event changed the settings; Before is the snapshot taken before it.
     void Changed(const ColorDialogSnapshot& before, qint64 nowMs);
 
+    bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     // The snapshot to restore, or none; Current is kept for the way back.
     std::optional<ColorDialogSnapshot> Undo(const ColorDialogSnapshot& current);

@@ -1,5 +1,6 @@
 #include "ui/printer/printersetupdialog.h"
 
+#include "ui/controls/altkeys.h"
 #include "ui/printer/qtprinterdevice.h"
 
 #include <QComboBox>
@@ -96,6 +97,7 @@ PrinterSetupDialog::PrinterSetupDialog(QtPrinterDevice& device, QWidget* parent)
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    AssignAltKeys(*this);
     EDFile->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 36);
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);

@@ -5,6 +5,7 @@
 #include "core/print/graywedgeprint.h"
 #include "core/print/printerdevice.h"
 #include "core/print/printergeometry.h"
+#include "ui/controls/altkeys.h"
 #include "ui/controls/realedit.h"
 #include "ui/windows/colordialogviews.h"
 #include "ui/windows/graywedgedialog.h"
@@ -16,6 +17,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
@@ -111,6 +113,17 @@ ColorDialog::ColorDialog(ColorCorrection& correction, QWidget* parent)
     m_sheets->addTab(CreateSaturationSheet(), QStringLiteral("Farbsättigung"));
     m_sheets->addTab(CreateCastSheet(), QStringLiteral("Farbstich"));
     m_sheets->setCurrentIndex(0);
+    CreateHistoryButtons();
+    // Enter only takes a typed factor: no button of the dialog is pressed by it, as none ends the
+    // dialog. Escape closes it.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    // Alt keys: the two sheets are never shown together, so each has its own beside the keys of
+    // the buttons over both.
+    QWidget* corner = m_sheets->cornerWidget();
+    const QSet<QChar> shared = AssignAltKeys(*corner);
+    for (int i = 0; i < m_sheets->count(); ++i)
+        AssignAltKeys(*m_sheets->widget(i), shared);
 
     m_graphTimer = Named(new QTimer(this), "Timer1");
     m_graphTimer->setInterval(GraphTimerMs);
@@ -132,6 +145,26 @@ ColorDialog::ColorDialog(ColorCorrection& correction, QWidget* parent)
 ColorDialog::~ColorDialog()
 {
     qApp->removeEventFilter(this);
+}
+
+void ColorDialog::CreateHistoryButtons()
+{
+    auto* corner = Named(new QWidget(m_sheets), "History");
+    auto* row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, 2, 0);
+    row->setSpacing(2);
+    m_undo = Named(new QToolButton(corner), "BTUndo");
+    m_undo->setText(QStringLiteral("Rückgängig"));
+    m_undo->setToolTip(QStringLiteral("Letzte Änderung zurücknehmen (Strg+Z)"));
+    m_redo = Named(new QToolButton(corner), "BTRedo");
+    m_redo->setText(QStringLiteral("Wiederholen"));
+    m_redo->setToolTip(
+        QStringLiteral("Zurückgenommene Änderung wiederherstellen (Strg+Umschalt+Z oder Strg+Y)"));
+    for (QToolButton* button : { m_undo, m_redo }) {
+        button->setAutoRaise(true);
+        row->addWidget(button);
+    }
+    m_sheets->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
 QWidget* ColorDialog::CreateSaturationSheet()
@@ -274,7 +307,8 @@ void ColorDialog::CreateCastWheels(QWidget* sheet)
 
     Named(NewLabel(QStringLiteral("Farbstich"), sheet, 8, 4), "Label17");
     m_blackLabel = Named(NewLabel(QStringLiteral("Schwarz"), sheet, 8, 184, 150), "LCoffLow");
-    m_whiteLabel = Named(NewLabel(QStringLiteral("Weiß"), sheet, 168, 184, 110), "LCoffHigh");
+    // As wide as the wheel above: "Weiß: (255,255,255)" whole; its "reset" sits lower.
+    m_whiteLabel = Named(NewLabel(QStringLiteral("Weiß"), sheet, 168, 184, 154), "LCoffHigh");
     Named(NewLabel(QStringLiteral("Schwarzpunkt"), sheet, 10, 202), "LBlowOff");
     Named(NewLabel(QStringLiteral("Weißpunkt"), sheet, 170, 202), "LBhighOff");
     for (Bar bar : { Bar::SBlowOff, Bar::SBhighOff }) {
@@ -283,7 +317,7 @@ void ColorDialog::CreateCastWheels(QWidget* sheet)
         m_bars[std::size_t(bar)] = b;
     }
     m_whiteAndBlackReset
-        = NewButton("BTCOReset", QStringLiteral("reset"), sheet, QRect(282, 180, 40, 18));
+        = NewButton("BTCOReset", QStringLiteral("reset"), sheet, QRect(282, 199, 40, 18));
 }
 
 void ColorDialog::CreateCurveGroup(QWidget* sheet, int top, bool gamma)
@@ -378,6 +412,10 @@ void ColorDialog::Connect()
     connect(undo, &QShortcut::activated, this, &ColorDialog::Undo);
     auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
     connect(redo, &QShortcut::activated, this, &ColorDialog::Redo);
+    auto* redoToo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this);
+    connect(redoToo, &QShortcut::activated, this, &ColorDialog::Redo);
+    connect(m_undo, &QToolButton::clicked, this, &ColorDialog::Undo);
+    connect(m_redo, &QToolButton::clicked, this, &ColorDialog::Redo);
 }
 
 void ColorDialog::ConnectCast()
@@ -445,7 +483,14 @@ void ColorDialog::BTPrintGkrilClick()
 void ColorDialog::ShowModel()
 {
     SyncControls();
+    ShowHistory();
     ScheduleRedraw(m_model.TakeChanges());
+}
+
+void ColorDialog::ShowHistory()
+{
+    m_undo->setEnabled(m_history.CanUndo());
+    m_redo->setEnabled(m_history.CanRedo());
 }
 
 void ColorDialog::SyncControls()
@@ -575,6 +620,7 @@ void ColorDialog::Restored()
     StartPreviewTimer();
     m_model.TakeChanges();
     SyncControls();
+    ShowHistory();
     for (QTimer* timer : { m_graphTimer, m_curveTimer })
         if (!timer->isActive())
             timer->start();

@@ -96,6 +96,7 @@ protected:
 
 private:
     ColorDialog(std::unique_ptr<ColorCorrection> own, QWidget* parent);
+    void CreateHistoryButtons();
     QWidget* CreateSaturationSheet();
     void CreateSaturationBars(QWidget* sheet);
     void CreateRangeControls(QWidget* sheet);
@@ -117,6 +118,8 @@ private:
     void Undo();
     void Redo();
     void Restored();
+    // "Rückgängig" and "Wiederholen" enabled while there is a step to go.
+    void ShowHistory();
     // Handlers of the timers and buttons.
     void Timer1Timer();
     void Timer2Timer();
@@ -161,6 +164,8 @@ private:
     QPushButton* m_castSave = nullptr;
     QPushButton* m_invert = nullptr;
     QPushButton* m_printGrayWedge = nullptr;
+    QToolButton* m_undo = nullptr; // "Rückgängig", beside the sheets' tabs
+    QToolButton* m_redo = nullptr; // "Wiederholen"
 
     // The window's state beside the model: the pictures due are the running timers.
     QTimer* m_graphTimer = nullptr;

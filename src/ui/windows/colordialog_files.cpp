@@ -16,9 +16,9 @@ const QString kFilter = QStringLiteral("Kelvora Colordefinition (*.kvc *.KVC)");
 
 void ColorDialog::BTCloadClick()
 {
-    const QString file = m_openDialog
-        ? m_openDialog()
-        : ChooseFile(this, QStringLiteral("Farbdefinition laden"), kFilter, false);
+    const QString file = m_openDialog ? m_openDialog()
+                                      : ChooseFile(this, FileKind::ColourFiles,
+                                          QStringLiteral("Farbdefinition laden"), kFilter, false);
     // A name that is not there (typed into the dialog) is passed over without a word.
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
@@ -27,10 +27,11 @@ void ColorDialog::BTCloadClick()
 
 void ColorDialog::BTCSaveClick()
 {
-    const QString file = FileToSave(m_saveDialog
-            ? m_saveDialog()
-            : ChooseFile(this, QStringLiteral("Farbdefinition speichern"), kFilter, true),
-        ColorFileName);
+    const QString file
+        = FileToSave(m_saveDialog ? m_saveDialog()
+                                  : ChooseFile(this, FileKind::ColourFiles,
+                                      QStringLiteral("Farbdefinition speichern"), kFilter, true),
+            ColorFileName);
     if (!file.isEmpty())
         SaveColorFile(file);
 }

@@ -1,5 +1,7 @@
 #include "ui/windows/graywedgedialog.h"
 
+#include "ui/controls/altkeys.h"
+
 #include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -59,6 +61,7 @@ GrayWedgeDialog::GrayWedgeDialog(QWidget* parent)
     Abbruch->setGeometry(97, 81, 80, 25);
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Abbruch, &QPushButton::clicked, this, &QDialog::reject);
+    AssignAltKeys(*this);
     SpinEdit1->setFocus();
 }
 

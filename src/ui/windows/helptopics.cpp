@@ -182,6 +182,8 @@ const HelpTopic kTopics[] = {
         "<h3>Knöpfe</h3><ul><li><b>Laden</b>, <b>Speichern</b>: Farbkorrektur als Datei "
         "(.kvc).</li><li><b>Testbild</b>: öffnet den <a href='T09Farbtest'>Farbtest</a>.</li>"
         "<li><b>Graukeil drucken</b>: druckt einen <a href='T10Graukeil'>Graukeil</a>.</li>"
+        "<li><b>Rückgängig</b> (Strg+Z) nimmt die letzte Änderung zurück, <b>Wiederholen</b> "
+        "(Strg+Umschalt+Z oder Strg+Y) stellt sie wieder her.</li>"
         "</ul><p>Die Einstellungen bleiben bis zum nächsten Start erhalten.</p>" },
 
     { "T09Farbtest", "Farbtest",

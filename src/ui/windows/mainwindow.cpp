@@ -5,6 +5,7 @@
 #include "core/colour/colorcorrection.h"
 #include "core/print/printergeometry.h"
 #include "core/print/printjob.h"
+#include "ui/controls/altkeys.h"
 #include "ui/controls/graphiccontrols.h"
 #include "ui/controls/realedit.h"
 #include "ui/windows/colordialog.h"
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -99,7 +101,7 @@ protected:
     }
 
 private:
-    static constexpr int LineHeight = 14;
+    static constexpr int LineHeight = 12;
 };
 
 // Two links of a chain: the proportion lock's picture.
@@ -204,8 +206,15 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
             QStringLiteral("Höhe"), QStringLiteral("Dateiname"), QStringLiteral("ppi") });
     m_ui.ListView->headerItem()->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     m_ui.ListView->headerItem()->setTextAlignment(kPpiColumn, Qt::AlignRight | Qt::AlignVCenter);
-    m_ui.ListView->setColumnWidth(0, 30);
-    m_ui.ListView->setColumnWidth(1, 111);
+    // "Nr." as wide as "500", "Bild" the rest of the list's width at the first start, so both
+    // show whole beside the scroll bar; the other columns follow to the right.
+    const QFontMetrics listFont(m_ui.ListView->font());
+    const int numberWidth = listFont.horizontalAdvance(QStringLiteral("500")) + 14;
+    const int listWidth = MinWidth - OptionsPanelWidth - MinViewPanelWidth - SplitterBar::Width;
+    m_ui.ListView->setColumnWidth(0, numberWidth);
+    m_ui.ListView->setColumnWidth(1,
+        listWidth - numberWidth - m_ui.ListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+            - 2);
     m_ui.ListView->setColumnWidth(4, 500);
     m_ui.ListView->setColumnWidth(kPpiColumn, 40);
     // Shown before the long file name, where it is seen without scrolling.
@@ -237,13 +246,19 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     CreateMenus();
     ConnectInputs();
     NameControls(); // the names are the keys of their settings and of templates
+    AssignButtonKeys();
 
     InstallHelpKey(this, QStringLiteral("T01Hauptfenster"));
     setAcceptDrops(true);
     qApp->installEventFilter(this); // key preview: every key of this window is seen first here
     if (m_printer)
         ReadPrinterGeometry(*m_printer, m_geometry);
-    resize(MinWidth, MinHeight);
+    // The control panel keeps its full height: the window is never lower than its groups need,
+    // or their rows would overlap.
+    const int panelNeeds = menuBar()->sizeHint().height()
+        + m_ui.OptionsPanel->minimumSizeHint().height() + m_ui.Tabs->sizeHint().height();
+    setMinimumSize(MinWidth, std::max(int(MinHeight), panelNeeds));
+    resize(minimumSize());
     move(255, 166);
 }
 
@@ -377,6 +392,16 @@ void MainWindow::CreateMenus()
         AssignMnemonics(menu);
 }
 
+void MainWindow::AssignButtonKeys()
+{
+    // The menus' Alt keys open them from anywhere in the window: the buttons take others.
+    QSet<QChar> menus;
+    for (const QAction* a : menuBar()->actions())
+        if (const QChar c = MnemonicOf(a->text()); !c.isNull())
+            menus.insert(c);
+    AssignAltKeys(*m_ui.OptionsPanel, menus);
+}
+
 QWidget* MainWindow::CreatePanel1()
 {
     auto* panel = new QWidget(m_client);
@@ -385,13 +410,14 @@ QWidget* MainWindow::CreatePanel1()
     small.setPointSize(8);
     panel->setFont(small);
     auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(2, 2, 2, 2);
-    column->setSpacing(2);
+    // Tight spacing: every group fits the design's window height of 474 without overlapping.
+    column->setContentsMargins(2, 1, 2, 1);
+    column->setSpacing(1);
 
     auto* format = new QGroupBox(QStringLiteral("Bildformat [mm]"), panel);
     auto* fg = new QGridLayout(format);
-    fg->setContentsMargins(4, 2, 4, 2);
-    fg->setVerticalSpacing(2);
+    fg->setContentsMargins(4, 1, 4, 1);
+    fg->setVerticalSpacing(1);
     m_ui.EDBreite = NewSpinEdit(format, 70.0);
     m_ui.EDHoehe = NewSpinEdit(format, 90.0);
     m_ui.BTHBConst = new QToolButton(format);
@@ -418,8 +444,8 @@ QWidget* MainWindow::CreatePanel1()
 
     auto* options = new QGroupBox(QStringLiteral("Optionen"), panel);
     auto* og = new QGridLayout(options);
-    og->setContentsMargins(4, 2, 4, 2);
-    og->setVerticalSpacing(2);
+    og->setContentsMargins(4, 1, 4, 1);
+    og->setVerticalSpacing(1);
     m_ui.CBColorCorrect = new QCheckBox(QStringLiteral("Farbkorrektur aktiv"), options);
     m_ui.CBPrintCutMarks = new QCheckBox(QStringLiteral("Schnittmarken"), options);
     m_ui.CBPrintCutMarks->setToolTip(QStringLiteral("Schnittmarken drucken"));
@@ -436,13 +462,14 @@ QWidget* MainWindow::CreatePanel1()
     // for "-99.9" in the panel's width.
     auto* margins = new QGroupBox(QStringLiteral("Seitenränder [mm]"), panel);
     auto* mg = new QGridLayout(margins);
-    mg->setContentsMargins(4, 0, 4, 2);
+    mg->setContentsMargins(4, 0, 4, 1);
     mg->setHorizontalSpacing(6);
     mg->setVerticalSpacing(0);
+    // Made in the order they are laid out, which Tab follows.
     m_ui.PFtop = NewSpinEdit(margins, 0.0);
     m_ui.PFleft = NewSpinEdit(margins, 0.0);
-    m_ui.PFright = NewSpinEdit(margins, 0.0);
     m_ui.PFbottom = NewSpinEdit(margins, 0.0);
+    m_ui.PFright = NewSpinEdit(margins, 0.0);
     const std::pair<const char*, RealSpinEdit*> marginCells[] = { { "oben", m_ui.PFtop },
         { "links", m_ui.PFleft }, { "unten", m_ui.PFbottom }, { "rechts", m_ui.PFright } };
     for (int k = 0; k < 4; ++k) {
@@ -468,7 +495,7 @@ QWidget* MainWindow::CreatePanel1()
         column->addWidget(b);
     for (QPushButton* b :
         { m_ui.BTAutoFormat, m_ui.BtAutoFrame, m_ui.BTColor, m_ui.BTPrinterSetup, m_ui.BTPrint })
-        b->setFixedHeight(21);
+        b->setFixedHeight(20);
     column->addWidget(new LegendPanel(panel));
     column->addStretch(1);
     return panel;

@@ -53,7 +53,7 @@ class MainWindow : public QMainWindow
 public:
     static constexpr int MaxPictures = Catalogue::MaxPictures;
     static constexpr int MinWidth = 520;
-    static constexpr int MinHeight = 474;
+    static constexpr int MinHeight = 474; // higher where the control panel's groups need it
     static constexpr int MinViewPanelWidth = SheetPreview::MinSize;
     static constexpr int MinListWidth = 135;
     static constexpr int OptionsPanelWidth = 166;
@@ -73,6 +73,9 @@ public:
     void SetFileDialogs(MainWindowDialogs dialogs);
     // Called at every step of a running print job (tests act mid-job through it).
     void SetPrintStepHook(std::function<void()> hook);
+    // Opens the folder of a PDF file written where no printer was reachable; false when no file
+    // manager could be started (tests).
+    void SetFolderOpener(std::function<bool(const QString&)> open);
 
     // "Bild zufügen": the open dialog, then the chosen files are read.
     void AddPictures();
@@ -158,6 +161,7 @@ private:
 
     void CreateMenus();
     QWidget* CreatePanel1();
+    void AssignButtonKeys();
     void NameControls();
     void ConnectInputs();
     void LayoutClient();
@@ -199,6 +203,9 @@ private:
 
     // The catalogue.
     QStringList RunOpenDialog();
+    // Files minus those already in the list, unless the user wants them once more (one question
+    // for all of them).
+    QStringList WithoutUnwantedRepeats(const QStringList& files) const;
     void AppendRow(const QString& path);
     // Lists the candidates' files and reads them into the catalogue (Escape asks to cancel);
     // then names in one message what was left out or could not be read.

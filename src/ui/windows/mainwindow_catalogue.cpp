@@ -7,6 +7,7 @@
 #include "core/pictures/fitting.h"
 #include "core/pictures/imagefiles.h"
 #include "core/pictures/pictureloading.h"
+#include "ui/windows/filedialogs.h"
 #include "ui/windows/mainwindow.h"
 
 #include <QApplication>
@@ -14,15 +15,30 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
+namespace
+{
+// The same file under another spelling of its path (a link, "..") is the same picture.
+QString SameFileKey(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+} // namespace
+
 QStringList MainWindow::RunOpenDialog()
 {
     QFileDialog dialog(this, QStringLiteral("Bilddateien auswählen"));
+    if (const QString folder = LastFolder(FileKind::Pictures, QString()); !folder.isEmpty())
+        dialog.setDirectory(folder);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(PictureOpenFilters());
     dialog.setSizeGripEnabled(true);
@@ -48,7 +64,27 @@ void MainWindow::AddPictures()
     const QStringList files = m_openPicturesDialog ? m_openPicturesDialog() : RunOpenDialog();
     if (files.isEmpty())
         return;
-    LoadImages(m_catalogue.Candidates(files));
+    RememberFolder(FileKind::Pictures, files.front());
+    LoadImages(m_catalogue.Candidates(WithoutUnwantedRepeats(files)));
+}
+
+QStringList MainWindow::WithoutUnwantedRepeats(const QStringList& files) const
+{
+    QSet<QString> listed;
+    for (int i = 0; i < m_catalogue.Count(); ++i)
+        listed.insert(SameFileKey(m_catalogue.At(i).FileName));
+    QStringList fresh;
+    for (const QString& file : files)
+        if (!listed.contains(SameFileKey(file)))
+            fresh << file;
+    const qsizetype repeats = files.size() - fresh.size();
+    if (repeats == 0)
+        return files;
+    const QString question = repeats == 1
+        ? QStringLiteral("1 Bild ist schon in der Liste — trotzdem noch einmal zufügen?")
+        : QStringLiteral("%1 Bilder sind schon in der Liste — trotzdem noch einmal zufügen?")
+              .arg(repeats);
+    return AskYesNo(question) ? files : fresh;
 }
 
 void MainWindow::AddFiles(const QStringList& files)
@@ -58,7 +94,7 @@ void MainWindow::AddFiles(const QStringList& files)
         m_pendingFiles += files;
         return;
     }
-    LoadImages(m_catalogue.Candidates(files));
+    LoadImages(m_catalogue.Candidates(WithoutUnwantedRepeats(files)));
 }
 
 void MainWindow::LoadImages(const AddCandidates& candidates)

@@ -228,6 +228,11 @@ void MainWindow::ShowCurrentPage()
 void MainWindow::TabsChange()
 {
     RefreshLayout();
+    // The rows of the sheet chosen come into view, its first row on top.
+    const SlotRange shown = PageSlots(m_layout, m_ui.Tabs->currentIndex());
+    if (shown.First < shown.Last)
+        m_ui.ListView->scrollTo(
+            m_ui.ListView->model()->index(shown.First, 0), QAbstractItemView::PositionAtTop);
 }
 
 void MainWindow::ApplyPreset(const FormatPreset& preset)

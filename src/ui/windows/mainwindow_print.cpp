@@ -18,6 +18,11 @@ void MainWindow::SetPrintWindows(PrintProgressWindow* progress, PrintOptionsWind
     m_print.SetWindows(progress, options, &m_geometry, &m_lastKey);
 }
 
+void MainWindow::SetFolderOpener(std::function<bool(const QString&)> open)
+{
+    m_print.SetFolderOpener(std::move(open));
+}
+
 void MainWindow::SetPrintStepHook(std::function<void()> hook)
 {
     m_print.SetStepHook(std::move(hook));

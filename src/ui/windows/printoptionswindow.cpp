@@ -1,10 +1,12 @@
 #include "ui/windows/printoptionswindow.h"
 
 #include "core/layout/pagegeometry.h"
+#include "ui/controls/altkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -109,6 +111,7 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
     BTOk->setGeometry(202, 254, 80, 27);
     BTOk->setDefault(true);
     Connect();
+    AssignAltKeys(*this);
 }
 
 void PrintOptionsWindow::Connect()
@@ -217,4 +220,23 @@ void PrintOptionsWindow::BTHelpClick()
 void PrintOptionsWindow::BTOkClick()
 {
     hide();
+}
+
+void PrintOptionsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        BTOk->click();
+        break;
+    case Qt::Key_Escape:
+        hide();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }

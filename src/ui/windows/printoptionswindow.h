@@ -65,6 +65,11 @@ signals:
     // "Hilfe": the help viewer opens Topic ("T07Optionen").
     void HelpRequested(const QString& topic);
 
+protected:
+    // Enter is "OK" (after the edit has taken a typed value); Escape closes the window too, as
+    // every value already took effect.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void Connect();
     // Sets Button's tick like a Windows radio button (ticking one clears the others); true when

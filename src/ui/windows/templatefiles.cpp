@@ -26,17 +26,17 @@ void TemplateFiles::SetDialogs(std::function<QString()> save, std::function<QStr
 
 QString TemplateFiles::ChooseToSave() const
 {
-    return FileToSave(m_saveDialog
-            ? m_saveDialog()
-            : ChooseFile(&m_window, QStringLiteral("Seitenformat speichern"), kFilter, true),
+    return FileToSave(m_saveDialog ? m_saveDialog()
+                                   : ChooseFile(&m_window, FileKind::Templates,
+                                       QStringLiteral("Seitenformat speichern"), kFilter, true),
         TemplateFileName);
 }
 
 QString TemplateFiles::ChooseToLoad() const
 {
-    return m_openDialog
-        ? m_openDialog()
-        : ChooseFile(&m_window, QStringLiteral("Seitenformat laden"), kFilter, false);
+    return m_openDialog ? m_openDialog()
+                        : ChooseFile(&m_window, FileKind::Templates,
+                            QStringLiteral("Seitenformat laden"), kFilter, false);
 }
 
 bool TemplateFiles::Save(const QString& file, const FormatTemplate& now) const

@@ -14,7 +14,13 @@
 #include <QLabel>
 #include <QUrl>
 
-WindowPrint::WindowPrint() = default;
+WindowPrint::WindowPrint()
+    : m_openFolder([](const QString& folder) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    })
+{
+}
+
 WindowPrint::~WindowPrint() = default;
 
 void WindowPrint::SetWindows(PrintProgressWindow* progress, PrintOptionsWindow* options,
@@ -112,7 +118,11 @@ void WindowPrint::ShowLastReport() const
     if (report.Opened && report.DeliveryError.isEmpty() && !report.SavedDocument.isEmpty()
         && AskYesNo(QStringLiteral("Kein Drucker erreichbar: der Druck wurde als PDF-Datei "
                                    "gespeichert:\n%1\n\nOrdner öffnen?")
-                        .arg(QDir::toNativeSeparators(report.SavedDocument))))
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QFileInfo(report.SavedDocument).absolutePath()));
+                        .arg(QDir::toNativeSeparators(report.SavedDocument)))) {
+        const QString folder = QFileInfo(report.SavedDocument).absolutePath();
+        if (!m_openFolder(folder))
+            ShowInfo(QStringLiteral("Der Ordner konnte nicht geöffnet werden: es ist kein "
+                                    "Programm zum Öffnen von Ordnern eingerichtet.\n%1")
+                         .arg(QDir::toNativeSeparators(folder)));
+    }
 }

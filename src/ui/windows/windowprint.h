@@ -4,6 +4,7 @@
 // with the output resolution.
 #include "core/print/printjob.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -48,6 +49,12 @@ public:
     // Called at every step of a running job, after the progress window (tests act mid-job
     // through it).
     void SetStepHook(std::function<void()> hook) { m_stepHook = std::move(hook); }
+    // Opens a folder in the desktop's file manager; false when none could be started (tests put
+    // their own in).
+    void SetFolderOpener(std::function<bool(const QString&)> open)
+    {
+        m_openFolder = std::move(open);
+    }
 
 private:
     PrintHooks HooksFor(const std::function<bool()>& cancelRequested);
@@ -57,4 +64,5 @@ private:
     bool m_running = false;
     std::unique_ptr<PrintReport> m_lastReport;
     std::function<void()> m_stepHook;
+    std::function<bool(const QString&)> m_openFolder;
 };

@@ -29,6 +29,7 @@
 #include <QToolButton>
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -363,6 +364,72 @@ TEST_F(ColorDialogTest, ADragIsOneUndoStep)
     EXPECT_EQ(dlg.Model().Correction().Curves[1].WhitePoint, 255);
     UndoKey(dlg); // nothing more to undo
     EXPECT_EQ(MarkerAt(dlg, "OPCenter1"), QPoint(240, 90));
+}
+
+TEST_F(ColorDialogTest, UndoAndRedoByButtonAndEveryKey)
+{
+    QToolButton* undo = FindChild<QToolButton>(dlg, "BTUndo");
+    QToolButton* redo = FindChild<QToolButton>(dlg, "BTRedo");
+    EXPECT_TRUE(undo->toolTip().contains(QStringLiteral("Strg+Z")));
+    EXPECT_TRUE(redo->toolTip().contains(QStringLiteral("Strg+Umschalt+Z")));
+    EXPECT_TRUE(redo->toolTip().contains(QStringLiteral("Strg+Y")));
+    struct Row {
+        const char* what;
+        std::function<void()> undo, redo;
+    };
+    const Row rows[] = {
+        { "the buttons", [&] { undo->click(); }, [&] { redo->click(); } },
+        { "Ctrl+Z and Ctrl+Shift+Z", [&] { UndoKey(dlg); }, [&] { UndoKey(dlg, true); } },
+        { "Ctrl+Z and Ctrl+Y", [&] { UndoKey(dlg); },
+            [&] { QTest::keyClick(&dlg, Qt::Key_Y, Qt::ControlModifier); } },
+    };
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int before = BarOf(Bar::SBRSat)->value();
+        QTest::mouseClick(Button(dlg, "Button2"), Qt::LeftButton); // a step of its own
+        BarOf(Bar::SBRSat)->setValue(before == 40 ? 60 : 40);
+        const int changed = BarOf(Bar::SBRSat)->value();
+        EXPECT_TRUE(undo->isEnabled());
+        EXPECT_FALSE(redo->isEnabled());
+        r.undo();
+        EXPECT_EQ(BarOf(Bar::SBRSat)->value(), before);
+        EXPECT_TRUE(redo->isEnabled());
+        r.redo();
+        EXPECT_EQ(BarOf(Bar::SBRSat)->value(), changed);
+        EXPECT_FALSE(redo->isEnabled());
+    }
+}
+
+TEST_F(ColorDialogTest, EnterTakesATypedFactorAndEscapeCloses)
+{
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    BarOf(Bar::SBGSat)->setValue(150);
+    RealEdit* red = EditOf(dlg, SatEdit::RER);
+    red->setFocus();
+    red->selectAll();
+    QTest::keyClicks(red, QStringLiteral("0.5"));
+    QTest::keyClick(red, Qt::Key_Return);
+    EXPECT_EQ(BarOf(Bar::SBRSat)->value(), 50);
+    // No button was pressed by it: "Reset (Sättigung)" would have undone the green factor.
+    EXPECT_EQ(BarOf(Bar::SBGSat)->value(), 150);
+    EXPECT_TRUE(dlg.isVisible());
+    QTest::keyClick(red, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(ColorDialogTest, TheWhitePointTextShowsWhole)
+{
+    ShowCastSheet();
+    auto* white = FindChild<QLabel>(dlg, "LCoffHigh");
+    white->setText(QStringLiteral("Weiß: (255,255,255)"));
+    EXPECT_GE(white->width(), white->fontMetrics().horizontalAdvance(white->text()));
+    const QRect reset = FindChild<QWidget>(dlg, "BTCOReset")->geometry();
+    EXPECT_FALSE(white->geometry().intersects(reset));
 }
 
 TEST_F(ColorDialogTest, HelpOpensItsTopic)

@@ -67,7 +67,7 @@ TEST(GrayWedgeDialog, TextsSizeAndStartValue)
     EXPECT_GT(form3.Label1->font().pointSizeF(), form3.font().pointSizeF());
     EXPECT_EQ(form3.Position(), 1);
     EXPECT_TRUE(form3.OK->isDefault());
-    EXPECT_EQ(form3.Abbruch->text(), QStringLiteral("Abbruch"));
+    EXPECT_EQ(form3.Abbruch->text().remove(u'&'), QStringLiteral("Abbruch"));
 }
 
 TEST(GrayWedgeDialog, OnlyTheArrowsChangeThePosition)

@@ -2,14 +2,18 @@
 #include "support/mainwindowparts.h"
 #include "ui/controls/graphiccontrols.h"
 #include "ui/controls/realedit.h"
+#include "ui/windows/colordialog.h"
+#include "ui/windows/graywedgedialog.h"
 #include "ui/windows/helptopics.h"
 #include "ui/windows/helpwindow.h"
 #include "ui/windows/mainwindow.h"
 #include "ui/windows/printoptionswindow.h"
 #include "ui/windows/splashscreen.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -17,6 +21,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -260,6 +265,98 @@ TEST_F(MainWindowTest, MarginAndFormatEditsShowTheirWidestValuesWhole)
         }
     }
     form.grab().save(QStringLiteral("minimum-window.png"));
+}
+
+TEST_F(MainWindowTest, NoControlOverlapsAnotherAtTheSmallestSize)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.resize(form.minimumSize());
+    QApplication::processEvents();
+    const QWidget* panel = FindChild<QWidget>(form, "Panel1");
+    // The controls of each group, and the groups and buttons of the panel, side by side.
+    QList<const QWidget*> parents { panel };
+    for (const QWidget* group : panel->findChildren<QGroupBox*>())
+        parents << group;
+    for (const QWidget* parent : parents) {
+        QList<const QWidget*> controls;
+        for (const QObject* o : parent->children())
+            if (o->isWidgetType() && static_cast<const QWidget*>(o)->isVisible())
+                controls << static_cast<const QWidget*>(o);
+        for (qsizetype a = 0; a < controls.size(); ++a) {
+            EXPECT_TRUE(parent->rect().contains(controls[a]->geometry()))
+                << controls[a]->objectName().toStdString() << " leaves its group";
+            for (qsizetype b = a + 1; b < controls.size(); ++b)
+                EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry()))
+                    << parent->objectName().toStdString() << ": "
+                    << controls[a]->metaObject()->className() << " "
+                    << controls[a]->objectName().toStdString() << " over "
+                    << controls[b]->metaObject()->className() << " "
+                    << controls[b]->objectName().toStdString();
+        }
+    }
+    // The list's first columns show whole beside its scroll bar.
+    const int scrollBar = ui.ListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_LE(ui.ListView->columnWidth(0) + ui.ListView->columnWidth(1),
+        ui.ListView->viewport()->width() - scrollBar);
+    EXPECT_GE(ui.ListView->columnWidth(1), 60);
+}
+
+TEST_F(MainWindowTest, TabGoesThroughTheMarginsAsTheyAreLaidOut)
+{
+    // oben | links over unten | rechts: row by row.
+    const QList<QWidget*> margins { ui.PFtop, ui.PFleft, ui.PFbottom, ui.PFright };
+    QList<QWidget*> order;
+    QWidget* w = ui.PFtop;
+    for (int steps = 0; steps < 200 && order.size() < margins.size(); ++steps) {
+        if (margins.contains(w) && !order.contains(w))
+            order << w;
+        w = w->nextInFocusChain();
+    }
+    EXPECT_EQ(order, margins);
+}
+
+TEST(WindowAltKeys, EveryButtonHasAnAltKeyOfItsOwn)
+{
+    MainWindow main(nullptr);
+    PrintOptionsWindow options;
+    GrayWedgeDialog wedge;
+    ColorDialog colour;
+    auto* sheets = colour.findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    ASSERT_NE(sheets, nullptr);
+    struct Row {
+        const char* what;
+        QList<QWidget*> scope; // controls shown together
+        QSet<QString> taken; // keys of the window used elsewhere (the menus)
+    };
+    // The character after the single '&' of a text, lower case.
+    auto keyOf = [](const QString& text) {
+        return QString(text).remove(QStringLiteral("&&")).section(u'&', 1).left(1).toLower();
+    };
+    QSet<QString> menus;
+    for (const QAction* a : main.menuBar()->actions())
+        menus.insert(keyOf(a->text()));
+    const Row rows[] = {
+        { "main window", { FindChild<QWidget>(main, "Panel1") }, menus },
+        { "Druck-Optionen", { &options }, {} },
+        { "Graukeil", { &wedge }, {} },
+        { "Farbsättigung", { sheets->widget(0), sheets->cornerWidget() }, {} },
+        { "Farbstich", { sheets->widget(1), sheets->cornerWidget() }, {} },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QSet<QString> keys = r.taken;
+        for (const QWidget* part : r.scope)
+            for (const QAbstractButton* b : part->findChildren<QAbstractButton*>()) {
+                if (b->text().isEmpty())
+                    continue; // an arrow or a picture
+                ASSERT_FALSE(QKeySequence::mnemonic(b->text()).isEmpty())
+                    << b->text().toStdString();
+                const QString c = keyOf(b->text());
+                EXPECT_FALSE(keys.contains(c)) << b->text().toStdString();
+                keys.insert(c);
+            }
+    }
 }
 
 TEST_F(MainWindowTest, HelpContentsLinksAPageForEveryWindowAndF1OpensTheWindowsPage)

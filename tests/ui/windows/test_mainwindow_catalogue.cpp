@@ -3,11 +3,14 @@
 #include "support/tempdir.h"
 #include "support/testpictures.h"
 #include "ui/controls/graphiccontrols.h"
+#include "ui/windows/filedialogs.h"
 #include "ui/windows/mainwindow.h"
 
+#include <QDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -203,4 +206,63 @@ TEST_F(CatalogueTest, UnreadableFilesLeaveTheListAndAreNamedOnce)
     ASSERT_EQ(messages.infos.size(), 1);
     EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("broken.png")));
     EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("empty.png")));
+}
+
+TEST_F(CatalogueTest, PicturesAlreadyListedAreAddedAgainOnlyWhenWanted)
+{
+    const QStringList listed = MakePictures(3);
+    const QStringList fresh = MakePictures(2, QStringLiteral("n"));
+    // The same file by another spelling of its path.
+    const QString sameFile = PathOf(QStringLiteral("./p1.png"));
+    struct Row {
+        const char* what;
+        QStringList added;
+        bool dropped;
+        std::optional<bool> answer; // none: no question
+        QString question;
+        int count; // pictures in the list afterwards
+    };
+    const QString many
+        = QStringLiteral("3 Bilder sind schon in der Liste — trotzdem noch einmal zufügen?");
+    const QString one
+        = QStringLiteral("1 Bild ist schon in der Liste — trotzdem noch einmal zufügen?");
+    const Row rows[] = {
+        { "only new pictures: no question", fresh, false, std::nullopt, QString(), 5 },
+        { "three again, answered no: only the new ones", listed + fresh, false, false, many, 5 },
+        { "three again, answered yes: all of them", listed + fresh, false, true, many, 8 },
+        { "one by another path, answered no: nothing", { sameFile }, false, false, one, 3 },
+        { "dropped again, answered yes", { listed[0] }, true, true, one, 4 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        MainWindow window(nullptr);
+        window.SetFileDialogs({ .OpenPictures = [&] { return listed; } });
+        window.AddPictures();
+        ASSERT_EQ(window.Pictures().Count(), 3);
+        ScriptedMessages messages;
+        if (r.answer)
+            messages.Answer({ *r.answer });
+        if (r.dropped) {
+            window.AddFiles(r.added);
+        } else {
+            window.SetFileDialogs({ .OpenPictures = [&] { return r.added; } });
+            window.AddPictures();
+        }
+        EXPECT_EQ(
+            messages.questions, r.question.isEmpty() ? QStringList() : QStringList { r.question });
+        EXPECT_EQ(window.Pictures().Count(), r.count);
+    }
+}
+
+TEST_F(CatalogueTest, TheNextPictureDialogStartsInTheFolderOfTheLastChoice)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("Urlaub"));
+    const QString picture = PathOf(QStringLiteral("Urlaub/strand.png"));
+    GreyRamp(12, 8).save(picture);
+    ScriptedMessages messages;
+    Add({ picture });
+    ASSERT_EQ(form.Pictures().Count(), 1);
+    // As at the next start: read back from the settings.
+    EXPECT_EQ(LastFolder(FileKind::Pictures, QString()), PathOf(QStringLiteral("Urlaub")));
+    EXPECT_EQ(LastFolder(FileKind::Templates, QStringLiteral("-")), QStringLiteral("-"));
 }

@@ -100,6 +100,29 @@ TEST_F(LayoutWindowTest, FewerPagesSelectTheLastTab)
     EXPECT_EQ(VisibleSlots(), 8);
 }
 
+TEST_F(LayoutWindowTest, APageTabShowsItsRowsInTheList)
+{
+    ScriptedMessages messages;
+    ui.Choose("Bildformat", "8x (10 x 7)");
+    AddPictures(40);
+    form.resize(form.minimumSize()); // a short list: most rows lie outside it
+    QApplication::processEvents();
+    ASSERT_EQ(ui.Tabs->count(), 5);
+    // The visible rows of the list.
+    auto shown = [this](int row) {
+        const QRect item = ui.ListView->visualItemRect(ui.ListView->topLevelItem(row));
+        return item.top() >= 0 && item.bottom() < ui.ListView->viewport()->height();
+    };
+    for (const int page : { 4, 0, 2 }) {
+        SCOPED_TRACE(page);
+        QTest::mouseClick(ui.Tabs, Qt::LeftButton, {}, ui.Tabs->tabRect(page).center());
+        ASSERT_EQ(ui.Tabs->currentIndex(), page);
+        const int first = 8 * page;
+        EXPECT_TRUE(ui.ListView->topLevelItem(first)->isSelected());
+        EXPECT_TRUE(shown(first));
+    }
+}
+
 TEST_F(LayoutWindowTest, NamesFollowTheTickAtOnce)
 {
     AddPictures(2);

@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -285,6 +287,39 @@ TEST_F(PrintCommandTest, WhatBecameOfTheDocumentIsSaid)
         EXPECT_EQ(messages.questions, c.questions);
         EXPECT_EQ(form.LastPrintReport()->DeliveryError, c.endError);
         EXPECT_TRUE(ui.BTPrint->isEnabled());
+    }
+}
+
+TEST_F(PrintCommandTest, AFolderThatCannotBeOpenedIsNamed)
+{
+    AddPictures(2);
+    const QString pdf = PathOf(QStringLiteral("Kelvora-Druck-2.pdf"));
+    struct Case {
+        const char* what;
+        bool opens; // a file manager could be started
+        QStringList infos;
+    };
+    const Case cases[] = {
+        { "a file manager opens it", true, {} },
+        { "no file manager: the folder is named", false,
+            { QStringLiteral("Der Ordner konnte nicht geöffnet werden: es ist kein Programm zum "
+                             "Öffnen von Ordnern eingerichtet.\n%1")
+                    .arg(QDir::toNativeSeparators(dir.path())) } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList opened;
+        form.SetFolderOpener([&](const QString& folder) {
+            opened << folder;
+            return c.opens;
+        });
+        printer.SetSavedDocument(pdf);
+        ScriptedMessages messages;
+        messages.Answer({ true }); // "Ordner öffnen?"
+        ui.BTPrint->click();
+        EXPECT_EQ(messages.questions.size(), 1);
+        EXPECT_EQ(opened, QStringList { QFileInfo(pdf).absolutePath() });
+        EXPECT_EQ(messages.infos, c.infos);
     }
 }
 

@@ -52,7 +52,7 @@ TEST(PrinterSetup, ConfirmedChoiceTakesThePrintersOwnResolution)
     });
     EXPECT_TRUE(RunPrinterSetup(nullptr));
     EXPECT_EQ(title, QStringLiteral("Drucker einrichten"));
-    EXPECT_EQ(okText, QStringLiteral("OK"));
+    EXPECT_EQ(okText.remove(u'&'), QStringLiteral("OK"));
     const int expected = ExpectedResolution(device);
     if (expected > 0) {
         EXPECT_EQ(device.DeviceCaps(DeviceCap::LogPixelsX), expected);

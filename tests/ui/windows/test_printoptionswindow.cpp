@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,11 +60,11 @@ TEST_F(Form4Test, Texts)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Druck-Optionen"));
     EXPECT_EQ(form.size(), QSize(210, 163));
     EXPECT_EQ(form.EDOutputRes->text(), QStringLiteral("300"));
-    EXPECT_EQ(form.RBExtrem->text(), QStringLiteral("Extrem"));
-    EXPECT_EQ(form.RBHoch->text(), QStringLiteral("Hoch"));
-    EXPECT_EQ(form.RBNiedrig->text(), QStringLiteral("Niedrig"));
-    EXPECT_EQ(form.BTHelp->text(), QStringLiteral("Hilfe"));
-    EXPECT_EQ(form.BTOk->text(), QStringLiteral("OK"));
+    EXPECT_EQ(form.RBExtrem->text().remove(u'&'), QStringLiteral("Extrem"));
+    EXPECT_EQ(form.RBHoch->text().remove(u'&'), QStringLiteral("Hoch"));
+    EXPECT_EQ(form.RBNiedrig->text().remove(u'&'), QStringLiteral("Niedrig"));
+    EXPECT_EQ(form.BTHelp->text().remove(u'&'), QStringLiteral("Hilfe"));
+    EXPECT_EQ(form.BTOk->text().remove(u'&'), QStringLiteral("OK"));
     EXPECT_EQ(form.EDOutputRes->objectName(), QStringLiteral("EDOutputRes"));
 }
 
@@ -122,4 +123,34 @@ TEST_F(Form4Test, HelpAndOk)
     form.show();
     form.BTOk->click();
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(Form4Test, EnterIsOkAndEscapeCloses)
+{
+    ASSERT_TRUE(form.BTOk->isDefault());
+    struct Row {
+        const char* what;
+        Qt::Key key;
+        QString typed; // before the key, in the resolution
+        qint64 resolution;
+    };
+    const Row rows[] = {
+        { "Return after typing: the value taken, then OK", Qt::Key_Return, "450", 450 },
+        { "Enter of the number pad", Qt::Key_Enter, "200", 200 },
+        { "Escape", Qt::Key_Escape, QString(), 200 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.EDOutputRes->setFocus();
+        if (!r.typed.isEmpty()) {
+            form.EDOutputRes->selectAll();
+            QTest::keyClicks(form.EDOutputRes, r.typed);
+        }
+        QTest::keyClick(form.EDOutputRes, r.key);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.EDOutputRes->Value(), r.resolution);
+    }
 }
