@@ -130,12 +130,9 @@ void LoadComponent(SettingsStore& store, QWidget& owner, const QString& section)
             if (auto* number = qobject_cast<RealEdit*>(w))
                 number->SetValue(number->StoredValue(number->text())); // its own number format
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            bool ok = false;
-            const int index
-                = store.ReadString(section, name, QString::number(combo->currentIndex()))
-                      .trimmed()
-                      .toInt(&ok);
-            combo->setCurrentIndex(ok ? index : 0);
+            // Written as a number (SaveComponent), so read as one; a number as text is taken too.
+            const int index = store.ReadInteger(section, name, combo->currentIndex());
+            combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
         } else if (auto* bar = qobject_cast<QScrollBar*>(w))
             bar->setValue(store.ReadInteger(section, name, bar->value())); // clamped by the bar
         else if (auto* button = qobject_cast<QAbstractButton*>(w);

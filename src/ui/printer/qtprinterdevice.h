@@ -103,7 +103,7 @@ private:
     int m_lastJobId = 0;
     PrintSystemWait m_waitHook;
     bool m_delivering = false; // EndDoc is sending the document to its queue
-    bool m_lossless = false;
+    bool m_lossless = true; // a print job sets it from its settings
 };
 
 // The default file of the PDF file printer: "Kelvora-Druck.pdf" in the user's documents folder.

@@ -31,11 +31,11 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Druck-Optionen"));
-    setFixedSize(290, 289);
+    setFixedSize(210, 339);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Ausgabe"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 8, 274, 108);
+    GroupBox1->setGeometry(8, 8, 194, 108);
     EDOutputRes = new IntEdit(GroupBox1);
     EDOutputRes->setObjectName(QStringLiteral("EDOutputRes"));
     EDOutputRes->setGeometry(12, 28, 56, 24);
@@ -62,7 +62,7 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
 
     GBQuality = new QGroupBox(QStringLiteral("Bildqualität"), this);
     GBQuality->setObjectName(QStringLiteral("GBQuality"));
-    GBQuality->setGeometry(8, 120, 274, 126);
+    GBQuality->setGeometry(8, 120, 194, 176);
     const struct {
         QComboBox** box;
         const char* name;
@@ -80,18 +80,19 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
             { QStringLiteral("Aus"), QStringLiteral("Gering"), QStringLiteral("Normal"),
                 QStringLiteral("Stark") },
             "Schärft die Bilder für den Druck nach, weil die Tinte im Papier leicht verläuft.",
-            48 },
+            64 },
         { &CBPaper, "CBPaper", "Papier", { QStringLiteral("Glänzend"), QStringLiteral("Matt") },
-            "Mattes Papier lässt die Tinte stärker verlaufen und wird stärker nachgeschärft.", 76 },
+            "Mattes Papier lässt die Tinte stärker verlaufen und wird stärker nachgeschärft.",
+            108 },
     };
     for (const auto& c : combos) {
         auto* label = new QLabel(QString::fromUtf8(c.label), GBQuality);
-        label->setGeometry(10, c.top + 3, 104, 20);
+        label->setGeometry(10, c.top, 174, 18);
         *c.box = new QComboBox(GBQuality);
         (*c.box)->setObjectName(QString::fromLatin1(c.name));
         (*c.box)->addItems(c.items);
         (*c.box)->setToolTip(QString::fromUtf8(c.tip));
-        (*c.box)->setGeometry(116, c.top, 148, 24);
+        (*c.box)->setGeometry(10, c.top + 18, 174, 24);
         label->setBuddy(*c.box);
         label->setToolTip((*c.box)->toolTip());
     }
@@ -100,15 +101,15 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
     CBLossless->setToolTip(QStringLiteral(
         "Bilder verlustfrei an den Drucker schicken. Sonst werden sie als JPEG hoher Qualität "
         "gespeichert: ein Zehntel der Datenmenge, im Druck nicht zu unterscheiden."));
-    CBLossless->setGeometry(10, 102, 254, 20);
+    CBLossless->setGeometry(10, 150, 174, 20);
 
     BTHelp = new QPushButton(QStringLiteral("Hilfe"), this);
     BTHelp->setObjectName(QStringLiteral("BTHelp"));
     BTHelp->setToolTip(QStringLiteral("Hilfe"));
-    BTHelp->setGeometry(8, 254, 80, 27);
+    BTHelp->setGeometry(8, 304, 80, 27);
     BTOk = new QPushButton(QStringLiteral("OK"), this);
     BTOk->setObjectName(QStringLiteral("Button1"));
-    BTOk->setGeometry(202, 254, 80, 27);
+    BTOk->setGeometry(122, 304, 80, 27);
     BTOk->setDefault(true);
     Connect();
     AssignAltKeys(*this);

@@ -194,3 +194,31 @@ TEST_F(FormWalkTest, EditListsAndUnitEditsRoundTrip)
     EXPECT_TRUE(length->Valid());
 }
 } // namespace
+
+TEST_F(FormWalkTest, TheSettingsDatabaseGivesBackWhatWasSaved)
+{
+    // The database keeps numbers as numbers: a combo box's index must be read as one.
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    const QString key = QStringLiteral("\\Software\\Probe");
+    Probe saved;
+    saved.edit->setText("Hallo");
+    saved.combo->setCurrentIndex(2);
+    saved.bar->setValue(-7);
+    saved.box->setChecked(true);
+    {
+        SettingsStore store = SettingsStore::CreateRegistry(key);
+        SaveForm(store, saved);
+        store.UpdateFile();
+    }
+    Probe loaded;
+    {
+        SettingsStore store = SettingsStore::CreateRegistry(key);
+        EXPECT_NO_THROW(LoadForm(store, loaded));
+    }
+    qputenv("XDG_CONFIG_HOME", previous);
+    EXPECT_EQ(loaded.edit->text(), "Hallo");
+    EXPECT_EQ(loaded.combo->currentIndex(), 2);
+    EXPECT_EQ(loaded.bar->value(), -7);
+    EXPECT_TRUE(loaded.box->isChecked());
+}
