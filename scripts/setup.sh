@@ -13,6 +13,7 @@ PACKAGES=(
   # picture formats beyond Qt's: Targa, PCX, SGI, Photoshop, Dr. Halo; HEIC/AVIF; camera raw;
   # EPS (drawn by Ghostscript in a child process); libtiff writes the test's DNG
   libmagickcore-6.q16-dev libheif-dev libraw-dev ghostscript libtiff-dev
+  liblcms2-dev  # colour management: the pictures' profiles, printer profiles, soft proof
   libsqlite3-dev
   libcups2-dev
   # tests and benchmarks

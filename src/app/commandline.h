@@ -31,6 +31,10 @@ struct BatchOptions {
     std::optional<int> Dpi; // --dpi N
     bool UseColorCorrection = false; // --colour-correction (also set by --colour)
     QString ColorFile; // --colour FILE.kvc: a colour definition
+    QString PrinterProfile; // --printer-profile FILE.icc: converted to last
+    bool PerceptualIntent = true; // --intent perceptual|relative
+    bool BlackPointCompensation = true; // --bpc, --no-bpc
+    bool ColourOptions = false; // --intent, --bpc or --no-bpc given
     QString Paper; // --paper A4|A5|Letter|... (a page size key)
     bool Landscape = false; // --landscape
     QString Printer; // --printer NAME (a print queue)

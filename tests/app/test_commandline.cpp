@@ -39,6 +39,30 @@ TEST(CommandLine, ColorFileImpliesTheCorrectionWhenPrinting)
     EXPECT_FALSE(ParseCommandLine({ "--print", "--colour=", "a.jpg" }).Error.isEmpty());
 }
 
+TEST(CommandLine, PrinterProfileWithItsIntent)
+{
+    const struct {
+        QStringList args;
+        bool perceptual;
+        bool bpc;
+    } cases[] = {
+        { { "--print", "--printer-profile", "p.icc", "a.jpg" }, true, true },
+        { { "--print", "--printer-profile=p.icc", "--intent", "relative", "--no-bpc", "a.jpg" },
+            false, false },
+        { { "--print", "--printer-profile=p.icc", "--intent=perceptual", "--no-bpc", "--bpc",
+              "a.jpg" },
+            true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandLine cl = ParseCommandLine(c.args);
+        ASSERT_TRUE(cl.Error.isEmpty()) << cl.Error.toStdString();
+        EXPECT_EQ(cl.Options.PrinterProfile, QStringLiteral("p.icc"));
+        EXPECT_EQ(cl.Options.PerceptualIntent, c.perceptual);
+        EXPECT_EQ(cl.Options.BlackPointCompensation, c.bpc);
+    }
+}
+
 TEST(CommandLine, PresetByMenuTextWinsOverSize)
 {
     const CommandLine cl = ParseCommandLine({ "--print", "--format", "10 x 15", "a.jpg" });
@@ -50,26 +74,22 @@ TEST(CommandLine, PresetByMenuTextWinsOverSize)
 TEST(CommandLine, WrongWordsAreUsageErrors)
 {
     const QStringList bad[] = {
-        { "--print", "--frobnicate", "a.jpg" },
-        { "--print", "--format", "10x", "a.jpg" },
-        { "--print", "--format", "0x10", "a.jpg" },
-        { "--print", "--format", "10,5x10", "a.jpg" },
-        { "--print", "--dpi", "abc", "a.jpg" },
-        { "--print", "--dpi", "0", "a.jpg" },
-        { "--print", "--margins", "-1", "a.jpg" },
-        { "--print", "--paper", "B99", "a.jpg" },
-        { "--print", "--output" },
-        { "--print" },
-        { "--format", "100x150", "a.jpg" },
+        { "--print", "--frobnicate", "a.jpg" }, { "--print", "--format", "10x", "a.jpg" },
+        { "--print", "--format", "0x10", "a.jpg" }, { "--print", "--format", "10,5x10", "a.jpg" },
+        { "--print", "--dpi", "abc", "a.jpg" }, { "--print", "--dpi", "0", "a.jpg" },
+        { "--print", "--margins", "-1", "a.jpg" }, { "--print", "--paper", "B99", "a.jpg" },
+        { "--print", "--output" }, { "--print" }, { "--format", "100x150", "a.jpg" },
         { "--print", "--printer", "p", "--output", "o.pdf", "a" },
-        { "--print", "--names=0", "a.jpg" },
-        { "--center=1", "--print", "a.jpg" },
-        { "--print", "--format", "0.01x10", "a.jpg" },
-        { "--print", "--printer=", "a.jpg" },
-        { "--print", "--frame", "nan", "a.jpg" },
-        { "--print", "--format", "1e9x10", "a.jpg" },
+        { "--print", "--names=0", "a.jpg" }, { "--center=1", "--print", "a.jpg" },
+        { "--print", "--format", "0.01x10", "a.jpg" }, { "--print", "--printer=", "a.jpg" },
+        { "--print", "--frame", "nan", "a.jpg" }, { "--print", "--format", "1e9x10", "a.jpg" },
         { "--print", "--new-window", "a.jpg" }, // the batch opens no window
-        { "--new-window=1", "a.jpg" },
+        { "--new-window=1", "a.jpg" }, { "--print", "--printer-profile=", "a.jpg" },
+        { "--print", "--printer-profile", "p.icc", "--intent", "absolute", "a.jpg" },
+        { "--print", "--intent", "relative", "a.jpg" }, // an intent without a profile
+        { "--print", "--no-bpc", "a.jpg" },
+        { "--print", "--printer-profile", "p.icc", "--bpc=1", "a.jpg" },
+        { "--printer-profile", "p.icc", "a.jpg" }, // the window keeps it in its options
     };
     for (const QStringList& args : bad)
         EXPECT_FALSE(ParseCommandLine(args).Error.isEmpty()) << args.join(' ').toStdString();

@@ -1,7 +1,8 @@
 // Replays the seeds and stored reproducers of the picture fuzz targets (our RLA, CEL, Targa, PCX,
-// SGI, BMP and plain PBM readers, the routing of a file to its reader) through the targets'
-// invariant checks.
+// SGI, BMP and plain PBM readers, the routing of a file to its reader, a picture's colour
+// profile) through the targets' invariant checks.
 #include "pictureinvariants.h"
+#include "profileinvariants.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@ TEST(PictureFuzzSeeds, EverySeedKeepsTheReadersRules)
         { "bmp", &fuzzcheck::CheckBmpBytes },
         { "pbm", &fuzzcheck::CheckPbmBytes },
         { "routing", &fuzzcheck::CheckRoutingBytes },
+        { "iccprofile", &fuzzcheck::CheckProfileBytes },
     };
     for (const auto& t : targets)
         for (const char* folder : { "seeds", "regressions" }) {

@@ -11,6 +11,8 @@ CatalogueEntry LoadCatalogueEntry(const QString& path)
     CatalogueEntry entry;
     entry.pixelSize = picture.fullSize;
     entry.warning = picture.warning;
+    entry.colourSpace = picture.colourSpace;
+    entry.colourNote = picture.colourNote;
     entry.thumb = ShrinkByArea(picture.image, kThumbSize, kThumbSize);
     if (entry.thumb.isNull()) // smaller than the thumbnail on a side: enlarged
         ScalePicture(picture.image, entry.thumb, kThumbSize, kThumbSize, kFitStretch);

@@ -32,10 +32,11 @@ QString ReasonToLeaveOut(const PrintPicture& pic, const DecodedPicture& read)
 // A JPEG is decoded at the smallest of libjpeg's DCT scales that still covers the output size:
 // several times faster than a full decode, and the reduction it does averages where the
 // nearest-neighbour step after it only drops pixels.
-DecodedPicture Read(const PrintPicture& pic, QSize output, const PrintHooks& hooks)
+DecodedPicture Read(
+    const PrintPicture& pic, QSize output, const PrintHooks& hooks, ColourHandling colours)
 {
     if (!hooks.LoadPicture)
-        return ReadPicture(pic.FileName, output);
+        return ReadPicture(pic.FileName, output, colours);
     DecodedPicture picture;
     picture.image = hooks.LoadPicture(pic.FileName);
     picture.fullSize = picture.image.size();
@@ -45,13 +46,20 @@ DecodedPicture Read(const PrintPicture& pic, QSize output, const PrintHooks& hoo
 
 PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, bool colorCorrect,
     const ColorCorrection& color, const PrintHooks& hooks,
-    const std::function<void()>& beforeCorrection)
+    const std::function<void()>& beforeCorrection, const PrinterColour& printer)
 {
     PreparedPicture prepared;
     prepared.output = output;
     QImage work;
+    // Without the correction a picture goes from its own colour space to the printer's in one
+    // conversion; the correction works on sRGB.
+    const bool direct = printer.Active() && !colorCorrect;
+    ColourProfile source; // the colour space of Work: sRGB unless direct
     {
-        DecodedPicture decoded = Read(pic, output, hooks);
+        DecodedPicture decoded
+            = Read(pic, output, hooks, direct ? ColourHandling::AsStored : ColourHandling::ToSrgb);
+        if (!decoded.inSrgb)
+            source = decoded.colourProfile;
         const QString leftOut = ReasonToLeaveOut(pic, decoded);
         if (!leftOut.isEmpty())
             throw PictureLeftOut(leftOut.toStdString());
@@ -66,15 +74,17 @@ PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, bool color
     } else {
         prepared.bitmap = std::move(work);
     }
+    ConvertForPrinter(prepared.bitmap, source, printer);
     return prepared;
 }
 
 PictureSupply::PictureSupply(std::span<const PrintPicture> pictures, bool colorCorrect,
-    const ColorCorrection& color, const PrintHooks& hooks, int threads)
+    const ColorCorrection& color, const PrintHooks& hooks, int threads, PrinterColour printer)
     : m_pictures(pictures)
     , m_colorCorrect(colorCorrect)
     , m_color(color)
     , m_hooks(hooks)
+    , m_printer(std::move(printer))
 {
     // More threads than pictures held ahead would only wait.
     threads = std::min(threads, kPreparedAhead + 1);
@@ -100,16 +110,16 @@ QSize PictureSupply::OutputFor(int index, int dpi) const
 PreparedPicture PictureSupply::PrepareHere(
     int index, QSize output, const std::function<void()>& before)
 {
-    return PreparePicture(
-        m_pictures[std::size_t(index)], output, m_colorCorrect, m_color, m_hooks, before);
+    return PreparePicture(m_pictures[std::size_t(index)], output, m_colorCorrect, m_color, m_hooks,
+        before, m_printer);
 }
 
 PictureSupply::Outcome PictureSupply::PrepareOnWorker(int index, QSize output) const
 {
     Outcome outcome;
     try {
-        outcome.picture = PreparePicture(
-            m_pictures[std::size_t(index)], output, m_colorCorrect, m_color, m_hooks);
+        outcome.picture = PreparePicture(m_pictures[std::size_t(index)], output, m_colorCorrect,
+            m_color, m_hooks, {}, m_printer);
     } catch (const PictureLeftOut& e) {
         outcome.failure = Outcome::Failure::LeftOut;
         outcome.message = e.what();

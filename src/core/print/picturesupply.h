@@ -34,10 +34,11 @@ struct PreparedPicture {
 };
 
 // Reads and prepares Picture for Output on the calling thread. BeforeCorrection, when set, runs
-// just before the colour correction. Throws what reading throws, PictureLeftOut, bad_alloc.
+// just before the colour correction. With a printer profile the bitmap is converted into it
+// last. Throws what reading throws, PictureLeftOut, bad_alloc.
 PreparedPicture PreparePicture(const PrintPicture& picture, QSize output, bool colorCorrect,
     const ColorCorrection& color, const PrintHooks& hooks,
-    const std::function<void()>& beforeCorrection = {});
+    const std::function<void()>& beforeCorrection = {}, const PrinterColour& printer = {});
 
 class PictureSupply
 {
@@ -45,8 +46,10 @@ public:
     static constexpr int kPreparedAhead = 2;
 
     // Pictures, Colour and Hooks must outlive the supply. Threads as WorkerThreadCount().
+    // Printer: the printer's profile, converted to last.
     PictureSupply(std::span<const PrintPicture> pictures, bool colorCorrect,
-        const ColorCorrection& color, const PrintHooks& hooks, int threads);
+        const ColorCorrection& color, const PrintHooks& hooks, int threads,
+        PrinterColour printer = {});
     // Drops the pictures not yet started and waits for the ones being prepared.
     ~PictureSupply();
     PictureSupply(const PictureSupply&) = delete;
@@ -83,6 +86,7 @@ private:
     bool m_colorCorrect;
     const ColorCorrection& m_color;
     const PrintHooks& m_hooks;
+    PrinterColour m_printer;
     std::unique_ptr<WorkerPool> m_pool; // none with one thread
     std::deque<Pending> m_pending; // handed out, in list order
     int m_next = 0; // the first picture not handed out yet

@@ -119,7 +119,7 @@ void DrawPictures(PrinterDevice& device, const PageGeometry& g,
     // Pictures are read and prepared ahead on worker threads while this thread draws: the device
     // (which compresses every picture) and the decoding take about as long, so both cores work.
     PictureSupply supply(pictures, s.ColorCorrect, color, hooks,
-        hooks.Threads > 0 ? hooks.Threads : WorkerThreadCount());
+        hooks.Threads > 0 ? hooks.Threads : WorkerThreadCount(), s.Printer);
     int sheetPage = -1; // the layout page on the sheet begun last; -1 while nothing is drawn
     for (int i = 0; i < n; ++i) {
         const PrintPicture& pic = pictures[i];

@@ -44,7 +44,8 @@ const HelpTopic kTopics[] = {
         "Druckseite</i>. Der senkrechte Balken zwischen Vorschau und Liste verschiebt die "
         "Grenze.</p>"
         "<h3>Bilderliste</h3><p>Spalten: Nr., Bild (Dateiname), Breite und Höhe in Bildpunkten, "
-        "Dateiname mit Ordner. Doppelklick öffnet die Dateiauswahl; <b>Entf</b> entfernt die "
+        "Dateiname mit Ordner, ppi, Farbraum (aus dem Farbprofil des Bildes). Doppelklick öffnet "
+        "die Dateiauswahl; <b>Entf</b> entfernt die "
         "markierten Bilder aus der Liste (die Dateien bleiben). Während des Ladens fragt "
         "<b>Esc</b>, ob abgebrochen werden soll.</p>"
         "<h3>Bildformat [mm]</h3><ul>"
@@ -140,7 +141,21 @@ const HelpTopic kTopics[] = {
         "<p>Jeder andere Wert kann eingetippt werden; mindestens 10 dpi werden gedruckt. Eine "
         "niedrigere Auflösung druckt schneller und braucht weniger Speicher. Eine neue "
         "Auflösung gilt auch während eines Drucks ab dem nächsten Bild. <b>OK</b> schließt das "
-        "Fenster; die Werte bleiben bis zum nächsten Start erhalten.</p>" },
+        "Fenster; die Werte bleiben bis zum nächsten Start erhalten.</p>"
+        "<h3>Farbmanagement</h3><p>Jedes Bild wird aus seinem eigenen Farbraum gelesen (sein "
+        "ICC-Profil, z. B. Adobe RGB oder Display P3; ohne Angabe sRGB); die Liste zeigt ihn in "
+        "der Spalte <b>Farbraum</b>. Vorschau, Farbtest und Farbkorrektur sehen alle Bilder in "
+        "sRGB.</p><ul>"
+        "<li><b>Druckerprofil</b>: mit <b>Wählen...</b> ein ICC-Profil (.icc, .icm) für Drucker "
+        "und Papier, mit <b>keines</b> ohne. Mit einem Profil werden die Bilder zuletzt, nach "
+        "der Farbkorrektur, in dieses Profil umgerechnet. Nur RGB-Druckerprofile sind möglich. "
+        "<b>Die Farbverwaltung des Druckertreibers muss dann ausgeschaltet sein</b>, sonst "
+        "werden die Farben zweimal umgerechnet.</li>"
+        "<li><b>Farbwiedergabe</b>: <i>Wahrnehmung</i> staucht alle Farben in den Farbumfang "
+        "des Druckers und erhält ihre Abstufungen; <i>Relativ farbmetrisch</i> druckt die "
+        "erreichbaren Farben genau und schneidet die übrigen ab.</li>"
+        "<li><b>Tiefenkompensierung</b>: das tiefste Schwarz des Bildes wird das tiefste "
+        "Schwarz des Papiers; so bleiben Schattenzeichnungen erhalten.</li></ul>" },
 
     { "T08Farbeinstellungen1", "Farbkorrektur",
         "<h2>Farbkorrektur</h2><p>Passt die Farben der Bilder an den Drucker an. Sie wirkt nur, "

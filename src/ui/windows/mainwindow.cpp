@@ -199,9 +199,9 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     m_ui.ListView->setUniformRowHeights(true);
     m_ui.ListView->setFrameShape(QFrame::NoFrame);
     m_ui.ListView->setToolTip(QStringLiteral("Doppelclick -> Dateiauswahl"));
-    m_ui.ListView->setHeaderLabels(
-        { QStringLiteral("Nr."), QStringLiteral("Bild"), QStringLiteral("Breite"),
-            QStringLiteral("Höhe"), QStringLiteral("Dateiname"), QStringLiteral("ppi") });
+    m_ui.ListView->setHeaderLabels({ QStringLiteral("Nr."), QStringLiteral("Bild"),
+        QStringLiteral("Breite"), QStringLiteral("Höhe"), QStringLiteral("Dateiname"),
+        QStringLiteral("ppi"), QStringLiteral("Farbraum") });
     m_ui.ListView->headerItem()->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     m_ui.ListView->headerItem()->setTextAlignment(kPpiColumn, Qt::AlignRight | Qt::AlignVCenter);
     m_ui.ListView->setColumnWidth(0, 30);
@@ -210,6 +210,8 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     m_ui.ListView->setColumnWidth(kPpiColumn, 40);
     // Shown before the long file name, where it is seen without scrolling.
     m_ui.ListView->header()->moveSection(kPpiColumn, 4);
+    m_ui.ListView->setColumnWidth(kColourSpaceColumn, 110);
+    m_ui.ListView->header()->moveSection(kColourSpaceColumn, 5);
 
     // The status line under the preview and the list; the control panel keeps its full height.
     m_ui.StatusLine = new QWidget(m_client);

@@ -123,6 +123,8 @@ private:
     class PrintAnswersOfWindow;
     // The list column of the effective resolution, after the columns the list always had.
     static constexpr int kPpiColumn = 5;
+    // The picture's colour space ("sRGB", "Adobe RGB (1998)", a profile's name).
+    static constexpr int kColourSpaceColumn = 6;
 
     // The controls, named as the window shows them; their object names are the keys of the
     // stored settings and of templates.

@@ -105,8 +105,10 @@ void MainWindow::BTPrintClick()
 {
     if (m_print.Running() || m_loading || !m_printer)
         return;
-    PrintCommand command(
-        PrintOrderNow(), { m_print.OutputResolution(), DecorationSettings(), *m_correction });
+    PrintJobSettings job { m_print.OutputResolution(), DecorationSettings(), *m_correction };
+    if (!m_print.PrinterColourForPrint(job.Sheet.Printer))
+        return;
+    PrintCommand command(PrintOrderNow(), std::move(job));
     PrintAnswersOfWindow answers(*this);
     if (!command.Check(answers))
         return;

@@ -1,9 +1,15 @@
 #include "ui/windows/printoptionswindow.h"
 
+#include "core/base/messages.h"
+#include "core/colourspace/iccprofiles.h"
 #include "core/layout/pagegeometry.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -26,7 +32,7 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Druck-Optionen"));
-    setFixedSize(210, 163);
+    setFixedSize(210, 281);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Ausgabe"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -55,13 +61,43 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
         (*r.button)->setGeometry(104, r.top, 84, 22);
     }
 
+    // The printer's profile: the pictures are converted into it last, after the correction.
+    GBColour = new QGroupBox(QStringLiteral("Farbmanagement"), this);
+    GBColour->setObjectName(QStringLiteral("GBColour"));
+    GBColour->setGeometry(8, 120, 194, 118);
+    auto* profileLabel = new QLabel(QStringLiteral("Druckerprofil:"), GBColour);
+    profileLabel->setGeometry(8, 20, 90, 18);
+    EDPrinterProfile = new QLineEdit(GBColour);
+    EDPrinterProfile->setObjectName(QStringLiteral("EDPrinterProfile"));
+    EDPrinterProfile->setReadOnly(true);
+    EDPrinterProfile->setPlaceholderText(QStringLiteral("keines"));
+    EDPrinterProfile->setGeometry(8, 38, 178, 22);
+    BTPrinterProfile = new QPushButton(QStringLiteral("Wählen..."), GBColour);
+    BTPrinterProfile->setObjectName(QStringLiteral("BTPrinterProfile"));
+    BTPrinterProfile->setToolTip(QStringLiteral("Ein ICC-Profil des Druckers und Papiers (.icc, "
+                                                ".icm); die Farbverwaltung des Druckertreibers "
+                                                "dabei ausschalten"));
+    BTPrinterProfile->setGeometry(100, 14, 86, 22);
+    BTNoProfile = new QPushButton(QStringLiteral("keines"), GBColour);
+    BTNoProfile->setObjectName(QStringLiteral("BTNoProfile"));
+    BTNoProfile->setGeometry(8, 62, 60, 22);
+    CBIntent = new QComboBox(GBColour);
+    CBIntent->setObjectName(QStringLiteral("CBIntent"));
+    CBIntent->addItems({ QStringLiteral("Wahrnehmung"), QStringLiteral("Relativ farbmetrisch") });
+    CBIntent->setToolTip(QStringLiteral("Farbwiedergabe"));
+    CBIntent->setGeometry(72, 62, 114, 22);
+    CBBlackPoint = new QCheckBox(QStringLiteral("Tiefenkompensierung"), GBColour);
+    CBBlackPoint->setObjectName(QStringLiteral("CBBlackPoint"));
+    CBBlackPoint->setChecked(true);
+    CBBlackPoint->setGeometry(8, 88, 178, 22);
+
     BTHelp = new QPushButton(QStringLiteral("Hilfe"), this);
     BTHelp->setObjectName(QStringLiteral("BTHelp"));
     BTHelp->setToolTip(QStringLiteral("Hilfe"));
-    BTHelp->setGeometry(8, 128, 80, 27);
+    BTHelp->setGeometry(8, 246, 80, 27);
     BTOk = new QPushButton(QStringLiteral("OK"), this);
     BTOk->setObjectName(QStringLiteral("Button1"));
-    BTOk->setGeometry(122, 128, 80, 27);
+    BTOk->setGeometry(122, 246, 80, 27);
     BTOk->setDefault(true);
     Connect();
 }
@@ -82,6 +118,9 @@ void PrintOptionsWindow::Connect()
     onClick(RBNiedrig, &PrintOptionsWindow::RBNiedrigClick);
     connect(BTHelp, &QPushButton::clicked, this, &PrintOptionsWindow::BTHelpClick);
     connect(BTOk, &QPushButton::clicked, this, &PrintOptionsWindow::BTOkClick);
+    connect(
+        BTPrinterProfile, &QPushButton::clicked, this, &PrintOptionsWindow::BTPrinterProfileClick);
+    connect(BTNoProfile, &QPushButton::clicked, this, &PrintOptionsWindow::BTNoProfileClick);
 }
 
 qint64 PrintOptionsWindow::PresetExtrem() const
@@ -114,7 +153,7 @@ bool PrintOptionsWindow::SetTicked(QRadioButton* button, bool ticked)
 
 QList<QWidget*> PrintOptionsWindow::PersistedControls() const
 {
-    return { EDOutputRes, RBExtrem, RBHoch, RBNiedrig };
+    return { EDOutputRes, RBExtrem, RBHoch, RBNiedrig, EDPrinterProfile, CBIntent, CBBlackPoint };
 }
 
 void PrintOptionsWindow::WritePreset(qint64 preset)
@@ -164,4 +203,28 @@ void PrintOptionsWindow::BTHelpClick()
 void PrintOptionsWindow::BTOkClick()
 {
     hide();
+}
+
+void PrintOptionsWindow::BTPrinterProfileClick()
+{
+    const QString file = m_profileDialog
+        ? m_profileDialog()
+        : QFileDialog::getOpenFileName(this, QStringLiteral("Druckerprofil wählen"), QString(),
+            QStringLiteral("ICC-Profile (*.icc *.icm *.ICC "
+                           "*.ICM);;Alle Dateien (*)"));
+    if (file.isEmpty())
+        return;
+    const ProfileCheck check = ReadPrinterProfile(file);
+    if (check.profile.IsNull()) {
+        ShowInfo(check.reason);
+        return;
+    }
+    EDPrinterProfile->setText(file);
+    EDPrinterProfile->setToolTip(check.profile.Name());
+}
+
+void PrintOptionsWindow::BTNoProfileClick()
+{
+    EDPrinterProfile->clear();
+    EDPrinterProfile->setToolTip(QString());
 }
