@@ -14,6 +14,7 @@ PACKAGES=(
   # EPS (drawn by Ghostscript in a child process); libtiff writes the test's DNG
   libmagickcore-6.q16-dev libheif-dev libraw-dev ghostscript libtiff-dev
   liblcms2-dev  # colour management: the pictures' profiles, printer profiles, soft proof
+  libxcb1-dev  # the screen's colour profile for the soft proof
   libsqlite3-dev
   libcups2-dev
   # tests and benchmarks

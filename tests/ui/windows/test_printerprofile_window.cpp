@@ -1,5 +1,5 @@
-// The printer profile in the windows: chosen in "Druck-Optionen" only when it can be used, and
-// a profile that went bad since asked about before the print.
+// The printer profile in the windows: chosen in "Druck-Optionen" only when it can be used, a
+// profile that went bad since asked about before the print, and the soft proof of the preview.
 #include "support/fakeprinter.h"
 #include "support/findchild.h"
 #include "support/mainwindowparts.h"
@@ -70,12 +70,20 @@ protected:
         form.RefreshLayout();
     }
 
+    QImage Shown()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form.Preview().CorrectedPending(); }, 2000));
+        return form.Preview().Slot(0).Preview->Picture();
+    }
+
     ScriptedMessages messages;
     FakePrinter printer;
     PrintProgressWindow progress;
     PrintOptionsWindow options;
     MainWindow form { &printer };
     MainWindowParts ui { form };
+    QCheckBox* softProof = FindChild<QCheckBox>(form, "CBSoftProof");
+    QCheckBox* gamutWarning = FindChild<QCheckBox>(form, "CBGamutWarning");
 };
 
 } // namespace
@@ -121,4 +129,33 @@ TEST_F(PrinterProfileWindowTest, AProfileGoneBadIsAskedAboutBeforePrinting)
     messages.Answer({ true });
     ui.BTPrint->click();
     EXPECT_TRUE(began());
+}
+
+TEST_F(PrinterProfileWindowTest, TheSoftProofShowsThePrinterProfileAndNeedsOne)
+{
+    AddPicture();
+    const QImage plain = Shown();
+    ASSERT_FALSE(plain.isNull());
+
+    // Without a profile the box does not stay ticked, and the user is told why.
+    softProof->setChecked(true);
+    EXPECT_FALSE(softProof->isChecked());
+    ASSERT_EQ(messages.infos.size(), 1);
+    EXPECT_TRUE(messages.infos[0].contains("Druckerprofil"));
+    EXPECT_FALSE(gamutWarning->isEnabled());
+
+    const QString profile = WriteFile("papier.icc", SmallPrinterIcc());
+    options.SetProfileDialog([profile] { return profile; });
+    options.BTPrinterProfile->click();
+    softProof->setChecked(true);
+    ASSERT_TRUE(softProof->isChecked());
+    const QImage proofed = Shown();
+    EXPECT_NE(proofed, plain);
+    // Saturated red lies beyond the small printer: the warning greys it.
+    gamutWarning->setChecked(true);
+    const QColor warned = Shown().pixelColor(5, 5);
+    EXPECT_EQ(warned.red(), warned.green());
+    EXPECT_EQ(warned.green(), warned.blue());
+    softProof->setChecked(false);
+    EXPECT_EQ(Shown(), plain);
 }
