@@ -212,7 +212,7 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     m_ui.ListView->setColumnWidth(kPpiColumn, 40);
     // Shown before the long file name, where it is seen without scrolling.
     m_ui.ListView->header()->moveSection(kPpiColumn, 4);
-    m_ui.ListView->setColumnWidth(kColourSpaceColumn, 110);
+    m_ui.ListView->setColumnWidth(kColourSpaceColumn, 130);
     m_ui.ListView->header()->moveSection(kColourSpaceColumn, 5);
 
     // The status line under the preview and the list; the control panel keeps its full height.

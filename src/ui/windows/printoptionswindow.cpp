@@ -32,7 +32,7 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Druck-Optionen"));
-    setFixedSize(210, 281);
+    setFixedSize(210, 293);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Ausgabe"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -64,40 +64,40 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
     // The printer's profile: the pictures are converted into it last, after the correction.
     GBColour = new QGroupBox(QStringLiteral("Farbmanagement"), this);
     GBColour->setObjectName(QStringLiteral("GBColour"));
-    GBColour->setGeometry(8, 120, 194, 118);
+    GBColour->setGeometry(8, 120, 194, 130);
     auto* profileLabel = new QLabel(QStringLiteral("Druckerprofil:"), GBColour);
-    profileLabel->setGeometry(8, 20, 90, 18);
+    profileLabel->setGeometry(8, 30, 90, 18);
     EDPrinterProfile = new QLineEdit(GBColour);
     EDPrinterProfile->setObjectName(QStringLiteral("EDPrinterProfile"));
     EDPrinterProfile->setReadOnly(true);
     EDPrinterProfile->setPlaceholderText(QStringLiteral("keines"));
-    EDPrinterProfile->setGeometry(8, 38, 178, 22);
+    EDPrinterProfile->setGeometry(8, 50, 178, 22);
     BTPrinterProfile = new QPushButton(QStringLiteral("Wählen..."), GBColour);
     BTPrinterProfile->setObjectName(QStringLiteral("BTPrinterProfile"));
     BTPrinterProfile->setToolTip(QStringLiteral("Ein ICC-Profil des Druckers und Papiers (.icc, "
                                                 ".icm); die Farbverwaltung des Druckertreibers "
                                                 "dabei ausschalten"));
-    BTPrinterProfile->setGeometry(100, 14, 86, 22);
+    BTPrinterProfile->setGeometry(100, 26, 86, 22);
     BTNoProfile = new QPushButton(QStringLiteral("keines"), GBColour);
     BTNoProfile->setObjectName(QStringLiteral("BTNoProfile"));
-    BTNoProfile->setGeometry(8, 62, 60, 22);
+    BTNoProfile->setGeometry(8, 76, 60, 22);
     CBIntent = new QComboBox(GBColour);
     CBIntent->setObjectName(QStringLiteral("CBIntent"));
     CBIntent->addItems({ QStringLiteral("Wahrnehmung"), QStringLiteral("Relativ farbmetrisch") });
     CBIntent->setToolTip(QStringLiteral("Farbwiedergabe"));
-    CBIntent->setGeometry(72, 62, 114, 22);
+    CBIntent->setGeometry(72, 76, 114, 22);
     CBBlackPoint = new QCheckBox(QStringLiteral("Tiefenkompensierung"), GBColour);
     CBBlackPoint->setObjectName(QStringLiteral("CBBlackPoint"));
     CBBlackPoint->setChecked(true);
-    CBBlackPoint->setGeometry(8, 88, 178, 22);
+    CBBlackPoint->setGeometry(8, 102, 178, 22);
 
     BTHelp = new QPushButton(QStringLiteral("Hilfe"), this);
     BTHelp->setObjectName(QStringLiteral("BTHelp"));
     BTHelp->setToolTip(QStringLiteral("Hilfe"));
-    BTHelp->setGeometry(8, 246, 80, 27);
+    BTHelp->setGeometry(8, 258, 80, 27);
     BTOk = new QPushButton(QStringLiteral("OK"), this);
     BTOk->setObjectName(QStringLiteral("Button1"));
-    BTOk->setGeometry(122, 246, 80, 27);
+    BTOk->setGeometry(122, 258, 80, 27);
     BTOk->setDefault(true);
     Connect();
 }

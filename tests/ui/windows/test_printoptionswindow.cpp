@@ -57,7 +57,7 @@ protected:
 TEST_F(Form4Test, Texts)
 {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Druck-Optionen"));
-    EXPECT_EQ(form.size(), QSize(210, 281));
+    EXPECT_EQ(form.size(), QSize(210, 293));
     EXPECT_EQ(form.EDOutputRes->text(), QStringLiteral("300"));
     EXPECT_EQ(form.RBExtrem->text(), QStringLiteral("Extrem"));
     EXPECT_EQ(form.RBHoch->text(), QStringLiteral("Hoch"));
