@@ -51,13 +51,13 @@ PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, bool color
     PreparedPicture prepared;
     prepared.output = output;
     QImage work;
-    // Without the correction a picture goes from its own colour space to the printer's in one
-    // conversion; the correction works on sRGB.
-    const bool direct = printer.Active() && !colorCorrect;
-    ColourProfile source; // the colour space of Work: sRGB unless direct
+    // The picture is read in its own colour space and converted once it has its output size,
+    // which takes a fraction of the pixels of the decoded picture. Without the correction it
+    // goes from its own colour space to the printer's in one conversion; the correction works
+    // on sRGB.
+    ColourProfile source; // the colour space of Work; null: sRGB
     {
-        DecodedPicture decoded
-            = Read(pic, output, hooks, direct ? ColourHandling::AsStored : ColourHandling::ToSrgb);
+        DecodedPicture decoded = Read(pic, output, hooks, ColourHandling::AsStored);
         if (!decoded.inSrgb)
             source = decoded.colourProfile;
         const QString leftOut = ReasonToLeaveOut(pic, decoded);
@@ -65,6 +65,10 @@ PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, bool color
             throw PictureLeftOut(leftOut.toStdString());
         PrepareWorkBitmap(decoded.image, output, work);
     } // only one decoded picture is held at a time
+    if (!source.IsNull() && !(printer.Active() && !colorCorrect)) {
+        ConvertToSrgb(work, source);
+        source = {};
+    }
     if (pic.Rotated)
         RotateBitmap90(work);
     if (colorCorrect && work.width() > 0 && work.height() > 0) {

@@ -3,6 +3,7 @@
 // stays exactly as it is stored.
 #include "core/catalogue/catalogue.h"
 #include "core/colourspace/iccprofiles.h"
+#include "core/pictures/pictureloading.h"
 #include "core/pictures/picturereaders.h"
 #include "support/formatfiles.h"
 #include "support/picturefiles.h"
@@ -370,4 +371,24 @@ TEST_F(PictureProfilesTest, APictureReadAsStoredKeepsItsOwnValuesAndProfile)
     EXPECT_FALSE(stored.inSrgb);
     EXPECT_EQ(stored.colourProfile.Name(), QStringLiteral("Adobe RGB (1998)"));
     EXPECT_LE(LargestDifference(stored.image, adobe), 1);
+}
+
+TEST_F(PictureProfilesTest, TheCatalogueThumbnailIsInSrgbAsWell)
+{
+    // The thumbnail is made small first and converted then: it shows the colours of the
+    // picture's sRGB version.
+    const QImage srgb = Encoded(nullptr);
+    const CatalogueEntry plain = LoadCatalogueEntry(WriteFile("srgb.png", Png(srgb)));
+    const CatalogueEntry adobe = LoadCatalogueEntry(
+        WriteFile("adobe.jpg", WithIcc(Jpeg(Encoded(AdobeRgb())), Bytes(AdobeRgb()))));
+    EXPECT_EQ(adobe.colourSpace, QStringLiteral("Adobe RGB (1998)"));
+    int worst = 0;
+    for (int i = 0; i < int(std::size(kColours)); ++i) {
+        const int x = (2 * i + 1) * kThumbSize / int(2 * std::size(kColours));
+        const QColor p = plain.thumb.pixelColor(x, kThumbSize / 2);
+        const QColor q = adobe.thumb.pixelColor(x, kThumbSize / 2);
+        worst = std::max({ worst, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+            std::abs(p.blue() - q.blue()) });
+    }
+    EXPECT_LE(worst, 2);
 }
