@@ -6,7 +6,7 @@
 # left in build/fuzz/findings/<target>/; copy it to fuzz/regressions/<target>/ once it is fixed,
 # so that the seed replay test keeps checking it.
 #   FUZZ_SECONDS=20 scripts/fuzz.sh [TARGET...]
-#   (targets: calibration tokenizer unitentries rla cel tga pcx sgi bmp pbm ico routing)
+#   (targets: calibration tokenizer unitentries rla cel tga pcx sgi bmp pbm ico routing iccprofile)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
@@ -30,11 +30,13 @@ declare -A sources=(
   [pbm]="src/core/pictures/pbmreader.cpp"
   [ico]="src/core/pictures/iconfile.cpp"
   [routing]="src/core/pictures/formatrouting.cpp src/core/pictures/tiffkind.cpp"
+  [iccprofile]="src/core/colourspace/iccprofiles.cpp src/core/base/filenames.cpp
+    src/core/base/systemerror.cpp"
 )
 declare -A dicts=([calibration]=fuzz/calibration.dict [unitentries]=fuzz/unitentries.dict)
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer unitentries rla cel tga pcx sgi bmp pbm ico routing)
+[ ${#targets[@]} -gt 0 ] || targets=(calibration tokenizer unitentries rla cel tga pcx sgi bmp pbm ico routing iccprofile)
 
 for t in "${targets[@]}"; do
   [ -v "sources[$t]" ] || { echo "unknown fuzz target: $t" >&2; exit 2; }
@@ -44,7 +46,7 @@ done
 # all targets that use it, and again only when it or a header it includes changed, so a second
 # run starts fuzzing at once. Every target is compiled with the same flags.
 qt_cflags=$(pkg-config --cflags Qt6Gui) # the picture readers make QImages
-qt_libs=$(pkg-config --libs Qt6Gui)
+qt_libs="$(pkg-config --libs Qt6Gui) $(pkg-config --libs lcms2)"
 flags="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all"
 object() { local s=${1#src/}; echo "$out/obj/${s%.cpp}.o"; }
 {

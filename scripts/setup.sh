@@ -14,6 +14,8 @@ PACKAGES=(
   # EPS (drawn by Ghostscript in a child process); libtiff writes the test's DNG
   libmagickcore-6.q16-dev libheif-dev libraw-dev ghostscript libtiff-dev
   libmagickcore-6.q16-6-extra libwmf-0.2-7  # WMF drawings: MagickCore's coder over libwmf
+  liblcms2-dev  # colour management: the pictures' profiles, printer profiles, soft proof
+  libxcb1-dev  # the screen's colour profile for the soft proof
   libsqlite3-dev
   libcups2-dev
   # tests and benchmarks

@@ -314,6 +314,7 @@ struct BatchSetup {
     FormatTemplate Base; // the window's start values or the template's
     bool ColorOn = false;
     ColorCorrection Correction = NeutralColorCorrection();
+    PrinterColour Printer; // --printer-profile
     QtPrinterDevice* Device = nullptr;
 };
 
@@ -346,6 +347,20 @@ std::optional<int> SetUpBatch(const BatchOptions& o, BatchSetup& job)
         Say(QStringLiteral("Kelvora: ") + colorError);
         Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
         return 1;
+    }
+    // A printer profile that cannot be used ends the job: printing without it would spend
+    // paper on colours nobody asked for.
+    if (!o.PrinterProfile.isEmpty()) {
+        const ProfileCheck printer = ReadPrinterProfile(o.PrinterProfile);
+        if (printer.profile.IsNull()) {
+            Say(QStringLiteral("Kelvora: ") + printer.reason);
+            Say(QStringLiteral("Kelvora: nicht alles wurde gedruckt"));
+            return 1;
+        }
+        job.Printer.profile = printer.profile;
+        job.Printer.intent
+            = o.PerceptualIntent ? ColourIntent::Perceptual : ColourIntent::RelativeColorimetric;
+        job.Printer.blackPointCompensation = o.BlackPointCompensation;
     }
     // A PDF file needs no print system: nothing need wait for a scheduler that does not answer.
     if (!job.Output.isEmpty())
@@ -395,6 +410,7 @@ PrintCommand BatchCommand(
     settings.Sheet.Paper = o.Surface.value_or(PaperSurface::Glossy);
     settings.Sheet.LosslessPictures = o.Lossless;
     settings.Correction = job.Correction;
+    settings.Sheet.Printer = job.Printer;
     return PrintCommand(std::move(order), std::move(settings));
 }
 

@@ -28,9 +28,9 @@ bool IsPresetText(const QString& text)
 constexpr double MinFormatMM = 0.1;
 
 // Options that take a value, as "--name VALUE" or "--name=VALUE".
-const QStringList ValueOptions
-    = { "--format", "--frame", "--margins", "--dpi", "--paper", "--printer", "--output",
-          "--template", "--colour", "--scaling", "--sharpen", "--paper-surface" };
+const QStringList ValueOptions = { "--format", "--frame", "--margins", "--dpi", "--paper",
+    "--printer", "--output", "--template", "--colour", "--scaling", "--sharpen", "--paper-surface",
+    "--printer-profile", "--intent" };
 } // namespace
 
 int PaperSizeId(const QString& name)
@@ -163,6 +163,22 @@ CommandLine ParseCommandLine(const QStringList& args, const QList<QByteArray>& r
             if (value.isEmpty())
                 return fail(QStringLiteral("--colour braucht den Namen einer Farbdefinition"));
             o.ColorFile = value;
+        } else if (name == QLatin1String("--printer-profile")) {
+            if (value.isEmpty())
+                return fail(QStringLiteral("--printer-profile braucht den Namen eines "
+                                           "Druckerprofils (.icc, .icm)"));
+            o.PrinterProfile = value;
+        } else if (name == QLatin1String("--intent")) {
+            if (value != QLatin1String("perceptual") && value != QLatin1String("relative"))
+                return fail(QStringLiteral("Ungültige Farbwiedergabe \"%1\" (perceptual oder "
+                                           "relative)")
+                                .arg(value));
+            o.PerceptualIntent = value == QLatin1String("perceptual");
+            o.ColourOptions = true;
+        } else if ((name == QLatin1String("--bpc") || name == QLatin1String("--no-bpc"))
+            && !hasValue) {
+            o.BlackPointCompensation = name == QLatin1String("--bpc");
+            o.ColourOptions = true;
         } else if (name == QLatin1String("--paper")) {
             if (PaperSizeId(value) < 0)
                 return fail(QStringLiteral("Unbekanntes Papierformat \"%1\"").arg(value));
@@ -204,9 +220,13 @@ CommandLine ParseCommandLine(const QStringList& args, const QList<QByteArray>& r
     const bool batchOnly = o.WidthMM || !o.PresetText.isEmpty() || o.FrameMM || o.Center
         || o.MarginsMM || o.AutoMargins || o.CutMarks || o.Names || o.Dpi || o.UseColorCorrection
         || !o.Paper.isEmpty() || o.Landscape || !o.Printer.isEmpty() || !o.Output.isEmpty()
-        || o.GrayWedge || o.Scaling || o.Sharpen || o.Surface || o.Lossless;
+        || o.GrayWedge || o.Scaling || o.Sharpen || o.Surface || o.Lossless
+        || !o.PrinterProfile.isEmpty() || o.ColourOptions;
     if (batchOnly && !o.Print)
         return fail(QStringLiteral("Druckoptionen gelten nur mit --print"));
+    if (o.ColourOptions && o.PrinterProfile.isEmpty())
+        return fail(QStringLiteral("--intent, --bpc und --no-bpc gelten nur mit "
+                                   "--printer-profile"));
     // A colour definition to print with is the correction to print through.
     if (o.Print && !o.ColorFile.isEmpty())
         o.UseColorCorrection = true;
@@ -262,6 +282,13 @@ QString CommandLineHelp()
         "  --colour-correction   durch die gespeicherte Farbkorrektur drucken\n"
         "  --colour DATEI.kvc    durch die Farbkorrektur dieser Farbdefinition drucken\n"
         "                        (ohne --print: das Fenster öffnet mit ihr)\n"
+        "  --printer-profile DATEI.icc\n"
+        "                        die Bilder zuletzt in dieses Druckerprofil umrechnen (ein\n"
+        "                        RGB-Profil; die Farbverwaltung des Druckertreibers aus)\n"
+        "  --intent perceptual|relative\n"
+        "                        Farbwiedergabe: Wahrnehmung (Vorgabe) oder relativ\n"
+        "                        farbmetrisch\n"
+        "  --bpc, --no-bpc       mit (Vorgabe) oder ohne Tiefenkompensierung\n"
         "  --printer NAME        auf diese Druckerwarteschlange drucken\n"
         "  --output DATEI.pdf    in eine PDF-Datei drucken\n"
         "                        (ohne beides: der Standarddrucker)\n"

@@ -37,6 +37,10 @@ struct BatchOptions {
     bool Lossless = false; // --lossless
     bool UseColorCorrection = false; // --colour-correction (also set by --colour)
     QString ColorFile; // --colour FILE.kvc: a colour definition
+    QString PrinterProfile; // --printer-profile FILE.icc: converted to last
+    bool PerceptualIntent = true; // --intent perceptual|relative
+    bool BlackPointCompensation = true; // --bpc, --no-bpc
+    bool ColourOptions = false; // --intent, --bpc or --no-bpc given
     QString Paper; // --paper A4|A5|Letter|... (a page size key)
     bool Landscape = false; // --landscape
     QString Printer; // --printer NAME (a print queue)

@@ -93,6 +93,9 @@ int RunWindows(const QStringList& files, const std::function<void(MainWindow&)>&
         [&form1](int i) { return form1.Pictures().At(i).FileName; },
         [&form1] { form1.AddPictures(); });
     colorDlg.SetTestWindow(&form5);
+    form1.SetProofTarget([&form5](std::shared_ptr<const ColourTransform> proof) {
+        form5.ShowProof(std::move(proof));
+    });
     // The splash shows without a loop of its own: the named pictures load behind it.
     form1.SetSplash(&splash);
     form1.SetPrintWindows(&form2, &form4);

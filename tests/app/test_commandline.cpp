@@ -53,6 +53,30 @@ TEST(CommandLine, ColorFileImpliesTheCorrectionWhenPrinting)
     EXPECT_FALSE(ParseCommandLine({ "--print", "--colour=", "a.jpg" }).Error.isEmpty());
 }
 
+TEST(CommandLine, PrinterProfileWithItsIntent)
+{
+    const struct {
+        QStringList args;
+        bool perceptual;
+        bool bpc;
+    } cases[] = {
+        { { "--print", "--printer-profile", "p.icc", "a.jpg" }, true, true },
+        { { "--print", "--printer-profile=p.icc", "--intent", "relative", "--no-bpc", "a.jpg" },
+            false, false },
+        { { "--print", "--printer-profile=p.icc", "--intent=perceptual", "--no-bpc", "--bpc",
+              "a.jpg" },
+            true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandLine cl = ParseCommandLine(c.args);
+        ASSERT_TRUE(cl.Error.isEmpty()) << cl.Error.toStdString();
+        EXPECT_EQ(cl.Options.PrinterProfile, QStringLiteral("p.icc"));
+        EXPECT_EQ(cl.Options.PerceptualIntent, c.perceptual);
+        EXPECT_EQ(cl.Options.BlackPointCompensation, c.bpc);
+    }
+}
+
 TEST(CommandLine, PresetByMenuTextWinsOverSize)
 {
     const CommandLine cl = ParseCommandLine({ "--print", "--format", "10 x 15", "a.jpg" });
@@ -79,6 +103,12 @@ TEST(CommandLine, WrongWordsAreUsageErrors)
         { "--print", "--paper-surface", "satin", "a.jpg" }, { "--print", "--lossless=1", "a.jpg" },
         { "--scaling", "fast", "a.jpg" }, // print options without --print
         { "--print", "--gray-wedge", "--sharpen", "low" }, // a wedge is never sharpened
+        { "--print", "--printer-profile=", "a.jpg" },
+        { "--print", "--printer-profile", "p.icc", "--intent", "absolute", "a.jpg" },
+        { "--print", "--intent", "relative", "a.jpg" }, // an intent without a profile
+        { "--print", "--no-bpc", "a.jpg" },
+        { "--print", "--printer-profile", "p.icc", "--bpc=1", "a.jpg" },
+        { "--printer-profile", "p.icc", "a.jpg" }, // the window keeps it in its options
     };
     for (const QStringList& args : bad)
         EXPECT_FALSE(ParseCommandLine(args).Error.isEmpty()) << args.join(' ').toStdString();

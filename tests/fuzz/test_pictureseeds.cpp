@@ -1,7 +1,8 @@
 // Replays the seeds and stored reproducers of the picture fuzz targets (our RLA, CEL, Targa, PCX,
-// SGI, BMP and plain PBM readers, the icon directory check, the routing of a file to its reader)
-// through the targets' invariant checks.
+// SGI, BMP and plain PBM readers, the icon directory check, the routing of a file to its reader,
+// a picture's colour profile) through the targets' invariant checks.
 #include "pictureinvariants.h"
+#include "profileinvariants.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@ TEST(PictureFuzzSeeds, EverySeedKeepsTheReadersRules)
         { "pbm", &fuzzcheck::CheckPbmBytes },
         { "ico", &fuzzcheck::CheckIcoBytes },
         { "routing", &fuzzcheck::CheckRoutingBytes },
+        { "iccprofile", &fuzzcheck::CheckProfileBytes },
     };
     for (const auto& t : targets)
         for (const char* folder : { "seeds", "regressions" }) {

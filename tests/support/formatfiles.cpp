@@ -392,6 +392,30 @@ int ThumbnailsOfPrimary(const QByteArray& file)
 
 } // namespace
 
+QByteArray HeifBytesWithColours(const QImage& image, const QByteArray& icc)
+{
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    QByteArray out;
+    if (encoder) {
+        heif_encoder_set_lossless(encoder, true);
+        heif_image* picture = HeifPicture(image);
+        if (!icc.isEmpty())
+            heif_image_set_raw_color_profile(picture, "prof", icc.constData(), size_t(icc.size()));
+        heif_image_handle* primary = nullptr;
+        heif_context_encode_image(context, picture, encoder, nullptr, &primary);
+        heif_writer writer { 1, &AppendTo };
+        heif_context_write(context, &writer, &out);
+        if (primary)
+            heif_image_handle_release(primary);
+        heif_image_release(picture);
+        heif_encoder_release(encoder);
+    }
+    heif_context_free(context);
+    return out;
+}
+
 QByteArray HeifBytesWithThumbnail(
     const QImage& image, bool av1, const QImage& thumbnail, int thumbnailSide)
 {

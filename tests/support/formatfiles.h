@@ -31,6 +31,9 @@ QByteArray HeifBytes(const QImage& image, bool av1);
 // crashed in the test for a 600 x 400 picture with a 240 x 160 thumbnail.
 QByteArray HeifBytesWithThumbnail(
     const QImage& image, bool av1, const QImage& thumbnail, int thumbnailSide);
+// A lossless HEVC HEIF of Image with the ICC profile Icc (none when empty). (libheif 1.15 writes
+// no colour information of primaries and curve, so the tests cannot make such a file.)
+QByteArray HeifBytesWithColours(const QImage& image, const QByteArray& icc);
 // A linear (already demosaiced) DNG, 8 bits per sample.
 QByteArray DngBytes(const QImage& image);
 

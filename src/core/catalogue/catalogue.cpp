@@ -80,6 +80,8 @@ QString LoadingMessage(
     if (!result.Problems.isEmpty())
         parts << QStringLiteral("Nicht alle Bilder konnten geladen werden:\n")
                 + listed(result.Problems);
+    if (!result.ColourNotes.isEmpty())
+        parts << listed(result.ColourNotes);
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -87,6 +89,8 @@ QString LoadingMessage(
 struct DecodedCatalogueFile {
     QSize size; // full size, upright
     QString warning; // German; not empty when the file decoded only with warnings
+    QString colourSpace; // the picture's colour space
+    QString colourNote; // German; not empty when the file's colour profile is not used
     QImage thumb, thumbRotated; // null without thumbnails
     bool failed = false; // the file could not be read
     QString error; // why, in German, naming the file
@@ -102,12 +106,16 @@ void ReadInto(DecodedCatalogueFile& decoded, const QString& file, bool withThumb
         CatalogueEntry entry = LoadCatalogueEntry(file);
         decoded.size = entry.pixelSize;
         decoded.warning = std::move(entry.warning);
+        decoded.colourSpace = std::move(entry.colourSpace);
+        decoded.colourNote = std::move(entry.colourNote);
         decoded.thumb = std::move(entry.thumb);
         decoded.thumbRotated = std::move(entry.thumbRotated);
     } else {
         const DecodedPicture picture = ReadPictureSize(file);
         decoded.size = picture.fullSize;
         decoded.warning = picture.warning;
+        decoded.colourSpace = picture.colourSpace;
+        decoded.colourNote = picture.colourNote;
     }
 }
 
@@ -229,8 +237,11 @@ bool Catalogue::Append(
     }
     if (!decoded.warning.isEmpty())
         result.Problems << decoded.warning;
+    if (!decoded.colourNote.isEmpty())
+        result.ColourNotes << decoded.colourNote;
     m_pictures.push_back(
-        { file, decoded.size, OrientedRatio(decoded.size.height(), decoded.size.width()) });
+        { file, decoded.size, OrientedRatio(decoded.size.height(), decoded.size.width()),
+            decoded.colourSpace.isEmpty() ? QStringLiteral("sRGB") : decoded.colourSpace });
     ++result.Added;
     return true;
 }

@@ -19,6 +19,7 @@ struct CataloguePicture {
     QString FileName; // absolute or as given
     QSize PixelSize; // full size, upright
     double Ratio = 0; // oriented ratio (see OrientedRatio)
+    QString ColourSpace; // "sRGB", "Adobe RGB (1998)", a profile's description
 };
 
 // Which of the files offered would be added: picture files that exist, up to the limit.
@@ -45,6 +46,8 @@ struct CatalogueLoadResult {
     bool Cancelled = false;
     // One German line per file that could not be read or decoded only with warnings, in order.
     QStringList Problems;
+    // One German line per file that loaded but whose colour profile is not used, in order.
+    QStringList ColourNotes;
 };
 
 // The one message at the end of loading: the limit, the files left out and the files that

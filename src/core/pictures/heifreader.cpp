@@ -97,6 +97,96 @@ ReaderOutcome Decode(heif_image_handle* handle)
     return LoadedOutcome(std::move(image));
 }
 
+// The picture's colours: its ICC profile, else its colour information (primaries and transfer,
+// "nclx") as a profile. HDR transfers (PQ, HLG) have no place on paper; such pictures are taken
+// as sRGB, as are values the standard leaves unspecified.
+DeclaredColours HeifColours(const heif_image_handle* handle)
+{
+    DeclaredColours c;
+    const size_t iccSize = heif_image_handle_get_raw_color_profile_size(handle);
+    if (iccSize > 0) {
+        if (iccSize > size_t(kMaxProfileBytes)) {
+            c.oversizedIcc = qint64(iccSize);
+            return c;
+        }
+        QByteArray icc(qsizetype(iccSize), '\0');
+        if (heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok) {
+            c.icc = std::move(icc);
+            return c;
+        }
+    }
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
+        return c;
+    std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> owner(
+        nclx, &heif_nclx_color_profile_free);
+    Transfer transfer;
+    switch (nclx->transfer_characteristics) {
+    case heif_transfer_characteristic_ITU_R_BT_709_5:
+    case heif_transfer_characteristic_ITU_R_BT_601_6:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_10bit:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_12bit:
+        transfer.kind = Transfer::Kind::Bt709;
+        break;
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_M:
+        transfer = { Transfer::Kind::Gamma, 2.2 };
+        break;
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G:
+        transfer = { Transfer::Kind::Gamma, 2.8 };
+        break;
+    case heif_transfer_characteristic_linear:
+        transfer = { Transfer::Kind::Gamma, 1.0 };
+        break;
+    case heif_transfer_characteristic_IEC_61966_2_1:
+    case heif_transfer_characteristic_unspecified:
+        break;
+    default:
+        return c;
+    }
+    const int primaries = nclx->color_primaries;
+    // The primaries of the codes in use (ITU-T H.273); libheif leaves its own figures at 0 for
+    // some files.
+    static const struct {
+        int code;
+        Chromaticities c;
+    } known[] = {
+        { heif_color_primaries_ITU_R_BT_470_6_System_M,
+            { 0.310, 0.316, 0.67, 0.33, 0.21, 0.71, 0.14, 0.08 } },
+        { heif_color_primaries_ITU_R_BT_470_6_System_B_G,
+            { 0.3127, 0.3290, 0.64, 0.33, 0.29, 0.60, 0.15, 0.06 } },
+        { heif_color_primaries_ITU_R_BT_601_6,
+            { 0.3127, 0.3290, 0.630, 0.340, 0.310, 0.595, 0.155, 0.070 } },
+        { heif_color_primaries_SMPTE_240M,
+            { 0.3127, 0.3290, 0.630, 0.340, 0.310, 0.595, 0.155, 0.070 } },
+        { heif_color_primaries_ITU_R_BT_2020_2_and_2100_0,
+            { 0.3127, 0.3290, 0.708, 0.292, 0.170, 0.797, 0.131, 0.046 } },
+        { heif_color_primaries_SMPTE_RP_431_2,
+            { 0.314, 0.351, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060 } },
+        { heif_color_primaries_SMPTE_EG_432_1,
+            { 0.3127, 0.3290, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060 } },
+        { heif_color_primaries_EBU_Tech_3213_E,
+            { 0.3127, 0.3290, 0.630, 0.340, 0.295, 0.605, 0.155, 0.077 } },
+    };
+    Chromaticities p { nclx->color_primary_white_x, nclx->color_primary_white_y,
+        nclx->color_primary_red_x, nclx->color_primary_red_y, nclx->color_primary_green_x,
+        nclx->color_primary_green_y, nclx->color_primary_blue_x, nclx->color_primary_blue_y };
+    for (const auto& k : known)
+        if (k.code == primaries)
+            p = k.c;
+    // Pictures with sRGB's primaries and a video curve are meant as sRGB by the cameras and
+    // phones that write them.
+    if (primaries == heif_color_primaries_unspecified
+        || primaries == heif_color_primaries_ITU_R_BT_709_5 || IsSrgbChromaticities(p))
+        return c;
+    const QString name = primaries == heif_color_primaries_SMPTE_EG_432_1
+        ? QStringLiteral("Display P3")
+        : primaries == heif_color_primaries_ITU_R_BT_2020_2_and_2100_0
+        ? QStringLiteral("BT.2020")
+        : QStringLiteral("HEIF-Farbangaben");
+    c.built = ProfileFromPrimaries(p, transfer, name);
+    return c;
+}
+
 bool Covers(QSize size, QSize minSize)
 {
     return size.width() >= minSize.width() && size.height() >= minSize.height();
@@ -168,8 +258,12 @@ ReaderOutcome ReadHeif(const QByteArray& data, QSize minSize)
             ReaderOutcome r = Decode(thumb.get());
             if (r.status == ReaderOutcome::Status::Ok && Covers(r.image.size(), minSize)) {
                 r.fullSize = claimed;
+                r.colours = HeifColours(handle.get());
                 return r;
             }
         }
-    return Decode(handle.get());
+    ReaderOutcome r = Decode(handle.get());
+    if (r.status == ReaderOutcome::Status::Ok)
+        r.colours = HeifColours(handle.get());
+    return r;
 }

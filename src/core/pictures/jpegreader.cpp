@@ -217,6 +217,56 @@ void ReadOrientation(DecodeState& s)
         }
 }
 
+// The ICC profile of the file: the APP2 markers "ICC_PROFILE", each with its number and the
+// count of all, put together in their numbers' order. Markers missing or twice, or counts that
+// disagree, leave a profile that cannot be trusted.
+void ReadColours(DecodeState& s)
+{
+    DeclaredColours& c = s.result->colours;
+    const J_COLOR_SPACE space = s.cinfo.jpeg_color_space;
+    c.model = space == JCS_GRAYSCALE             ? ColourModel::Gray
+        : space == JCS_CMYK || space == JCS_YCCK ? ColourModel::Cmyk
+                                                 : ColourModel::Rgb;
+    static const char kIccTag[] = "ICC_PROFILE";
+    constexpr unsigned kHeader = sizeof kIccTag + 2; // the tag with its 0, number and count
+    std::vector<jpeg_saved_marker_ptr> parts;
+    int count = 0;
+    bool sound = true;
+    for (jpeg_saved_marker_ptr m = s.cinfo.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1 && !c.exifAdobeRgb)
+            c.exifAdobeRgb = ExifMarksAdobeRgb(QByteArray::fromRawData(
+                reinterpret_cast<const char*>(m->data), qsizetype(m->data_length)));
+        if (m->marker != JPEG_APP0 + 2 || m->data_length < kHeader
+            || std::memcmp(m->data, kIccTag, sizeof kIccTag) != 0)
+            continue;
+        const int number = m->data[sizeof kIccTag];
+        const int total = m->data[sizeof kIccTag + 1];
+        if (count == 0)
+            count = total;
+        if (total != count || number < 1 || number > total) {
+            sound = false;
+            continue;
+        }
+        if (parts.size() < size_t(total))
+            parts.resize(size_t(total), nullptr);
+        if (parts[size_t(number - 1)])
+            sound = false;
+        parts[size_t(number - 1)] = m;
+    }
+    if (count == 0)
+        return;
+    for (jpeg_saved_marker_ptr m : parts)
+        if (!m)
+            sound = false;
+    if (!sound || parts.size() != size_t(count)) {
+        c.iccDamaged = true;
+        return;
+    }
+    for (jpeg_saved_marker_ptr m : parts)
+        c.icc.append(
+            reinterpret_cast<const char*>(m->data) + kHeader, qsizetype(m->data_length - kHeader));
+}
+
 // Every scan passes over the whole picture, and a file of a few kilobytes can hold thousands of
 // them (15 s and more to decode). Real files have about ten. Reading stops after a number of
 // scans that depends on the file alone, so the same file always prints the same: MaxScans for
@@ -265,6 +315,7 @@ void RunDecode(DecodeState& s)
         return;
     }
     jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xffff);
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xffff);
     jpeg_read_header(&cinfo, TRUE);
     r.storedSize = QSize(int(cinfo.image_width), int(cinfo.image_height));
     if (qint64(cinfo.image_width) * cinfo.image_height > s.maxPixels) {
@@ -272,6 +323,7 @@ void RunDecode(DecodeState& s)
         return;
     }
     ReadOrientation(s);
+    ReadColours(s);
     const QSize minStored
         = OrientationSwapsSides(r.orientation) ? s.minSize.transposed() : s.minSize;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;

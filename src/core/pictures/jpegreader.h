@@ -4,6 +4,8 @@
 // file still decodes, partly grey) are counted, and the number of scans is capped so that a
 // crafted progressive file cannot keep the decoder busy for many seconds. Sizes are in pixels,
 // as stored in the file (before the EXIF orientation is applied).
+#include "core/colourspace/iccprofiles.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -17,6 +19,7 @@ struct JpegDecodeResult {
     QImage image; // Format_BGR888, possibly reduced by DCT scaling; as stored
     QSize storedSize; // full size as stored in the file
     int orientation = 1; // EXIF orientation 1..8 (1 = as stored)
+    DeclaredColours colours; // the ICC profile of the APP2 markers, the EXIF colour space
     bool scansSkipped = false; // reading stopped early: too many scans (see DecodeJpeg)
     int lastScan = 0;
     int warnings = 0; // libjpeg warnings of lost picture data: damaged or incomplete

@@ -318,5 +318,17 @@ ReaderOutcome ReadWithMagick(int fd, const char* coder, QSize minSize, int dpi)
     if (r.image.isNull())
         r.status = ReaderOutcome::Status::OutOfMemory;
     r.reason = damage;
+    // The colours: a Photoshop picture's ICC resource, a TIFF's ICC tag.
+    r.colours.model = image->colorspace == CMYKColorspace ? ColourModel::Cmyk
+        : image->colorspace == GRAYColorspace             ? ColourModel::Gray
+                                                          : ColourModel::Rgb;
+    if (const StringInfo* icc = GetImageProfile(image.get(), "icc")) {
+        const size_t length = GetStringInfoLength(icc);
+        if (length > size_t(kMaxProfileBytes))
+            r.colours.oversizedIcc = qint64(length);
+        else if (length > 0)
+            r.colours.icc = QByteArray(
+                reinterpret_cast<const char*>(GetStringInfoDatum(icc)), qsizetype(length));
+    }
     return r;
 }

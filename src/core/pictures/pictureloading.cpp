@@ -6,14 +6,20 @@
 
 CatalogueEntry LoadCatalogueEntry(const QString& path)
 {
-    // The thumbnail needs no more than 150 pixels a side, so a reduced decode is enough.
-    DecodedPicture picture = ReadPicture(path, QSize(kThumbSize, kThumbSize));
+    // The thumbnail needs no more than 150 pixels a side, so a reduced decode is enough. Its
+    // colours are converted to sRGB once it is small.
+    DecodedPicture picture
+        = ReadPicture(path, QSize(kThumbSize, kThumbSize), ColourHandling::AsStored);
     CatalogueEntry entry;
     entry.pixelSize = picture.fullSize;
     entry.warning = picture.warning;
+    entry.colourSpace = picture.colourSpace;
+    entry.colourNote = picture.colourNote;
     entry.thumb = ShrinkByArea(picture.image, kThumbSize, kThumbSize);
     if (entry.thumb.isNull()) // smaller than the thumbnail on a side: enlarged
         ScalePicture(picture.image, entry.thumb, kThumbSize, kThumbSize, kFitStretch);
+    if (!picture.inSrgb)
+        ConvertToSrgb(entry.thumb, picture.colourProfile);
     entry.thumbRotated = entry.thumb;
     RotateBitmap90(entry.thumbRotated);
     return entry;

@@ -16,6 +16,8 @@ struct CatalogueEntry {
     QImage thumb; // 150 x 150: the whole picture stretched over the square
     QImage thumbRotated; // the thumbnail turned 90 degrees counter-clockwise
     QString warning; // German; not empty when the file decoded only with warnings
+    QString colourSpace; // the picture's colour space, shown in the list
+    QString colourNote; // German; not empty when the file's colour profile is not used
 };
 
 // Reads Path for a catalogue slot. Throws PictureError with a German message that names the

@@ -411,6 +411,77 @@ int WebpExifOrientation(int fd, qint64 size)
     return 1;
 }
 
+// The ICC profile of the open WebP file Fd of Size bytes: its "ICCP" chunk.
+DeclaredColours WebpColours(int fd, qint64 size)
+{
+    DeclaredColours c;
+    qint64 pos = 12; // "RIFF", its size, "WEBP"
+    for (int chunks = 0; chunks < 1000 && pos + 8 <= size; ++chunks) {
+        uchar h[8];
+        if (::pread(fd, h, 8, pos) != 8)
+            return c;
+        const qint64 length
+            = qint64(h[4]) | qint64(h[5]) << 8 | qint64(h[6]) << 16 | qint64(h[7]) << 24;
+        if (std::memcmp(h, "ICCP", 4) == 0) {
+            if (pos + 8 + length > size) {
+                c.iccDamaged = true;
+            } else if (length > kMaxProfileBytes) {
+                c.oversizedIcc = length;
+            } else {
+                c.icc.resize(qsizetype(length));
+                if (::pread(fd, c.icc.data(), size_t(length), pos + 8) != length)
+                    c.icc.clear(), c.iccDamaged = true;
+            }
+            return c;
+        }
+        pos += 8 + length + (length & 1);
+    }
+    return c;
+}
+
+// The ICC profile of the open TIFF file Fd of Size bytes: tag 34675 of its first directory.
+DeclaredColours TiffColours(int fd, qint64 size)
+{
+    DeclaredColours c;
+    uchar head[8];
+    if (size < 8 || ::pread(fd, head, 8, 0) != 8)
+        return c;
+    const bool big = head[0] == 'M';
+    const auto number = [big](const uchar* p, int bytes) {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v |= quint32(p[big ? i : bytes - 1 - i]) << (8 * (bytes - 1 - i));
+        return v;
+    };
+    if (number(head + 2, 2) != 42) // BigTIFF (43) and others: no profile read
+        return c;
+    const qint64 ifd = number(head + 4, 4);
+    uchar countBytes[2];
+    if (ifd + 2 > size || ::pread(fd, countBytes, 2, ifd) != 2)
+        return c;
+    const int count = int(number(countBytes, 2));
+    for (int i = 0; i < count && i < 1000; ++i) {
+        uchar e[12];
+        if (::pread(fd, e, 12, ifd + 2 + 12 * qint64(i)) != 12)
+            return c;
+        if (number(e, 2) != 34675)
+            continue;
+        const qint64 length = number(e + 4, 4);
+        const qint64 offset = number(e + 8, 4);
+        if (length <= 4 || offset + length > size) {
+            c.iccDamaged = true;
+        } else if (length > kMaxProfileBytes) {
+            c.oversizedIcc = length;
+        } else {
+            c.icc.resize(qsizetype(length));
+            if (::pread(fd, c.icc.data(), size_t(length), offset) != length)
+                c.icc.clear(), c.iccDamaged = true;
+        }
+        return c;
+    }
+    return c;
+}
+
 // The picture Qt's reader of Format reads from Device, as the reader gives it. Turned: whether
 // the reader turned it upright itself.
 QImage DecodeWithQt(QIODevice* device, const QByteArray& format, const QString& path, bool* turned)
@@ -446,13 +517,18 @@ QImage DecodeWithQt(QIODevice* device, const QByteArray& format, const QString& 
 }
 
 // The picture Qt read, reduced for MinSize, on white, and turned by Orientation, the EXIF
-// orientation (1..8) of a format whose Qt reader does not apply it itself.
-DecodedPicture FromQtImage(QImage image, const QString& path, QSize minSize, int orientation)
+// orientation (1..8) of a format whose Qt reader does not apply it itself; Colours is what the
+// file declares of its colour space.
+DecodedPicture FromQtImage(
+    QImage image, const QString& path, QSize minSize, int orientation, DeclaredColours colours = {})
 {
     const bool swaps = OrientationSwapsSides(orientation);
     if (swaps)
         minSize.transpose();
     DecodedPicture result;
+    result.declared = std::move(colours);
+    if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16)
+        result.declared.model = ColourModel::Gray;
     result.fullSize = swaps ? image.size().transposed() : image.size();
     // Reduced before the conversion, so that a large picture is not copied at full size again.
     if (minSize.isValid() && image.width() > minSize.width() && image.height() > minSize.height())
@@ -466,8 +542,8 @@ DecodedPicture FromQtImage(QImage image, const QString& path, QSize minSize, int
     return result;
 }
 
-DecodedPicture ReadWithQt(
-    int fd, const QByteArray& format, const QString& path, QSize minSize, int orientation = 1)
+DecodedPicture ReadWithQt(int fd, const QByteArray& format, const QString& path, QSize minSize,
+    int orientation = 1, DeclaredColours colours = {})
 {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -477,7 +553,8 @@ DecodedPicture ReadWithQt(
     bool turned = false;
     QImage image = DecodeWithQt(&file, format, path, &turned);
     // A reader that turns the picture itself says so; then it is upright already.
-    return FromQtImage(std::move(image), path, minSize, turned ? 1 : orientation);
+    return FromQtImage(
+        std::move(image), path, minSize, turned ? 1 : orientation, std::move(colours));
 }
 
 // Data read by Qt's reader of Format from memory: a file prepared for it.
@@ -535,6 +612,7 @@ DecodedPicture FromOutcome(ReaderOutcome r, const QString& path, QSize minSize)
         ThrowTooLarge(path, r.image.size());
     DecodedPicture result;
     result.fullSize = r.fullSize;
+    result.declared = std::move(r.colours);
     QImage image = std::move(r.image);
     if (minSize.isValid() && image.width() > minSize.width() && image.height() > minSize.height()) {
         const QSize thumb = image.size().scaled(minSize, Qt::KeepAspectRatioByExpanding);
@@ -636,6 +714,7 @@ DecodedPicture ReadWithLibPng(int fd, const QString& path, QSize minSize)
         ThrowDamaged(path, r.fault, QString());
     DecodedPicture result;
     result.fullSize = r.fullSize;
+    result.declared = std::move(r.colours);
     result.image = std::move(r.image);
     if (r.warningFault != PictureFault::None)
         SetWarning(result, path, r.warningFault, QString());
@@ -664,6 +743,7 @@ DecodedPicture ReadWithLibJpeg(int fd, const QString& path, QSize minSize)
     }
     DecodedPicture result;
     result.fullSize = full;
+    result.declared = std::move(r.colours);
     result.image = ApplyExifOrientation(r.image, r.orientation);
     if (result.image.isNull())
         ThrowOutOfMemory(path, full);
@@ -795,7 +875,11 @@ DecodedPicture ReadPictureSize(const QString& path)
     return ReadPicture(path, QSize(1, 1));
 }
 
-DecodedPicture ReadPicture(const QString& path, QSize minSize)
+namespace
+{
+
+// The picture as its file stores it, with what the file says about its colours.
+DecodedPicture ReadAsStored(const QString& path, QSize minSize)
 {
     // Qt refuses pictures above 128 MB by default, which a 40-megapixel photo already exceeds;
     // our own pixel limit guards against absurd sizes. 8 bytes per pixel: 16-bit RGBA.
@@ -854,6 +938,32 @@ DecodedPicture ReadPicture(const QString& path, QSize minSize)
         return ReadWithLibPng(fd.release(), path, minSize);
     }
     // Qt's WebP reader leaves the EXIF orientation to its caller.
-    const int orientation = reader->qtFormat == "webp" ? WebpExifOrientation(fd.get(), size) : 1;
-    return ReadWithQt(fd.release(), reader->qtFormat, path, minSize, orientation);
+    const bool webp = reader->qtFormat == "webp";
+    const int orientation = webp ? WebpExifOrientation(fd.get(), size) : 1;
+    DeclaredColours colours = webp                           ? WebpColours(fd.get(), size)
+        : reader->qtFormat == "tiff" && IsTiffFile(fd.get()) ? TiffColours(fd.get(), size)
+                                                             : DeclaredColours();
+    return ReadWithQt(
+        fd.release(), reader->qtFormat, path, minSize, orientation, std::move(colours));
+}
+
+} // namespace
+
+DecodedPicture ReadPicture(const QString& path, QSize minSize, ColourHandling handling)
+{
+    DecodedPicture picture = ReadAsStored(path, minSize);
+    const PictureColours colours = ResolvePictureColours(picture.declared);
+    picture.colourProfile = colours.profile;
+    picture.colourSpace = colours.name;
+    if (!colours.ignored.isEmpty())
+        picture.colourNote = QStringLiteral("Das Farbprofil des Bildes %1 wurde nicht beachtet "
+                                            "(%2); das Bild gilt als sRGB.")
+                                 .arg(Named(path), colours.ignored);
+    picture.inSrgb
+        = picture.colourProfile.IsSrgb() || picture.colourProfile.Model() == ColourModel::Cmyk;
+    if (!picture.inSrgb && handling == ColourHandling::ToSrgb) {
+        ConvertToSrgb(picture.image, picture.colourProfile);
+        picture.inSrgb = true;
+    }
+    return picture;
 }

@@ -4,6 +4,7 @@
 // by libjpeg, every other format by Qt's image readers. A file is read by the reader that
 // recognises its content; the extension decides only for formats without a signature (TGA, ICO).
 // Sizes are in pixels.
+#include "core/colourspace/iccprofiles.h"
 #include "core/pictures/picturefaults.h"
 
 #include <QImage>
@@ -55,14 +56,28 @@ struct DecodedPicture {
     QString warning; // German; not empty when the file decoded only with warnings
     PictureFault warningFault = PictureFault::None; // why, when it did
     QString warningReason; // the German reason alone, the library's words in brackets
+    DeclaredColours declared; // what the file says about its colours
+    ColourProfile colourProfile; // the picture's colour space (null: sRGB)
+    QString colourSpace; // its name, shown in the list
+    // German, naming the file: the file's profile is not used, and why. The picture is sRGB.
+    QString colourNote;
+    bool inSrgb = true; // Image is in sRGB (else in ColourProfile)
+};
+
+// What ReadPicture does with the colours of a picture that is not sRGB.
+enum class ColourHandling {
+    ToSrgb, // converted to sRGB, the working space everything but a printer profile sees
+    AsStored, // left in the picture's own colour space (ColourProfile), for one direct conversion
 };
 
 // Reads the picture file Path. With MinSize valid the picture may come back reduced, keeping its
 // proportions and still at least MinSize on both sides: JPEG through libjpeg's DCT scaling,
 // which is much faster than a full decode when only a small picture is wanted, PNG by averaging
 // while reading. A picture whose bitmap would exceed kMaxPictureBytes comes back reduced as
-// well. Throws PictureError.
-DecodedPicture ReadPicture(const QString& path, QSize minSize = QSize());
+// well. A picture in another colour space than sRGB comes back converted to sRGB unless Colours
+// says otherwise. Throws PictureError.
+DecodedPicture ReadPicture(
+    const QString& path, QSize minSize = QSize(), ColourHandling colours = ColourHandling::ToSrgb);
 
 // The full size of the picture file Path for a caller that needs no pixels (the batch's first
 // pass), with the warning a read gives: an EPS from its bounding box, without running

@@ -92,6 +92,36 @@ struct BlockAverager {
 };
 
 // Everything between setjmp and the last libpng call; only plain data lives in this frame.
+// What the file says about its colours. libpng checks an iCCP profile's header and drops one
+// it finds unsound, with a warning only; the profile's tables are checked where it is used.
+void ReadColours(PngState& s, int color, DeclaredColours& c)
+{
+    const bool gray = !(color & PNG_COLOR_MASK_COLOR);
+    c.model = gray ? ColourModel::Gray : ColourModel::Rgb;
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(s.png, s.info, &name, &compression, &profile, &length) && profile
+        && length > 0) {
+        c.icc = QByteArray(reinterpret_cast<const char*>(profile), qsizetype(length));
+        return;
+    }
+    int intent = 0;
+    if (png_get_sRGB(s.png, s.info, &intent)) {
+        c.srgb = true;
+        return;
+    }
+    double fileGamma = 0;
+    if (png_get_gAMA(s.png, s.info, &fileGamma))
+        c.fileGamma = fileGamma;
+    Chromaticities& p = c.chromaticities;
+    if (!gray
+        && png_get_cHRM(s.png, s.info, &p.whiteX, &p.whiteY, &p.redX, &p.redY, &p.greenX, &p.greenY,
+            &p.blueX, &p.blueY))
+        c.hasChromaticities = true;
+}
+
 void RunDecode(PngState& s, std::FILE* file, int factor, qint64 maxPixels, PngDecodeResult& r,
     std::vector<png_byte>& row, std::vector<png_bytep>& rows, BlockAverager& avg)
 {
@@ -113,6 +143,7 @@ void RunDecode(PngState& s, std::FILE* file, int factor, qint64 maxPixels, PngDe
     int depth = 0, color = 0, interlace = 0;
     png_get_IHDR(s.png, s.info, &w, &h, &depth, &color, &interlace, nullptr, nullptr);
     r.fullSize = QSize(int(w), int(h));
+    ReadColours(s, color, r.colours);
     if (qint64(w) * h > maxPixels) {
         r.fault = PictureFault::TooLarge;
         return;

@@ -4,6 +4,7 @@
 // would take 2.3 GB at full depth before it is even converted. Rows are reduced on the way by
 // averaging blocks of Factor x Factor pixels; transparent parts become white, as on paper.
 // Sizes in pixels.
+#include "core/colourspace/iccprofiles.h"
 #include "core/pictures/picturefaults.h"
 
 #include <QImage>
@@ -16,6 +17,7 @@ struct PngDecodeResult {
     PictureFault fault = PictureFault::None; // why the decode failed
     QImage image; // Format_BGR888
     QSize fullSize; // as stored in the file
+    DeclaredColours colours; // iCCP, or sRGB, cHRM and gAMA
     PictureFault warningFault = PictureFault::None; // the picture decoded only in part
     QString libraryText; // libpng's words on the error (English)
 };

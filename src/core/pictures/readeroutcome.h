@@ -2,6 +2,8 @@
 // What each of the picture readers besides libjpeg and Qt hands back to ReadPicture: the picture,
 // or why there is none. ReadPicture turns it into the one German message of its kind, so every
 // reader is reported the same way. Sizes are in pixels, upright.
+#include "core/colourspace/iccprofiles.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -17,6 +19,7 @@ struct ReaderOutcome {
     QString reason; // Failed: why (the reader's words); Ok: not empty when the file is damaged
     qint64 pixelLimit = 0; // TooLarge: the limit in force when lower than kMaxPicturePixels
     int sideLimit = 0; // TooLarge: the largest side admitted, when the reader has such a limit
+    DeclaredColours colours; // Ok: what the file says about its colours
 };
 
 // The picture read, at its full size; Reason not empty when the file is damaged.

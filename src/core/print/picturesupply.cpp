@@ -31,10 +31,11 @@ QString ReasonToLeaveOut(const PrintPicture& pic, const DecodedPicture& read)
 
 // A JPEG is decoded at the smallest of libjpeg's DCT scales that still covers the size asked
 // for: several times faster than a full decode, and the reduction it does averages.
-DecodedPicture Read(const PrintPicture& pic, QSize size, const PrintHooks& hooks)
+DecodedPicture Read(
+    const PrintPicture& pic, QSize size, const PrintHooks& hooks, ColourHandling colours)
 {
     if (!hooks.LoadPicture)
-        return ReadPicture(pic.FileName, size);
+        return ReadPicture(pic.FileName, size, colours);
     DecodedPicture picture;
     picture.image = hooks.LoadPicture(pic.FileName);
     picture.fullSize = picture.image.size();
@@ -49,13 +50,25 @@ PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, const Prin
     PreparedPicture prepared;
     prepared.output = output;
     QImage work;
+    // The picture is read in its own colour space and converted once it has its output size,
+    // which takes a fraction of the pixels of the decoded picture. Without the correction it
+    // goes from its own colour space to the printer's in one conversion; the correction works
+    // on sRGB.
+    ColourProfile source; // the colour space of Work; null: sRGB
     {
-        DecodedPicture decoded = Read(pic, ReadSizeFor(output, s.Scaling), hooks);
+        DecodedPicture decoded
+            = Read(pic, ReadSizeFor(output, s.Scaling), hooks, ColourHandling::AsStored);
+        if (!decoded.inSrgb)
+            source = decoded.colourProfile;
         const QString leftOut = ReasonToLeaveOut(pic, decoded);
         if (!leftOut.isEmpty())
             throw PictureLeftOut(leftOut.toStdString());
         PrepareWorkBitmap(decoded.image, output, work, s.Scaling);
     } // only one decoded picture is held at a time
+    if (!source.IsNull() && !(s.Printer.Active() && !s.ColorCorrect)) {
+        ConvertToSrgb(work, source);
+        source = {};
+    }
     // Sharpened for the size its own pixels have on paper: a picture smaller than its place
     // has fewer, larger pixels there than the output resolution.
     const double widthMM = pic.Rotated ? pic.Place.Height : pic.Place.Width;
@@ -70,6 +83,7 @@ PreparedPicture PreparePicture(const PrintPicture& pic, QSize output, const Prin
     } else {
         prepared.bitmap = std::move(work);
     }
+    ConvertForPrinter(prepared.bitmap, source, s.Printer);
     return prepared;
 }
 

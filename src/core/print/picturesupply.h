@@ -34,7 +34,8 @@ struct PreparedPicture {
 };
 
 // Reads and prepares Picture for Output on the calling thread: reduced as Settings.Scaling says,
-// sharpened for the paper, turned, corrected where Settings.ColorCorrect. BeforeCorrection, when
+// sharpened for the paper, turned, corrected where Settings.ColorCorrect, and converted into
+// the printer's profile last where Settings.Printer has one. BeforeCorrection, when
 // set, runs just before the colour correction. Throws what reading throws, PictureLeftOut,
 // bad_alloc.
 PreparedPicture PreparePicture(const PrintPicture& picture, QSize output,

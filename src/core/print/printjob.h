@@ -4,6 +4,7 @@
 // resolution, turned, colour-corrected if asked, drawn, with cut marks and its name. The checks
 // before printing belong to the window; this is what runs once the document may be opened.
 // Lengths in mm on the paper; rectangles in device pixels relative to the printable area.
+#include "core/colourspace/iccprofiles.h"
 #include "core/layout/pagegeometry.h"
 #include "core/layout/pagelayout.h"
 #include "core/print/outputsharpening.h"
@@ -54,6 +55,7 @@ struct PrintSettings {
     // Pictures stored losslessly in the document; otherwise as high-quality JPEG, a fraction of
     // the size for the print system to take.
     bool LosslessPictures = false;
+    PrinterColour Printer; // the printer's profile, converted to last; none by default
 };
 
 // What the loop needs from the program around it. Every member may be left empty.

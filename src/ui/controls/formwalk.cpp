@@ -89,7 +89,9 @@ void SaveComponent(SettingsStore& store, QWidget& owner, const QString& section)
         else if (auto* edit = qobject_cast<QLineEdit*>(w))
             store.WriteString(section, name, edit->text());
         else if (auto* combo = qobject_cast<QComboBox*>(w))
-            store.WriteInteger(section, name, combo->currentIndex());
+            // As text, the way it is read back: the settings database keeps the type a value
+            // was written with, and a number is no text there.
+            store.WriteString(section, name, QString::number(combo->currentIndex()));
         else if (auto* bar = qobject_cast<QScrollBar*>(w))
             store.WriteInteger(section, name, bar->value());
         else if (auto* button = qobject_cast<QAbstractButton*>(w);

@@ -269,7 +269,16 @@ void ColorTestWindow::ShowPictures()
 void ColorTestWindow::CorrectRight()
 {
     ApplyColorCorrection(m_original, m_corrected, m_correction);
+    if (m_proof)
+        m_proof->Apply(m_corrected);
     m_rightView->SetPicture(m_corrected);
+}
+
+void ColorTestWindow::ShowProof(std::shared_ptr<const ColourTransform> proof)
+{
+    m_proof = std::move(proof);
+    if (!m_original.isNull())
+        CorrectRight();
 }
 
 QColor ColorTestWindow::SwatchColor() const

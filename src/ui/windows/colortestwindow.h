@@ -5,6 +5,7 @@
 // the colour dialog is visible, the colour under the mouse shows in a swatch and as a white dot
 // on the dialog's saturation graph. Non-modal, kept for the program's run. Pixels of the window.
 #include "core/colour/colorcorrection.h"
+#include "core/colourspace/iccprofiles.h"
 #include "ui/windows/colorprobe.h"
 
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QTimer;
@@ -42,6 +44,8 @@ public:
     // The dialog's hand-over: the right panel is due for a new correction, drawn when the timer
     // runs out.
     void RefreshCorrected() override;
+    // The soft proof: "Korrigiert" shows the corrected picture through Proof (null: as it is).
+    void ShowProof(std::shared_ptr<const ColourTransform> proof);
 
     // What the window shows, to read: the catalogue entry (-1: none), the panels' bitmaps, the
     // picture at full size, the ratio of the fitted picture to it, the selection frame in the
@@ -89,6 +93,7 @@ private:
     SwatchView* m_swatch;
     ColorProbeTarget* m_dialog;
     const ColorCorrection& m_correction;
+    std::shared_ptr<const ColourTransform> m_proof;
     std::function<int()> m_catalogueCount;
     std::function<QString(int)> m_cataloguePath;
     std::function<void()> m_addPictures;

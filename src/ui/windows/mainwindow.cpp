@@ -9,6 +9,7 @@
 #include "ui/controls/graphiccontrols.h"
 #include "ui/controls/realedit.h"
 #include "ui/windows/colordialog.h"
+#include "ui/windows/displayprofile.h"
 #include "ui/windows/helpwindow.h"
 #include "ui/windows/splashscreen.h"
 
@@ -27,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -201,9 +203,9 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     m_ui.ListView->setUniformRowHeights(true);
     m_ui.ListView->setFrameShape(QFrame::NoFrame);
     m_ui.ListView->setToolTip(QStringLiteral("Doppelclick -> Dateiauswahl"));
-    m_ui.ListView->setHeaderLabels(
-        { QStringLiteral("Nr."), QStringLiteral("Bild"), QStringLiteral("Breite"),
-            QStringLiteral("Höhe"), QStringLiteral("Dateiname"), QStringLiteral("ppi") });
+    m_ui.ListView->setHeaderLabels({ QStringLiteral("Nr."), QStringLiteral("Bild"),
+        QStringLiteral("Breite"), QStringLiteral("Höhe"), QStringLiteral("Dateiname"),
+        QStringLiteral("ppi"), QStringLiteral("Farbraum") });
     m_ui.ListView->headerItem()->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     m_ui.ListView->headerItem()->setTextAlignment(kPpiColumn, Qt::AlignRight | Qt::AlignVCenter);
     // "Nr." as wide as "500", "Bild" the rest of the list's width at the first start, so both
@@ -219,6 +221,8 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     m_ui.ListView->setColumnWidth(kPpiColumn, 40);
     // Shown before the long file name, where it is seen without scrolling.
     m_ui.ListView->header()->moveSection(kPpiColumn, 4);
+    m_ui.ListView->setColumnWidth(kColourSpaceColumn, 130);
+    m_ui.ListView->header()->moveSection(kColourSpaceColumn, 5);
 
     // The status line under the preview and the list; the control panel keeps its full height.
     m_ui.StatusLine = new QWidget(m_client);
@@ -230,9 +234,19 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     m_ui.Hint->setTextFormat(Qt::RichText);
     m_ui.Hint->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_ui.Hint, &QLabel::linkActivated, this, &MainWindow::HintClicked);
+    // The soft proof beside the sheet it shows.
+    m_ui.CBSoftProof = new QCheckBox(QStringLiteral("Softproof"), m_ui.StatusLine);
+    m_ui.CBSoftProof->setToolTip(QStringLiteral("Die Vorschau so zeigen, wie das Druckerprofil "
+                                                "aus \"Druck-Optionen\" druckt"));
+    m_ui.CBGamutWarning = new QCheckBox(QStringLiteral("Farbumfangwarnung"), m_ui.StatusLine);
+    m_ui.CBGamutWarning->setToolTip(QStringLiteral("Farben, die der Drucker nicht erreicht, grau "
+                                                   "zeigen"));
+    m_ui.CBGamutWarning->setEnabled(false);
     auto* statusRow = new QHBoxLayout(m_ui.StatusLine);
     statusRow->setContentsMargins(3, 1, 3, 1);
     statusRow->setSpacing(12);
+    statusRow->addWidget(m_ui.CBSoftProof);
+    statusRow->addWidget(m_ui.CBGamutWarning);
     statusRow->addWidget(m_ui.Summary, 1);
     statusRow->addWidget(m_ui.Hint);
 
@@ -275,7 +289,8 @@ void MainWindow::NameControls()
         { m_ui.Splitter, "Splitter" }, { m_ui.BTAutoFormat, "BTAutoFormat" },
         { m_ui.BtAutoFrame, "BtAutoFrame" }, { m_ui.BTColor, "BTColor" },
         { m_ui.BTPrinterSetup, "BTPrinterSetup" }, { m_ui.BTPrint, "BTPrint" },
-        { m_ui.Summary, "SheetSummary" }, { m_ui.Hint, "ArrangementHint" } };
+        { m_ui.Summary, "SheetSummary" }, { m_ui.Hint, "ArrangementHint" },
+        { m_ui.CBSoftProof, "CBSoftProof" }, { m_ui.CBGamutWarning, "CBGamutWarning" } };
     for (const auto& [control, name] : names)
         control->setObjectName(QString::fromLatin1(name));
 }
@@ -528,6 +543,8 @@ void MainWindow::ConnectInputs()
         RefreshLayout();
     });
     connect(m_ui.CBColorCorrect, &QCheckBox::toggled, this, &MainWindow::ShowCorrectedPreview);
+    connect(m_ui.CBSoftProof, &QCheckBox::toggled, this, &MainWindow::ShowSoftProof);
+    connect(m_ui.CBGamutWarning, &QCheckBox::toggled, this, &MainWindow::ShowSoftProof);
     for (QCheckBox* box : { m_ui.CBCenter, m_ui.CBFrame, m_ui.CBPrintCutMarks, m_ui.CBPrintNames })
         connect(box, &QCheckBox::clicked, this, &MainWindow::CBCenterClick);
 }
@@ -659,6 +676,27 @@ void MainWindow::SetColorDialog(ColorDialog* dialog)
 void MainWindow::ShowCorrectedPreview()
 {
     m_ui.ViewPanel->ShowCorrected(m_ui.CBColorCorrect->isChecked() ? m_correction : nullptr);
+}
+
+void MainWindow::ShowSoftProof()
+{
+    std::shared_ptr<const ColourTransform> proof;
+    if (m_ui.CBSoftProof->isChecked()) {
+        PrinterColour printer;
+        const QString problem = m_print.PrinterColourForProof(printer);
+        if (!problem.isEmpty()) {
+            const QSignalBlocker blocker(m_ui.CBSoftProof);
+            m_ui.CBSoftProof->setChecked(false);
+            ShowInfo(problem);
+        } else {
+            proof = ProofTransform(printer.profile, DisplayProfile(), printer.intent,
+                printer.blackPointCompensation, m_ui.CBGamutWarning->isChecked());
+        }
+    }
+    m_ui.CBGamutWarning->setEnabled(m_ui.CBSoftProof->isChecked());
+    m_ui.ViewPanel->ShowProof(proof);
+    if (m_proofTarget)
+        m_proofTarget(proof);
 }
 
 void MainWindow::Farbkorrektur1Click()

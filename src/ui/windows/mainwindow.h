@@ -70,6 +70,11 @@ public:
     // refresh the corrected sheet preview. The correction it edits is the one the print and the
     // corrected preview use (without a dialog: none that alters anything).
     void SetColorDialog(ColorDialog* dialog);
+    // Where the soft proof goes besides the preview: the colour test window's "Korrigiert".
+    void SetProofTarget(std::function<void(std::shared_ptr<const ColourTransform>)> target)
+    {
+        m_proofTarget = std::move(target);
+    }
     void SetFileDialogs(MainWindowDialogs dialogs);
     // Called at every step of a running print job (tests act mid-job through it).
     void SetPrintStepHook(std::function<void()> hook);
@@ -126,6 +131,8 @@ private:
     class PrintAnswersOfWindow;
     // The list column of the effective resolution, after the columns the list always had.
     static constexpr int kPpiColumn = 5;
+    // The picture's colour space ("sRGB", "Adobe RGB (1998)", a profile's name).
+    static constexpr int kColourSpaceColumn = 6;
 
     // The controls, named as the window shows them; their object names are the keys of the
     // stored settings and of templates.
@@ -157,6 +164,8 @@ private:
         QWidget* StatusLine; // under the preview and the list
         QLabel* Summary; // the sheets at a glance
         QLabel* Hint; // a better arrangement offered as a link, or the way back from one
+        QCheckBox* CBSoftProof; // "Softproof": the preview as the printer profile prints
+        QCheckBox* CBGamutWarning; // "Farbumfangwarnung": colours the printer cannot reach
     };
 
     void CreateMenus();
@@ -182,6 +191,9 @@ private:
     // The decorations the print would draw now (frame of the last layout, options ticked).
     PrintSettings DecorationSettings() const;
     void ShowCorrectedPreview();
+    // "Softproof" or "Farbumfangwarnung" changed: the preview (and the colour test window's
+    // "Korrigiert") through the printer profile of "Druck-Optionen", or as sRGB again.
+    void ShowSoftProof();
     // The effective resolutions in the list, the sheet summary and a better arrangement.
     void ShowInsight(std::span<const std::optional<double>> ppis, const FormatSettings& format);
     // Applies the arrangement the hint offers, or takes the last one back.
@@ -244,6 +256,7 @@ private:
     bool m_splashPending = false; // the splash waits for the window's first activation
     ColorDialog* m_colorDialog = nullptr;
     const ColorCorrection* m_correction; // the colour dialog's, or a neutral one
+    std::function<void(std::shared_ptr<const ColourTransform>)> m_proofTarget;
     QWidget* m_client;
     int m_viewPanelWidth = MinViewPanelWidth;
     LayoutResult m_layout;

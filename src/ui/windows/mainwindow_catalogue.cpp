@@ -51,7 +51,7 @@ void MainWindow::AppendRow(const QString& path)
 {
     const int row = m_ui.ListView->topLevelItemCount();
     auto* item = new QTreeWidgetItem({ QString::number(row + 1), ReadableBaseName(path), QString(),
-        QString(), path, QString() });
+        QString(), path, QString(), QString() });
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     item->setTextAlignment(kPpiColumn, Qt::AlignRight | Qt::AlignVCenter);
     m_ui.ListView->addTopLevelItem(item);
@@ -133,6 +133,7 @@ void MainWindow::LoadImages(const AddCandidates& candidates)
         QTreeWidgetItem* item = m_ui.ListView->topLevelItem(row);
         item->setText(2, QString::number(p.PixelSize.width()));
         item->setText(3, QString::number(p.PixelSize.height()));
+        item->setText(kColourSpaceColumn, p.ColourSpace);
         m_ui.ViewPanel->SetCaption(picture, ReadableBaseName(p.FileName));
         ++row;
         if (!sinceRefresh.isValid() || sinceRefresh.elapsed() >= kRefreshWhileLoadingMs) {

@@ -110,9 +110,11 @@ void MainWindow::BTPrintClick()
 {
     if (m_print.Running() || m_loading || !m_printer)
         return;
-    PrintSettings sheet = DecorationSettings();
-    m_print.FillPictureQuality(sheet);
-    PrintCommand command(PrintOrderNow(), { m_print.OutputResolution(), sheet, *m_correction });
+    PrintJobSettings job { m_print.OutputResolution(), DecorationSettings(), *m_correction };
+    m_print.FillPictureQuality(job.Sheet);
+    if (!m_print.PrinterColourForPrint(job.Sheet.Printer))
+        return;
+    PrintCommand command(PrintOrderNow(), std::move(job));
     PrintAnswersOfWindow answers(*this);
     if (!command.Check(answers))
         return;

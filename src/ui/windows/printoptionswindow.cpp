@@ -1,13 +1,17 @@
 #include "ui/windows/printoptionswindow.h"
 
+#include "core/base/messages.h"
+#include "core/colourspace/iccprofiles.h"
 #include "core/layout/pagegeometry.h"
 #include "ui/controls/altkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -31,7 +35,7 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Druck-Optionen"));
-    setFixedSize(210, 339);
+    setFixedSize(210, 477);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Ausgabe"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -100,16 +104,46 @@ PrintOptionsWindow::PrintOptionsWindow(QWidget* parent)
     CBLossless->setObjectName(QStringLiteral("CBLossless"));
     CBLossless->setToolTip(QStringLiteral(
         "Bilder verlustfrei an den Drucker schicken. Sonst werden sie als JPEG hoher Qualität "
-        "gespeichert: ein Zehntel der Datenmenge, im Druck nicht zu unterscheiden."));
+        "gespeichert: ein Fünftel bis ein Zehntel der Datenmenge, im Mittel ein bis zwei "
+        "Helligkeitsstufen Unterschied."));
     CBLossless->setGeometry(10, 150, 174, 20);
+    // The printer's profile: the pictures are converted into it last, after the correction.
+    GBColour = new QGroupBox(QStringLiteral("Farbmanagement"), this);
+    GBColour->setObjectName(QStringLiteral("GBColour"));
+    GBColour->setGeometry(8, 304, 194, 130);
+    auto* profileLabel = new QLabel(QStringLiteral("Druckerprofil:"), GBColour);
+    profileLabel->setGeometry(8, 30, 90, 18);
+    EDPrinterProfile = new QLineEdit(GBColour);
+    EDPrinterProfile->setObjectName(QStringLiteral("EDPrinterProfile"));
+    EDPrinterProfile->setReadOnly(true);
+    EDPrinterProfile->setPlaceholderText(QStringLiteral("keines"));
+    EDPrinterProfile->setGeometry(8, 50, 178, 22);
+    BTPrinterProfile = new QPushButton(QStringLiteral("Wählen..."), GBColour);
+    BTPrinterProfile->setObjectName(QStringLiteral("BTPrinterProfile"));
+    BTPrinterProfile->setToolTip(QStringLiteral("Ein ICC-Profil des Druckers und Papiers (.icc, "
+                                                ".icm); die Farbverwaltung des Druckertreibers "
+                                                "dabei ausschalten"));
+    BTPrinterProfile->setGeometry(100, 26, 86, 22);
+    BTNoProfile = new QPushButton(QStringLiteral("keines"), GBColour);
+    BTNoProfile->setObjectName(QStringLiteral("BTNoProfile"));
+    BTNoProfile->setGeometry(8, 76, 60, 22);
+    CBIntent = new QComboBox(GBColour);
+    CBIntent->setObjectName(QStringLiteral("CBIntent"));
+    CBIntent->addItems({ QStringLiteral("Wahrnehmung"), QStringLiteral("Relativ farbmetrisch") });
+    CBIntent->setToolTip(QStringLiteral("Farbwiedergabe"));
+    CBIntent->setGeometry(72, 76, 114, 22);
+    CBBlackPoint = new QCheckBox(QStringLiteral("Tiefenkompensierung"), GBColour);
+    CBBlackPoint->setObjectName(QStringLiteral("CBBlackPoint"));
+    CBBlackPoint->setChecked(true);
+    CBBlackPoint->setGeometry(8, 102, 178, 22);
 
     BTHelp = new QPushButton(QStringLiteral("Hilfe"), this);
     BTHelp->setObjectName(QStringLiteral("BTHelp"));
     BTHelp->setToolTip(QStringLiteral("Hilfe"));
-    BTHelp->setGeometry(8, 304, 80, 27);
+    BTHelp->setGeometry(8, 442, 80, 27);
     BTOk = new QPushButton(QStringLiteral("OK"), this);
     BTOk->setObjectName(QStringLiteral("Button1"));
-    BTOk->setGeometry(122, 304, 80, 27);
+    BTOk->setGeometry(122, 442, 80, 27);
     BTOk->setDefault(true);
     Connect();
     AssignAltKeys(*this);
@@ -131,6 +165,9 @@ void PrintOptionsWindow::Connect()
     onClick(RBNiedrig, &PrintOptionsWindow::RBNiedrigClick);
     connect(BTHelp, &QPushButton::clicked, this, &PrintOptionsWindow::BTHelpClick);
     connect(BTOk, &QPushButton::clicked, this, &PrintOptionsWindow::BTOkClick);
+    connect(
+        BTPrinterProfile, &QPushButton::clicked, this, &PrintOptionsWindow::BTPrinterProfileClick);
+    connect(BTNoProfile, &QPushButton::clicked, this, &PrintOptionsWindow::BTNoProfileClick);
 }
 
 qint64 PrintOptionsWindow::PresetExtrem() const
@@ -163,7 +200,8 @@ bool PrintOptionsWindow::SetTicked(QRadioButton* button, bool ticked)
 
 QList<QWidget*> PrintOptionsWindow::PersistedControls() const
 {
-    return { EDOutputRes, RBExtrem, RBHoch, RBNiedrig, CBScaling, CBSharpen, CBPaper, CBLossless };
+    return { EDOutputRes, RBExtrem, RBHoch, RBNiedrig, CBScaling, CBSharpen, CBPaper, CBLossless,
+        EDPrinterProfile, CBIntent, CBBlackPoint };
 }
 
 void PrintOptionsWindow::FillPictureQuality(PrintSettings& settings) const
@@ -240,4 +278,28 @@ void PrintOptionsWindow::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void PrintOptionsWindow::BTPrinterProfileClick()
+{
+    const QString file = m_profileDialog
+        ? m_profileDialog()
+        : QFileDialog::getOpenFileName(this, QStringLiteral("Druckerprofil wählen"), QString(),
+            QStringLiteral("ICC-Profile (*.icc *.icm *.ICC "
+                           "*.ICM);;Alle Dateien (*)"));
+    if (file.isEmpty())
+        return;
+    const ProfileCheck check = ReadPrinterProfile(file);
+    if (check.profile.IsNull()) {
+        ShowInfo(check.reason);
+        return;
+    }
+    EDPrinterProfile->setText(file);
+    EDPrinterProfile->setToolTip(check.profile.Name());
+}
+
+void PrintOptionsWindow::BTNoProfileClick()
+{
+    EDPrinterProfile->clear();
+    EDPrinterProfile->setToolTip(QString());
 }

@@ -1,18 +1,22 @@
 #pragma once
 // PrintOptionsWindow, "Druck-Optionen": the output resolution of the print in dots per inch, with
-// three presets derived from the printer's own resolution (all of it, a half, a quarter), and how
+// three presets derived from the printer's own resolution (all of it, a half, a quarter), how
 // the pictures are made ready for it (scaling, output sharpening for the paper, lossless or JPEG
-// in the document). Not modal; closing only hides it, and the print job reads EDOutputRes for
-// every picture and the rest when it starts.
+// in the document), and the printer's colour profile with its rendering intent. Not modal;
+// closing only hides it, and the print job reads EDOutputRes for every picture and the rest
+// when it starts.
 #include "core/print/printjob.h"
 #include "ui/controls/formwalk.h"
 #include "ui/controls/intedit.h"
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLineEdit;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -46,6 +50,12 @@ public:
     void EDOutputResChange();
     void BTHelpClick();
     void BTOkClick();
+    // "Wählen...": a printer profile through the file dialog, checked before it is taken.
+    void BTPrinterProfileClick();
+    // "keines": no printer profile.
+    void BTNoProfileClick();
+    // The file dialog of "Wählen..."; tests put their own answer here.
+    void SetProfileDialog(std::function<QString()> dialog) { m_profileDialog = std::move(dialog); }
 
     QGroupBox* GroupBox1;
     IntEdit* EDOutputRes;
@@ -60,6 +70,12 @@ public:
     QCheckBox* CBLossless;
     QPushButton* BTHelp;
     QPushButton* BTOk;
+    QGroupBox* GBColour; // "Farbmanagement"
+    QLineEdit* EDPrinterProfile; // the profile file; empty: "keines"
+    QPushButton* BTPrinterProfile;
+    QPushButton* BTNoProfile;
+    QComboBox* CBIntent; // "Farbwiedergabe": "Wahrnehmung", "Relativ farbmetrisch"
+    QCheckBox* CBBlackPoint; // "Tiefenkompensierung"
 
 signals:
     // "Hilfe": the help viewer opens Topic ("T07Optionen").
@@ -78,4 +94,5 @@ private:
     void WritePreset(qint64 preset);
 
     const PageGeometry* m_geometry = nullptr;
+    std::function<QString()> m_profileDialog;
 };

@@ -301,7 +301,15 @@ void SheetPreview::FetchThumbnail(int index, bool rotated)
     store.Get(index, slot.Preview->Picture());
     if (m_correction)
         ApplyColorCorrection(slot.Preview->Picture(), slot.Preview->Picture(), *m_correction);
+    if (m_proof)
+        m_proof->Apply(slot.Preview->Picture());
     slot.Preview->Changed();
+}
+
+void SheetPreview::ShowProof(std::shared_ptr<const ColourTransform> proof)
+{
+    m_proof = std::move(proof);
+    ShowCorrected(m_correction);
 }
 
 void SheetPreview::ShowCorrected(const ColorCorrection* correction)

@@ -74,6 +74,9 @@ public:
     // are fetched again a few per pass of the event loop, so that a drag in the colour dialog
     // stays smooth meanwhile.
     void ShowCorrected(const ColorCorrection* correction);
+    // The soft proof: the thumbnails (corrected or not) through Proof from now on, or as they
+    // are (null). Those shown already are redrawn a few at a time, as for ShowCorrected.
+    void ShowProof(std::shared_ptr<const ColourTransform> proof);
     bool CorrectedPending() const { return m_correctedPending; }
     // Slots from Index on show nothing until the next ShowPage fetches their thumbnails again,
     // and name the picture now at their place.
@@ -119,6 +122,7 @@ private:
     PreviewTransform m_scale;
     SlotRange m_shown;
     const ColorCorrection* m_correction = nullptr;
+    std::shared_ptr<const ColourTransform> m_proof;
     int m_correctedNext = 0; // next slot of a corrected refresh
     bool m_correctedPending = false;
     // Thumbnail bitmaps of slots that were hidden, for the next slots shown to reuse.

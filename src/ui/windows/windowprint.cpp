@@ -8,10 +8,13 @@
 #include "ui/windows/printprogresswindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QUrl>
 
 WindowPrint::WindowPrint()
@@ -51,6 +54,32 @@ void WindowPrint::SetOutputResolution(int dpi)
 {
     if (m_options)
         m_options->EDOutputRes->SetValue(dpi);
+}
+
+bool WindowPrint::PrinterColourForPrint(PrinterColour& printer) const
+{
+    printer = {};
+    if (!m_options || m_options->EDPrinterProfile->text().isEmpty())
+        return true;
+    const QString problem = PrinterColourForProof(printer);
+    return problem.isEmpty()
+        || AskYesNo(problem + QStringLiteral("\n\nOhne Druckerprofil drucken?"));
+}
+
+QString WindowPrint::PrinterColourForProof(PrinterColour& printer) const
+{
+    printer = {};
+    if (!m_options || m_options->EDPrinterProfile->text().isEmpty())
+        return QStringLiteral("Für den Softproof in \"Druck-Optionen\" ein Druckerprofil "
+                              "wählen.");
+    const ProfileCheck check = ReadPrinterProfile(m_options->EDPrinterProfile->text());
+    if (check.profile.IsNull())
+        return check.reason;
+    printer.profile = check.profile;
+    printer.intent = m_options->CBIntent->currentIndex() == 1 ? ColourIntent::RelativeColorimetric
+                                                              : ColourIntent::Perceptual;
+    printer.blackPointCompensation = m_options->CBBlackPoint->isChecked();
+    return {};
 }
 
 void WindowPrint::ShowOptions()

@@ -35,6 +35,12 @@ public:
     void FillPictureQuality(PrintSettings& settings) const;
     // Shows "Druck-Optionen" in front.
     void ShowOptions();
+    // The printer profile "Druck-Optionen" names, read now, with its intent. A profile that
+    // cannot be used is named to the user, who may print without it: false when not.
+    bool PrinterColourForPrint(PrinterColour& printer) const;
+    // The same for the soft proof, without a question: the German reason there is none (no
+    // profile chosen, or one that cannot be used), empty when Printer is set.
+    QString PrinterColourForProof(PrinterColour& printer) const;
 
     // Prints the checked Command on Printer; CancelRequested is asked between pictures.
     // Returns when the job has ended; a job that runs already starts nothing.

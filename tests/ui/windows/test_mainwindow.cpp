@@ -104,9 +104,11 @@ TEST_F(MainWindowTest, WindowListAndSlotsAtStart)
     QStringList columns;
     for (int c = 0; c < ui.ListView->columnCount(); ++c)
         columns << ui.ListView->headerItem()->text(c);
-    EXPECT_EQ(columns, QStringList({ "Nr.", "Bild", "Breite", "Höhe", "Dateiname", "ppi" }));
-    // The resolution is seen without scrolling past the long file names.
+    EXPECT_EQ(
+        columns, QStringList({ "Nr.", "Bild", "Breite", "Höhe", "Dateiname", "ppi", "Farbraum" }));
+    // The resolution and the colour space are seen without scrolling past the long file names.
     EXPECT_EQ(ui.ListView->header()->visualIndex(5), 4);
+    EXPECT_EQ(ui.ListView->header()->visualIndex(6), 5);
     EXPECT_EQ(ui.ListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(form.Pictures().Thumbnails(false).Capacity(), 500);
     EXPECT_EQ(form.Pictures().Thumbnails(true).Capacity(), 500);

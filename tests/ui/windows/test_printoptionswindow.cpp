@@ -58,7 +58,7 @@ protected:
 TEST_F(Form4Test, Texts)
 {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Druck-Optionen"));
-    EXPECT_EQ(form.size(), QSize(210, 339)); // the design's width; the picture quality below
+    EXPECT_EQ(form.size(), QSize(210, 477)); // the design's width; picture quality and colour below
     EXPECT_EQ(form.EDOutputRes->text(), QStringLiteral("300"));
     EXPECT_EQ(form.RBExtrem->text().remove(u'&'), QStringLiteral("Extrem"));
     EXPECT_EQ(form.RBHoch->text().remove(u'&'), QStringLiteral("Hoch"));
