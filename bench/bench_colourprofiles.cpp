@@ -6,6 +6,7 @@
 // The photos and the printer profile are made once into the folder given as the second argument
 // (default: colour-pictures beside the executable).
 //   bench_colourprofiles [RUNS] [FOLDER]
+#include "benchphotos.h"
 #include "core/catalogue/catalogue.h"
 
 #include <QCoreApplication>
@@ -28,28 +29,6 @@ namespace
 
 constexpr int kLoaded = 50;
 constexpr int kPrinted = 16;
-
-// Photo-like content: smooth light and colour with grain, as the load benchmark makes it.
-QImage Photo(int width, int height, quint32 seed)
-{
-    QImage img(width, height, QImage::Format_BGR888);
-    quint32 state = seed * 2654435761u + 1;
-    for (int y = 0; y < height; ++y) {
-        uchar* row = img.scanLine(y);
-        const double fy = double(y) / height;
-        for (int x = 0; x < width; ++x) {
-            const double fx = double(x) / width;
-            state = state * 1664525u + 1013904223u;
-            const int grain = int(state >> 27) - 16;
-            const double wave = std::sin(12 * fx + 7 * fy + seed) * 40;
-            row[3 * x] = uchar(std::clamp(int(70 + 120 * (1 - fy) * fx + wave) + grain, 0, 255));
-            row[3 * x + 1] = uchar(std::clamp(int(100 + 80 * fy - wave / 2) + grain, 0, 255));
-            row[3 * x + 2]
-                = uchar(std::clamp(int(140 + 90 * std::cos(5 * fx * fy)) + grain, 0, 255));
-        }
-    }
-    return img;
-}
 
 QByteArray Saved(cmsHPROFILE p)
 {
@@ -145,7 +124,7 @@ int main(int argc, char** argv)
         if (!QFileInfo::exists(plain) || !QFileInfo::exists(tagged)) {
             QImageWriter writer(plain, "jpeg");
             writer.setQuality(90);
-            if (!writer.write(Photo(i % 2 ? 3000 : 4000, i % 2 ? 4000 : 3000, quint32(i))))
+            if (!writer.write(BenchPhoto(i % 2 ? 3000 : 4000, i % 2 ? 4000 : 3000, quint32(i))))
                 qFatal("cannot write %s", qPrintable(plain));
             QFile f(plain);
             f.open(QIODevice::ReadOnly);

@@ -5,6 +5,7 @@
 // when it is installed. Each repetition loads the whole batch once; the summary gives the
 // medians over the repetitions. The photos are generated once into the folder given by
 // KELVORA_BENCH_PICTURES (default: load-pictures beside the executable).
+#include "benchphotos.h"
 #include "core/base/workerpool.h"
 #include "core/catalogue/catalogue.h"
 #include "core/pictures/pictureloading.h"
@@ -48,29 +49,6 @@ double CpuMs(int who)
         + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-// Photo-like content: smooth light and colour with grain, so that the entropy-coded data is
-// about as dense as a camera's (a few MB per file at quality 90).
-QImage Photo(int width, int height, quint32 seed)
-{
-    QImage img(width, height, QImage::Format_BGR888);
-    quint32 state = seed * 2654435761u + 1;
-    for (int y = 0; y < height; ++y) {
-        uchar* row = img.scanLine(y);
-        const double fy = double(y) / height;
-        for (int x = 0; x < width; ++x) {
-            const double fx = double(x) / width;
-            state = state * 1664525u + 1013904223u;
-            const int grain = int(state >> 27) - 16;
-            const double wave = std::sin(12 * fx + 7 * fy + seed) * 40;
-            row[3 * x] = uchar(std::clamp(int(70 + 120 * (1 - fy) * fx + wave) + grain, 0, 255));
-            row[3 * x + 1] = uchar(std::clamp(int(100 + 80 * fy - wave / 2) + grain, 0, 255));
-            row[3 * x + 2]
-                = uchar(std::clamp(int(140 + 90 * std::cos(5 * fx * fy)) + grain, 0, 255));
-        }
-    }
-    return img;
-}
-
 void MakePictures(const QString& folder)
 {
     QDir().mkpath(folder);
@@ -80,7 +58,7 @@ void MakePictures(const QString& folder)
         if (!QFileInfo::exists(path)) {
             QImageWriter writer(path, "jpeg");
             writer.setQuality(90);
-            if (!writer.write(Photo(4000, 3000, quint32(i))))
+            if (!writer.write(BenchPhoto(4000, 3000, quint32(i))))
                 qFatal("cannot write %s", qPrintable(path));
         }
         g_files << path;

@@ -7,6 +7,7 @@
 // by KELVORA_BENCH_PICTURES (default: load-pictures beside the executable).
 //   build/release/bench/bench_sharppreview   (KELVORA_BENCH_WINDOW=1280x800, default 1600x1000;
 //   with DISPLAY set and QT_QPA_PLATFORM=xcb on a real screen)
+#include "benchphotos.h"
 #include "core/layout/pagelayout.h"
 #include "core/print/recordingdevice.h"
 #include "ui/windows/mainwindow.h"
@@ -28,28 +29,6 @@ namespace
 constexpr int kFiles = 50;
 constexpr int kEntries = 200;
 
-// Photo-like content as bench_load makes it, so that both share their files.
-QImage Photo(int width, int height, quint32 seed)
-{
-    QImage img(width, height, QImage::Format_BGR888);
-    quint32 state = seed * 2654435761u + 1;
-    for (int y = 0; y < height; ++y) {
-        uchar* row = img.scanLine(y);
-        const double fy = double(y) / height;
-        for (int x = 0; x < width; ++x) {
-            const double fx = double(x) / width;
-            state = state * 1664525u + 1013904223u;
-            const int grain = int(state >> 27) - 16;
-            const double wave = std::sin(12 * fx + 7 * fy + seed) * 40;
-            row[3 * x] = uchar(std::clamp(int(70 + 120 * (1 - fy) * fx + wave) + grain, 0, 255));
-            row[3 * x + 1] = uchar(std::clamp(int(100 + 80 * fy - wave / 2) + grain, 0, 255));
-            row[3 * x + 2]
-                = uchar(std::clamp(int(140 + 90 * std::cos(5 * fx * fy)) + grain, 0, 255));
-        }
-    }
-    return img;
-}
-
 QStringList MakePictures(const QString& folder)
 {
     QDir().mkpath(folder);
@@ -60,7 +39,7 @@ QStringList MakePictures(const QString& folder)
         if (!QFileInfo::exists(path)) {
             QImageWriter writer(path, "jpeg");
             writer.setQuality(90);
-            if (!writer.write(Photo(4000, 3000, quint32(i))))
+            if (!writer.write(BenchPhoto(4000, 3000, quint32(i))))
                 qFatal("cannot write %s", qPrintable(path));
         }
         files << path;
