@@ -234,19 +234,24 @@ MainWindow::MainWindow(PrinterDevice* printer, QWidget* parent)
     m_ui.Hint->setTextFormat(Qt::RichText);
     m_ui.Hint->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_ui.Hint, &QLabel::linkActivated, this, &MainWindow::HintClicked);
-    // The soft proof beside the sheet it shows.
-    m_ui.CBSoftProof = new QCheckBox(QStringLiteral("Softproof"), m_ui.StatusLine);
+    // The soft proof's switches at the end of the page tabs' row, under the sheet they change:
+    // the status line keeps its width for the summary, which a narrow window would cut.
+    m_ui.ProofSwitches = new QWidget(m_client);
+    m_ui.CBSoftProof = new QCheckBox(QStringLiteral("Softproof"), m_ui.ProofSwitches);
     m_ui.CBSoftProof->setToolTip(QStringLiteral("Die Vorschau so zeigen, wie das Druckerprofil "
                                                 "aus \"Druck-Optionen\" druckt"));
-    m_ui.CBGamutWarning = new QCheckBox(QStringLiteral("Farbumfangwarnung"), m_ui.StatusLine);
+    m_ui.CBGamutWarning = new QCheckBox(QStringLiteral("Farbumfangwarnung"), m_ui.ProofSwitches);
     m_ui.CBGamutWarning->setToolTip(QStringLiteral("Farben, die der Drucker nicht erreicht, grau "
                                                    "zeigen"));
     m_ui.CBGamutWarning->setEnabled(false);
+    auto* proofRow = new QHBoxLayout(m_ui.ProofSwitches);
+    proofRow->setContentsMargins(6, 0, 6, 0);
+    proofRow->setSpacing(12);
+    proofRow->addWidget(m_ui.CBSoftProof);
+    proofRow->addWidget(m_ui.CBGamutWarning);
     auto* statusRow = new QHBoxLayout(m_ui.StatusLine);
     statusRow->setContentsMargins(3, 1, 3, 1);
     statusRow->setSpacing(12);
-    statusRow->addWidget(m_ui.CBSoftProof);
-    statusRow->addWidget(m_ui.CBGamutWarning);
     statusRow->addWidget(m_ui.Summary, 1);
     statusRow->addWidget(m_ui.Hint);
 
@@ -598,7 +603,9 @@ void MainWindow::LayoutClient()
     m_ui.ListView->setGeometry(listLeft, 0, std::max(0, w - panel1Width - listLeft), above);
     m_ui.StatusLine->setGeometry(0, above, std::max(0, w - panel1Width), statusHeight);
     m_ui.OptionsPanel->setGeometry(w - panel1Width, 0, panel1Width, top);
-    m_ui.Tabs->setGeometry(0, top, w, tabsHeight);
+    const int proofWidth = std::min(w, m_ui.ProofSwitches->sizeHint().width());
+    m_ui.Tabs->setGeometry(0, top, w - proofWidth, tabsHeight);
+    m_ui.ProofSwitches->setGeometry(w - proofWidth, top, proofWidth, tabsHeight);
 }
 
 quint16 MainWindow::TakeLastKey()

@@ -164,6 +164,7 @@ private:
         QWidget* StatusLine; // under the preview and the list
         QLabel* Summary; // the sheets at a glance
         QLabel* Hint; // a better arrangement offered as a link, or the way back from one
+        QWidget* ProofSwitches; // the soft proof's two switches, beside the page tabs
         QCheckBox* CBSoftProof; // "Softproof": the preview as the printer profile prints
         QCheckBox* CBGamutWarning; // "Farbumfangwarnung": colours the printer cannot reach
     };
