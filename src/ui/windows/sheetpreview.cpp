@@ -259,6 +259,9 @@ void SheetPreview::ShowSharp(int index, const PreviewKey& key, const QImage& pic
         ApplyColorCorrection(picture, slot.Preview->Picture(), *m_correction);
     else
         slot.Preview->Picture() = picture;
+    // Proofed as the thumbnail it stands in for (the kept picture itself stays as read).
+    if (m_proof)
+        m_proof->Apply(slot.Preview->Picture());
     slot.Preview->Changed();
 }
 

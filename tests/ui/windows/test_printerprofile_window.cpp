@@ -70,9 +70,13 @@ protected:
         form.RefreshLayout();
     }
 
+    // The slot's picture once the sharp picture at screen size has arrived and been proofed:
+    // before, the thumbnail stands in and would be compared with a later sharp one.
     QImage Shown()
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !form.Preview().CorrectedPending(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return form.Preview().SharpSettled() && !form.Preview().CorrectedPending(); },
+            10000));
         return form.Preview().Slot(0).Preview->Picture();
     }
 
