@@ -53,15 +53,7 @@ void MakePictures(const QString& folder)
 {
     QDir().mkpath(folder);
     for (int i = 0; i < kPictures; ++i) {
-        const QString path
-            = QDir(folder).filePath(QStringLiteral("foto%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
-        if (!QFileInfo::exists(path)) {
-            QImageWriter writer(path, "jpeg");
-            writer.setQuality(90);
-            if (!writer.write(BenchPhoto(4000, 3000, quint32(i))))
-                qFatal("cannot write %s", qPrintable(path));
-        }
-        g_files << path;
+        g_files << BenchPhotoFile(folder, i);
     }
 }
 

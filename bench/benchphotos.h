@@ -2,7 +2,11 @@
 // Photo-like content for the benchmarks: smooth light and colour with grain, so that the
 // entropy-coded data is about as dense as a camera's (a few MB per file at quality 90). The
 // load, sharp-preview and colour benchmarks share it, and with it their files.
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -26,4 +30,19 @@ inline QImage BenchPhoto(int width, int height, quint32 seed)
         }
     }
     return img;
+}
+
+// Photo Index of the shared set in Folder ("fotoNN.jpg", 4000 x 3000, quality 90), written only
+// when it is not there yet; its path.
+inline QString BenchPhotoFile(const QString& folder, int index)
+{
+    const QString path
+        = QDir(folder).filePath(QStringLiteral("foto%1.jpg").arg(index, 2, 10, QLatin1Char('0')));
+    if (!QFileInfo::exists(path)) {
+        QImageWriter writer(path, "jpeg");
+        writer.setQuality(90);
+        if (!writer.write(BenchPhoto(4000, 3000, quint32(index))))
+            qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
 }
